@@ -1,0 +1,48 @@
+# Helpers shared by every folder: one static library per folder, one test
+# executable per folder, and the same warnings everywhere.
+
+set(KALVANO_WARNINGS -Wall -Wextra -Wshadow)
+
+if(KALVANO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kalvano_add_library(NAME SOURCES a.cpp b.cpp DEPS other_lib ...)
+# A folder without sources yet becomes an interface library, so that the
+# layers above can already name it.
+function(kalvano_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(A_SOURCES)
+    add_library(${name} STATIC ${A_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+    target_compile_options(${name} PRIVATE ${KALVANO_WARNINGS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# kalvano_add_test(NAME SOURCES t.cpp ... DEPS lib ...)
+# Qt tests run on the offscreen platform; every test knows where the shared
+# test material lives through KALVANO_SHARED_DIR.
+function(kalvano_add_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${KALVANO_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+    KALVANO_SHARED_DIR="${KALVANO_SHARED_DIR}"
+    KALVANO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KALVANO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT ${A_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALVANO_SHARED_DIR=${KALVANO_SHARED_DIR}")
+endfunction()
