@@ -46,3 +46,21 @@ function(kalvano_add_test name)
       TIMEOUT ${A_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALVANO_SHARED_DIR=${KALVANO_SHARED_DIR}")
 endfunction()
+
+# Fuzz builds instrument every library for coverage and run them under
+# ASan and UBSan; each fuzz target links with -fsanitize=fuzzer through
+# kalvano_add_fuzzer.
+if(KALVANO_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kalvano_add_fuzzer(NAME SOURCES f.cpp DEPS lib ...): a libFuzzer target.
+# The executable is named NAME and lands in ${PROJECT_BINARY_DIR}/fuzz-bin.
+function(kalvano_add_fuzzer name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz-bin)
+endfunction()
