@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kalvano {
+
+class GameDocument;
+// Defined with the board (0 empty, 1 White, 2 Black); the opaque declaration
+// keeps this header free of the board's.
+enum class StoneColor;
+
+// The Go engine as the game document sees it. The document owns one Engine
+// (the application hands it an EngineClient) and never learns how the engine
+// is reached. Every operation here runs on the UI thread, and none of them
+// waits for an engine reply: commands are queued to the engine and the
+// replies come back as notifications.
+//
+// Notifications: the engine calls the wake-up function from any thread
+// (usually its reader thread) whenever a notification is queued; the wake-up
+// must only post an event to the UI thread and return, never wait for that
+// thread. The posted event calls DeliverNotifications on the UI thread, which
+// runs the handler once per queued notification, in order:
+//   kNotifyMove  (3)  with the reply line ("=3 D4", "=3 PASS", "=3 resign");
+//   kNotifyError (-1) with the message to show (the texts 304, 305, 306, 409
+//                     filled in, or the engine's own line starting with "?").
+// Stop drops whatever is still queued, so a reply or an error of an engine
+// that has been stopped never reaches the handler.
+class Engine {
+public:
+    static constexpr int kNotifyError = -1;
+    static constexpr int kNotifyMove = 3;
+
+    using NotifyHandler = std::function<void(int code, const std::u16string& text)>;
+    using WakeUp = std::function<void()>;
+
+    virtual ~Engine() = default;
+
+    // Remembers the document whose size, komi, handicap and current line the
+    // engine is given, and looks for the engine program (Available).
+    virtual void Attach(GameDocument& document) = 0;
+    // The handler runs on the UI thread inside DeliverNotifications; the
+    // wake-up may run on any thread and must not block (see above).
+    virtual void SetNotify(NotifyHandler handler, WakeUp wakeUp) = 0;
+    // Runs the handler for every queued notification. UI thread only; the
+    // handler may call any operation here, Stop and RequestMove included.
+    virtual void DeliverNotifications() = 0;
+
+    // Turns use of the engine on or off; off stops a running engine. Stays
+    // off when the engine program is not available.
+    virtual void SetEnabled(bool on) = 0;
+    // Starts the engine process and connects to it; false when it could not
+    // be started (a 409 notification is then queued).
+    virtual bool Start() = 0;
+    // Ends the engine process and the conversation; safe at any time, also
+    // when nothing was started, and also while a move is being computed.
+    virtual void Stop() = 0;
+    // Starts the engine when needed and sends the board configuration when
+    // it is marked for resending.
+    virtual void Prepare() = 0;
+    // Asks for a move of this colour in the document's current position
+    // (the engine's board is rebuilt from the current line first). The answer
+    // arrives as a kNotifyMove notification; Busy until then.
+    virtual void RequestMove(StoneColor colour) = 0;
+    // Stores the level and sends it when connected.
+    virtual void SetLevel(int level) = 0;
+    // Marks size, komi, handicap and level for resending before the next
+    // request (the document calls it when a new game is set up).
+    virtual void MarkReconfigure() = 0;
+
+    // "GNU Go " followed by the version the engine reported (empty version
+    // while the engine has not answered yet).
+    virtual std::u16string VersionText() const = 0;
+    virtual bool Available() const = 0;  // the engine program was found
+    virtual bool Enabled() const = 0;
+    virtual bool Connected() const = 0;  // Start has run, Stop has not since
+    virtual bool Busy() const = 0;       // a move request is outstanding
+    virtual int MaxLevel() const = 0;    // 10
+    virtual int Level() const = 0;       // 10 until SetLevel
+};
+
+}  // namespace kalvano
