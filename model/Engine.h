@@ -3,12 +3,11 @@
 #include <functional>
 #include <string>
 
+#include "model/StoneColor.h"
+
 namespace kalvano {
 
 class GameDocument;
-// Defined with the board (0 empty, 1 White, 2 Black); the opaque declaration
-// keeps this header free of the board's.
-enum class StoneColor;
 
 // The Go engine as the game document sees it. The document owns one Engine
 // (the application hands it an EngineClient) and never learns how the engine
