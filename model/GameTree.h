@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/GameNode.h"
+#include "model/StoneColor.h"
+
+namespace kalvano {
+
+// One game: its node tree and the navigation cursor. `current` always lies
+// on the current path, the chain from `root` along the selectedChild links;
+// every operation here keeps that true. `moveNumber` counts the nodes with a
+// move on the path from the root down to `current`.
+class GameTree {
+public:
+    std::u16string leadingText;  // file text before this game's "(", kept verbatim
+    std::int32_t moveNumber = 0;
+    bool modified = false;  // changes made through the game-level operations
+    std::unique_ptr<GameNode> root;
+    GameNode* current = nullptr;
+
+    // A game whose root is a new empty node, with the cursor on it.
+    GameTree();
+    // A game around a root built elsewhere (the reader), cursor on the root.
+    explicit GameTree(std::unique_ptr<GameNode> rootNode);
+    ~GameTree();
+    GameTree(GameTree&&) noexcept;
+    GameTree& operator=(GameTree&&) noexcept;
+    GameTree(const GameTree&) = delete;
+    GameTree& operator=(const GameTree&) = delete;
+
+    // A deep copy: the same tree, texts, flags and cursor (by position).
+    GameTree Clone() const;
+
+    // The cursor goes to the root, move number 0; the selected-child links
+    // stay, so forward navigation follows the last chosen path.
+    void GoToRoot();
+
+    // One step up; false at the root.
+    bool Back();
+
+    // One step down the selected child; false when there is none.
+    bool Forward();
+
+    // Up to n single steps, stopping early at the root or the end; true.
+    bool Back(std::int32_t n);
+    bool Forward(std::int32_t n);
+
+    // Follows the selected children to the last node; false (nothing
+    // changes) when the current node has no selected child.
+    bool GoToEnd();
+
+    // From the root forward while the move number is below n; true.
+    bool GoToMove(std::int32_t n);
+
+    // Makes node current when it lies on the current path; false when not.
+    bool GoToNodeOnPath(const GameNode* node);
+
+    // The first node on the current path, from the root, whose first W
+    // (colour White) or first B property names (row, col); null if none.
+    GameNode* FindMoveOnPath(std::int32_t row, std::int32_t col, StoneColor colour) const;
+
+    // The next alternative to the current node, wrapping to the first; true
+    // also for an only child (which stays); false at the root.
+    bool NextVariation();
+
+    // To the node right after the branch point of the innermost variation
+    // holding the current node, or to the first alternative of the current
+    // node when it starts a variation or the path selects first children
+    // only. Always true.
+    bool StartOfVariation();
+
+    // Makes the current path the main line from the root to its end: each of
+    // its nodes becomes its parent's first child. Cursor, move number and
+    // selections stay. True.
+    bool PromoteToMainLine();
+
+    // Removes the current node with everything below it; its parent becomes
+    // current and selects its (new) first child. Sets modified. False at the
+    // root.
+    bool DeleteCurrent();
+
+    // True when every ancestor of the current node selects its first child.
+    bool IsOnMainLine() const;
+
+    // True when the game or any of its nodes is modified.
+    bool IsModified() const;
+
+    // Sets the game's flag; false also clears every node's flag.
+    void SetModified(bool flag);
+};
+
+}  // namespace kalvano
