@@ -216,11 +216,11 @@ std::u16string FormatFixed6U16(double value) {
     return out;
 }
 
-std::u16string FormatText(std::u16string_view format, std::initializer_list<FormatArg> args) {
+std::u16string FormatText(std::u16string_view format, std::span<const FormatArg> args) {
     std::u16string out;
     out.reserve(format.size() + 16);
-    const FormatArg* next = args.begin();
-    const FormatArg* last = args.end();
+    const FormatArg* next = args.data();
+    const FormatArg* last = args.data() + args.size();
     std::size_t i = 0, n = format.size();
     while (i < n) {
         char16_t c = format[i];
@@ -242,7 +242,7 @@ std::u16string FormatText(std::u16string_view format, std::initializer_list<Form
             ++j;
         }
         while (j < n && IsDigit(format[j]) && width < 100) width = width * 10 + (format[j++] - u'0');
-        if (j >= n || (format[j] != u's' && format[j] != u'i' && format[j] != u'd' && format[j] != u'f')) {
+        if (j >= n || std::u16string_view(u"sidfcC").find(format[j]) == std::u16string_view::npos) {
             out.push_back(c);  // not a directive we know: copy it as it stands
             ++i;
             continue;
@@ -253,6 +253,12 @@ std::u16string FormatText(std::u16string_view format, std::initializer_list<Form
         const FormatArg& arg = *next++;
         if (arg.kind() == FormatArg::Kind::Text) {
             out.append(arg.text());
+            continue;
+        }
+        if (conversion == u'c' || conversion == u'C') {
+            double d = arg.doubleValue();
+            int code = arg.kind() == FormatArg::Kind::Int ? arg.intValue() : (d > 0 && d < 65536 ? static_cast<int>(d) : 0);
+            if (code > 0 && code <= 0xFFFF) out.push_back(static_cast<char16_t>(code));
             continue;
         }
         bool asDouble = conversion == u'f' || (conversion == u's' && arg.kind() == FormatArg::Kind::Double);

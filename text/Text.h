@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -132,11 +133,14 @@ private:
 
 // Fills a printf-style template from the string table, locale-free:
 // "%s" (text), "%i" / "%d" (int), "%0Ni" (padded int), "%f" (six decimals),
-// "%%". Arguments are taken in order; a number meets %s as %i (int) or %f
+// "%c" / "%C" (an int taken as one UTF-16 character), "%%". Arguments are taken in order; a number meets %s as %i (int) or %f
 // (double) would print it, a double meets %i truncated towards zero
 // (saturated), an int meets %f as a double, a text meets %i or %f as text. A missing argument
 // prints nothing; an unknown directive is copied as it stands. Never reads
 // past the arguments given.
-std::u16string FormatText(std::u16string_view format, std::initializer_list<FormatArg> args);
+std::u16string FormatText(std::u16string_view format, std::span<const FormatArg> args);
+inline std::u16string FormatText(std::u16string_view format, std::initializer_list<FormatArg> args) {
+    return FormatText(format, std::span<const FormatArg>(args.begin(), args.size()));
+}
 
 }  // namespace kalvano
