@@ -1,0 +1,45 @@
+#pragma once
+
+// The engine's child process: started with fork + execv (an argument list,
+// never a shell), at a low scheduling priority, killed when Kalvano ends, and
+// always reaped.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace kalvano {
+
+class EngineProcess {
+public:
+    EngineProcess() = default;
+    ~EngineProcess() { Kill(); }
+    EngineProcess(const EngineProcess&) = delete;
+    EngineProcess& operator=(const EngineProcess&) = delete;
+
+    // Starts program with these arguments (argv[0] is the program's path).
+    // False, with errno's value in error, when the program could not be
+    // executed (missing, not executable) or fork failed; nothing is left
+    // running then. The child gets the death signal when the *calling
+    // thread* ends, so call this from a thread that lives as long as the
+    // program (the UI thread).
+    bool Spawn(const std::string& program, const std::vector<std::string>& arguments, int& error);
+
+    // True once the child has ended; reaps it without waiting.
+    bool HasExited();
+    // Kills the child (if it still runs) and reaps it. Safe at any time.
+    void Kill();
+
+    pid_t Pid() const { return pid_; }
+    bool Running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = true;
+};
+
+// The engine program: "gnugo" beside our own executable, then on PATH, then
+// in /usr/games. Empty when none is found (or none is executable).
+std::string FindEngineProgram();
+
+}  // namespace kalvano
