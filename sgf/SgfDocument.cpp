@@ -1,0 +1,12 @@
+#include "model/GameDocument.h"
+#include "sgf/SgfFile.h"
+
+namespace kalvano {
+
+bool OpenInDocument(GameDocument& document, const std::string& path) {
+    if (!ReadFile(document.collection, path)) return false;
+    document.AdoptCurrentGame(true);
+    return true;
+}
+
+}  // namespace kalvano

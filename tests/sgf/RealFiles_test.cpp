@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/GameCollection.h"
+#include "sgf/AtomicFile.h"
+#include "sgf/SgfFile.h"
+#include "tests/sgf/TreeText.h"
+
+namespace kalvano {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(KALVANO_SHARED_DIR) / "data" / "sgf";
+
+std::vector<fs::path> AllSgfFiles() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(kData)) {
+        if (!entry.is_regular_file()) continue;
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == ".sgf") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class RealFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::is_directory(kData)) GTEST_SKIP() << "no shared SGF files at " << kData << "; skipped";
+    }
+};
+
+// Every file nobody here wrote: reading never fails badly; a file that
+// yields a game writes in the program's layout, that output reads back as
+// the same games with the same text around them, and writing it again gives
+// the same bytes.
+TEST_F(RealFiles, EveryFileRoundTrips) {
+    const std::vector<fs::path> files = AllSgfFiles();
+    ASSERT_GT(files.size(), 5800u);
+    int read = 0;
+    for (const fs::path& path : files) {
+        SCOPED_TRACE(path.string());
+        GameCollection collection;
+        if (!ReadFile(collection, path.string())) continue;
+        ++read;
+        const std::string written = WriteBytes(collection);
+        GameCollection again;
+        ASSERT_TRUE(ReadBytes(again, written));
+        EXPECT_EQ(again.ansiEncoding, collection.ansiEncoding);
+        EXPECT_TRUE(test::SameGames(collection, again));
+        EXPECT_EQ(WriteBytes(again), written);
+        GameCollection fromText;
+        ASSERT_TRUE(ReadText(fromText, WriteText(collection)));
+        EXPECT_EQ(fromText.GameCount(), collection.GameCount());
+    }
+    EXPECT_GT(read, 5800);
+}
+
+struct EdgeCase {
+    const char* file;
+    int games;  // 0: refused
+    bool ansi;
+};
+
+const EdgeCase kEdgeCases[] = {
+    {"gnugo__empty-file.sgf", 0, true},
+    {"littlego__not-an-sgf-file.sgf", 0, true},
+    {"libsgfc__encoding-utf16-withbom.sgf", 0, true},
+    {"sabakisgf__utf16le-bom.sgf", 0, true},
+    {"gogui__verbose-property-names.sgf", 0, true},
+    {"katrain__igs-pandanet.sgf", 0, true},
+    {"gnugo__owl42-truncated.sgf", 0, true},
+    {"littlego__truncated-fuego-vs-fuego.sgf", 0, true},
+    {"sabakisgf__nihon-kiin-shiftjis.sgf", 0, true},
+    {"gogui__ff4_ex.sgf", 2, true},
+    {"gogui__invalidmove.sgf", 1, true},  // CA[UTF8] is not the exact spelling
+    {"sgfc__strict.sgf", 11, true},
+    {"sgfc__test.sgf", 21, true},
+    {"sgfc__mixed-encoding.sgf", 5, true},
+    {"littlego__encoding-detection-fails.sgf", 1, true},
+    {"littlego__encoding-multiple.sgf", 2, false},
+    {"libsgfc__deep-game-tree.sgf", 5, false},
+    {"libsgfc__encoding-utf8-withbom.sgf", 1, false},
+    {"yenw__fox-cgi-truncated-utf8.sgf", 1, false},
+};
+
+TEST_F(RealFiles, EdgeFilesGiveTheirGames) {
+    for (const EdgeCase& c : kEdgeCases) {
+        SCOPED_TRACE(c.file);
+        GameCollection collection;
+        const bool read = ReadFile(collection, (kData / "edge" / c.file).string());
+        EXPECT_EQ(read ? collection.GameCount() : 0, c.games);
+        EXPECT_EQ(collection.ansiEncoding, c.ansi);
+    }
+}
+
+TEST_F(RealFiles, CollectionsKeepEveryGameAndTheTextAroundThem) {
+    GameCollection collection;
+    const fs::path header = kData / "edge" / "gnugo__hoshi-keima-joseki-tree.sgf";
+    ASSERT_TRUE(ReadFile(collection, header.string()));
+    std::string original;
+    ASSERT_TRUE(ReadWholeFile(header.string(), original));
+    const std::string lead = original.substr(0, original.find("(;"));
+    ASSERT_FALSE(lead.empty());
+    EXPECT_EQ(WriteBytes(collection).substr(0, lead.size()), lead);
+
+    ASSERT_TRUE(ReadFile(collection, (kData / "bulk" / "collections" / "yenw-ai-all-concatenated.sgf").string()));
+    EXPECT_EQ(collection.GameCount(), 7250);
+}
+
+}  // namespace
+}  // namespace kalvano

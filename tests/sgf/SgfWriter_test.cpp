@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "model/GameCollection.h"
+#include "sgf/AtomicFile.h"
+#include "sgf/SgfFile.h"
+#include "tests/sgf/TreeText.h"
+#include "text/Text.h"
+
+namespace kalvano {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Crlf(std::string text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+GameCollection Read(const std::string& utf8) {
+    GameCollection collection;
+    EXPECT_TRUE(ReadText(collection, Utf8ToUtf16(utf8)));
+    return collection;
+}
+
+struct LayoutCase {
+    const char* name;
+    const char* input;
+    const char* file;  // "\n" stands for CR LF
+    const char* text;
+};
+
+const LayoutCase kLayoutCases[] = {
+    {"OneVariation",
+     "(;GM[1]FF[4]SZ[19]KM[6.5]PW[]PB[];B[pd](;W[dp];B[pp])(;W[dd]))",
+     "(;GM[1]FF[4]SZ[19]KM[6.5]PW[]PB[]\n;B[pd]\n(;W[dp]\n;B[pp])\n(;W[dd]))",
+     "(;GM[1]\n    FF[4]\n    SZ[19]\n    KM[6.5]\n    PW[]\n    PB[]\n;B[pd]\n(;W[dp]\n;B[pp])\n(;W[dd]))"},
+    {"ThreeChildrenAllInParentheses", "(;B[aa](;W[bb])(;W[cc])(;W[dd]))",
+     "(;B[aa]\n(;W[bb])\n(;W[cc])\n(;W[dd]))", "(;B[aa]\n(;W[bb])\n(;W[cc])\n(;W[dd]))"},
+    {"EscapesBracketAndBackslashOnly", "(;C[a\\]b\\\\c[d\\e]AB[aa][bb])", "(;C[a\\]b\\\\c[de]AB[aa][bb])",
+     "(;C[a\\]b\\\\c[de]\n    AB[aa][bb])"},
+    {"EmptyRootAndEmptyValue", "(;;B[])", "(;\n;B[])", "(;\n;B[])"},
+    {"TextAroundGamesVerbatim", "head\n(;B[aa])\n\n(;W[bb])\nfoot", "head\n(;B[aa])\n\n(;W[bb])\nfoot",
+     "head\n(;B[aa])\n\n(;W[bb])\nfoot"},
+};
+
+class LayoutTest : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutTest, PrintsBothLayouts) {
+    const LayoutCase& c = GetParam();
+    GameCollection collection = Read(c.input);
+    // The leading and trailing texts are what was read: LF stays LF there.
+    const bool verbatimLineEnds = std::string(c.name) == "TextAroundGamesVerbatim";
+    EXPECT_EQ(WriteBytes(collection), verbatimLineEnds ? std::string(c.file) : Crlf(c.file));
+    EXPECT_EQ(Utf16ToUtf8(WriteText(collection)), verbatimLineEnds ? std::string(c.text) : Crlf(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sgf, LayoutTest, testing::ValuesIn(kLayoutCases),
+                         [](const testing::TestParamInfo<LayoutCase>& param) { return param.param.name; });
+
+TEST(SgfWriter, TextLayoutTurnsBareLineFeedsIntoCrLf) {
+    GameCollection collection = Read("(;C[a\r\nb\nc\rd])");
+    EXPECT_EQ(WriteText(collection), u"(;C[a\r\nb\r\nc\rd])");
+    EXPECT_EQ(WriteBytes(collection), "(;C[a\r\nb\nc\rd])");
+}
+
+TEST(SgfWriter, EncodesEachPieceAfterTheCollectionsEncoding) {
+    GameCollection collection;
+    ASSERT_TRUE(ReadText(collection, u"\u0416(;C[\u0416\u4E2D])"));
+    collection.ansiEncoding = false;
+    EXPECT_EQ(WriteBytes(collection), "\xD0\x96(;C[\xD0\x96\xE4\xB8\xAD])");
+    collection.ansiEncoding = true;
+    EXPECT_EQ(WriteBytes(collection), "\xC6(;C[\xC6?])");
+}
+
+TEST(SgfWriter, ValuesReadBackEqual) {
+    GameCollection collection;
+    collection.NewGame();
+    collection.SetCurrentValue(PropertyId::C, u"]\\[\\]\\\\\r\n\u0416");
+    collection.SetCurrentValue(PropertyId::GN, u"\\");
+    GameCollection again;
+    ASSERT_TRUE(ReadText(again, WriteText(collection)));
+    EXPECT_EQ(again.Root()->GetValue(PropertyId::C), u"]\\[\\]\\\\\r\n\u0416");
+    ASSERT_TRUE(ReadBytes(again, WriteBytes(collection)));
+    EXPECT_EQ(again.Root()->GetValue(PropertyId::GN), u"\\");
+}
+
+class SaveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("kalvano-sgf-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    static std::string Contents(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void Put(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    int EntriesInFolder() const {
+        return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+
+    fs::path folder;
+};
+
+TEST_F(SaveTest, ReplacesTheFileKeepingItsPermissions) {
+    const fs::path target = folder / "game.sgf";
+    Put(target, "old contents");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    GameCollection collection = Read("(;B[aa];W[bb])");
+    collection.SetCurrentValue(PropertyId::C, u"changed");
+    ASSERT_TRUE(collection.IsModified());
+    ASSERT_TRUE(WriteFile(collection, target.string()));
+    EXPECT_EQ(Contents(target), "(;B[aa]C[changed]\r\n;W[bb])");
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_FALSE(collection.IsModified());
+    EXPECT_EQ(collection.fileName, Utf8ToUtf16(target.string()));
+    EXPECT_EQ(EntriesInFolder(), 1);  // no temporary file left
+}
+
+TEST_F(SaveTest, NewFileGetsTheUsualPermissions) {
+    const fs::path target = folder / "new.sgf";
+    const mode_t mask = ::umask(022);
+    GameCollection collection = Read("(;B[aa])");
+    EXPECT_TRUE(WriteFile(collection, target.string()));
+    ::umask(mask);
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(SaveTest, SavingThroughALinkReplacesTheLinkedFile) {
+    const fs::path real = folder / "real.sgf";
+    const fs::path link = folder / "link.sgf";
+    Put(real, "old");
+    fs::create_symlink(real, link);
+    GameCollection collection = Read("(;B[aa])");
+    ASSERT_TRUE(WriteFile(collection, link.string()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Contents(real), "(;B[aa])");
+}
+
+TEST_F(SaveTest, FailuresLeaveEverythingAsItWas) {
+    GameCollection collection = Read("(;B[aa])");
+    collection.SetCurrentValue(PropertyId::C, u"unsaved");
+    EXPECT_FALSE(WriteFile(collection, (folder / "missing" / "x.sgf").string()));
+    fs::create_directory(folder / "dir.sgf");
+    EXPECT_FALSE(WriteFile(collection, (folder / "dir.sgf").string()));
+    EXPECT_FALSE(WriteFile(collection, ""));
+    EXPECT_TRUE(collection.IsModified());
+    EXPECT_EQ(EntriesInFolder(), 1);
+}
+
+// A write that fails halfway (here: the file size limit, as a full disk
+// would) keeps the old file whole and leaves no temporary file behind.
+TEST_F(SaveTest, WriteFailingHalfwayKeepsTheOldFile) {
+    const fs::path target = folder / "game.sgf";
+    const std::string old = "(;C[the user's game])";
+    Put(target, old);
+    GameCollection collection = Read("(;C[" + std::string(100000, 'x') + "])");
+    collection.SetCurrentValue(PropertyId::GN, u"unsaved");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = WriteFile(collection, target.string());
+        ::_exit(!saved && collection.IsModified() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Contents(target), old);
+    EXPECT_EQ(EntriesInFolder(), 1);
+}
+
+TEST_F(SaveTest, ReadFileRecordsNameAndEncodingAndRefusesWhatItCannotRead) {
+    const fs::path utf8 = folder / "utf8.sgf";
+    Put(utf8, "(;CA[UTF-8]C[\xD0\x96])");
+    GameCollection collection;
+    ASSERT_TRUE(ReadFile(collection, utf8.string()));
+    EXPECT_FALSE(collection.ansiEncoding);
+    EXPECT_EQ(collection.fileName, Utf8ToUtf16(utf8.string()));
+    const fs::path empty = folder / "empty.sgf";
+    Put(empty, "");
+    EXPECT_FALSE(ReadFile(collection, empty.string()));
+    EXPECT_FALSE(ReadFile(collection, (folder / "none.sgf").string()));
+    EXPECT_FALSE(ReadFile(collection, folder.string()));
+    EXPECT_FALSE(collection.ansiEncoding);
+    EXPECT_EQ(collection.fileName, Utf8ToUtf16(utf8.string()));
+    EXPECT_EQ(collection.Root()->GetValue(PropertyId::C), u"\u0416");
+}
+
+}  // namespace
+}  // namespace kalvano
