@@ -1,0 +1,550 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/GameCollection.h"
+#include "model/GameNode.h"
+#include "model/GameTree.h"
+#include "model/PropertyCatalogue.h"
+#include "model/SgfPoint.h"
+
+namespace kalvano {
+namespace {
+
+// A child of parent holding one move ("B:dd", "W:", "" for no move at all).
+// Built like the reader builds, so nothing is marked modified.
+GameNode* Add(GameNode* parent, std::u16string_view move)
+{
+    GameNode* child = parent->AttachChild(std::make_unique<GameNode>());
+    if (!move.empty()) {
+        const std::u16string name(move.substr(0, 1));
+        child->AppendProperty(PropertyCatalogue::Describe(name)).values.emplace_back(move.substr(2));
+    }
+    return child;
+}
+
+// The current path as text: the first value of each node's B or W, "-" for
+// a node without a move, "*" marks the current node.
+std::u16string PathText(const GameTree& game)
+{
+    std::u16string text;
+    for (const GameNode* n = game.root.get(); n; n = n->SelectedChild()) {
+        if (!text.empty()) {
+            text += u' ';
+        }
+        const std::int32_t b = n->FindProperty(PropertyId::B);
+        const std::int32_t w = n->FindProperty(PropertyId::W);
+        text += b >= 0 ? n->GetValue(PropertyId::B) : w >= 0 ? n->GetValue(PropertyId::W) : u"-";
+        if (n == game.current) {
+            text += u'*';
+        }
+    }
+    return text;
+}
+
+// Children of node by their move values, in list order.
+std::u16string ChildrenText(const GameNode* node)
+{
+    std::u16string text;
+    for (const GameNode* c = node->FirstChild(); c; c = c->NextSibling()) {
+        if (!text.empty()) {
+            text += u' ';
+        }
+        text += c->GetValue(PropertyId::B) + c->GetValue(PropertyId::W);
+    }
+    return text;
+}
+
+TEST(PropertyCatalogue, HoldsSeventyTwoEntriesNumberedOneToSeventyTwo)
+{
+    const auto entries = PropertyCatalogue::Entries();
+    ASSERT_EQ(entries.size(), 72u);
+    std::set<std::int32_t> ids;
+    for (const CatalogueEntry& entry : entries) {
+        ids.insert(static_cast<std::int32_t>(entry.id));
+        const CatalogueEntry* byName = PropertyCatalogue::Find(entry.name);
+        const CatalogueEntry* byId = PropertyCatalogue::Find(entry.id);
+        ASSERT_NE(byName, nullptr);
+        ASSERT_NE(byId, nullptr);
+        EXPECT_EQ(byName, &entry);
+        EXPECT_EQ(byId, &entry);
+    }
+    EXPECT_EQ(ids.size(), 72u);
+    EXPECT_EQ(*ids.begin(), 1);
+    EXPECT_EQ(*ids.rbegin(), 72);
+}
+
+TEST(PropertyCatalogue, DescribesKnownAndUnknownIdentifiers)
+{
+    struct Case {
+        std::u16string_view name;
+        PropertyId id;
+        PropertyCategory category;
+        ValueKind kind;
+    };
+    const Case cases[] = {
+        {u"B", PropertyId::B, PropertyCategory::Move, ValueKind::Move},
+        {u"BL", PropertyId::BL, PropertyCategory::Move, ValueKind::Real},
+        {u"AE", PropertyId::AE, PropertyCategory::Setup, ValueKind::PointList},
+        {u"PL", PropertyId::PL, PropertyCategory::Setup, ValueKind::Color},
+        {u"SE", PropertyId::SE, PropertyCategory::Misc, ValueKind::SelfTest},
+        {u"VW", PropertyId::VW, PropertyCategory::Misc, ValueKind::EmptyPointList},
+        {u"LB", PropertyId::LB, PropertyCategory::Markup, ValueKind::Composed},
+        {u"TB", PropertyId::TB, PropertyCategory::Markup, ValueKind::EmptyPointList},
+        {u"UC", PropertyId::UC, PropertyCategory::NodeAnnotation, ValueKind::Double},
+        {u"SZ", PropertyId::SZ, PropertyCategory::Root, ValueKind::Composed},
+        {u"GC", PropertyId::GC, PropertyCategory::GameInfo, ValueKind::Text},
+        {u"HA", PropertyId::HA, PropertyCategory::GameInfo, ValueKind::Number},
+        {u"KM", PropertyId::KM, PropertyCategory::GameInfo, ValueKind::Real},
+        {u"WT", PropertyId::WT, PropertyCategory::GameInfo, ValueKind::SimpleText},
+        // Exact, case-sensitive names; anything else is unknown.
+        {u"XX", PropertyId::Unknown, PropertyCategory::Unknown, ValueKind::Unknown},
+        {u"b", PropertyId::Unknown, PropertyCategory::Unknown, ValueKind::Unknown},
+        {u"ABC", PropertyId::Unknown, PropertyCategory::Unknown, ValueKind::Unknown},
+        {u"", PropertyId::Unknown, PropertyCategory::Unknown, ValueKind::Unknown},
+    };
+    for (const Case& c : cases) {
+        const PropertyDescriptor d = PropertyCatalogue::Describe(c.name);
+        EXPECT_EQ(d.name, c.name);
+        EXPECT_EQ(d.id, c.id);
+        EXPECT_EQ(d.category, c.category);
+        EXPECT_EQ(d.valueKind, c.kind);
+    }
+    const PropertyDescriptor byUnknownId = PropertyCatalogue::Describe(static_cast<PropertyId>(99));
+    EXPECT_EQ(byUnknownId.name, u"");
+    EXPECT_EQ(byUnknownId.id, static_cast<PropertyId>(99));
+    EXPECT_EQ(byUnknownId.category, PropertyCategory::Unknown);
+    EXPECT_EQ(byUnknownId.valueKind, ValueKind::Unknown);
+}
+
+TEST(SgfPoint, LettersRoundTripOnEveryBoardSize)
+{
+    EXPECT_EQ(SgfPointText(0, 3), u"da");
+    EXPECT_EQ(SgfPointText(-1, -1), u"");
+    EXPECT_EQ(SgfPointText(26, 51), u"ZA");
+    for (std::int32_t i = 0; i < 52; ++i) {
+        const auto p = ParseSgfPoint(SgfPointText(i, 51 - i), 52);
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(*p, (Point{i, 51 - i}));
+    }
+    EXPECT_FALSE(ParseSgfPoint(u"ta", 19).has_value());
+    EXPECT_FALSE(ParseSgfPoint(u"a", 19).has_value());
+    EXPECT_FALSE(ParseSgfPoint(u"a!", 19).has_value());
+    EXPECT_EQ(ParseSgfPoint(u"dc:A", 19), (Point{2, 3}));
+    EXPECT_EQ(ParseSgfMove(u"", 19), kPass);
+    EXPECT_EQ(ParseSgfMove(u"tt", 19), kPass);
+    EXPECT_EQ(ParseSgfMove(u"tt", 21), (Point{19, 19}));
+}
+
+TEST(GameNode, AddSetAndRemoveValues)
+{
+    GameNode node;
+    node.AddValue(PropertyId::AB, u"aa");
+    node.AddValueByName(u"AB", u"bb");
+    EXPECT_TRUE(node.IsModified());
+    EXPECT_FALSE(node.HasMove());
+    ASSERT_EQ(node.PropertyCount(), 1);
+    EXPECT_EQ(node.Properties()[0].values, (std::vector<std::u16string>{u"aa", u"bb"}));
+    EXPECT_EQ(node.Properties()[0].category, PropertyCategory::Setup);
+
+    node.SetValue(PropertyId::AB, u"cc");
+    EXPECT_EQ(node.Properties()[0].values, (std::vector<std::u16string>{u"cc"}));
+    node.SetNumber(PropertyId::HA, -5);
+    EXPECT_EQ(node.GetValue(PropertyId::HA), u"-5");
+    node.SetNumberByName(u"SZ", 19);
+    EXPECT_EQ(node.GetValueByName(u"SZ"), u"19");
+    EXPECT_EQ(node.GetValue(PropertyId::C), u"");
+
+    // Unknown identifiers keep their name and set no move flag.
+    node.AddValueByName(u"XX", u"x");
+    const NodeProperty& xx = node.Properties()[node.FindPropertyByName(u"XX")];
+    EXPECT_EQ(xx.id, PropertyId::Unknown);
+    EXPECT_EQ(xx.category, PropertyCategory::Unknown);
+    EXPECT_FALSE(node.HasMove());
+
+    node.SetModified(false);
+    const std::int32_t ab = node.FindProperty(PropertyId::AB);
+    EXPECT_FALSE(node.RemoveValue(ab, u"zz"));
+    EXPECT_FALSE(node.IsModified());
+    EXPECT_FALSE(node.RemoveValue(99, u"cc"));
+    EXPECT_TRUE(node.RemoveValue(ab, u"cc"));
+    EXPECT_EQ(node.FindProperty(PropertyId::AB), -1) << "a property never stays without values";
+    EXPECT_TRUE(node.IsModified());
+
+    node.SetModified(false);
+    EXPECT_FALSE(node.RemoveProperty(PropertyId::AB));
+    EXPECT_FALSE(node.IsModified());
+    EXPECT_TRUE(node.RemovePropertyByName(u"XX"));
+    EXPECT_TRUE(node.IsModified());
+
+    node.AddValue(PropertyId::B, u"dd");
+    EXPECT_TRUE(node.HasMove());
+    node.RemoveProperty(PropertyId::B);
+    EXPECT_TRUE(node.HasMove()) << "the move flag is never cleared";
+}
+
+TEST(GameNode, RemovePointValueMatchesTheFirstTwoLetters)
+{
+    GameNode node;
+    node.AddValue(PropertyId::LB, u"aa:1");
+    node.AddValue(PropertyId::LB, u"dc:A");
+    node.AddValue(PropertyId::LB, u"dc:B");
+    const std::int32_t lb = node.FindProperty(PropertyId::LB);
+    EXPECT_FALSE(node.RemovePointValue(lb, 3, 2));
+    EXPECT_TRUE(node.RemovePointValue(lb, 2, 3));
+    EXPECT_EQ(node.Properties()[lb].values, (std::vector<std::u16string>{u"aa:1", u"dc:B"}));
+    EXPECT_TRUE(node.RemovePointValue(lb, 2, 3));
+    EXPECT_TRUE(node.RemovePointValue(lb, 0, 0));
+    EXPECT_EQ(node.FindProperty(PropertyId::LB), -1);
+    EXPECT_FALSE(node.RemovePointValue(lb, 0, 0));
+}
+
+TEST(GameNode, DuplicateIdentifiersAreFoundFirstFirst)
+{
+    GameNode node;
+    node.AppendProperty(PropertyCatalogue::Describe(u"AB")).values.push_back(u"aa");
+    node.AppendProperty(PropertyCatalogue::Describe(u"AB")).values.push_back(u"bb");
+    EXPECT_FALSE(node.IsModified()) << "building does not mark the node";
+    EXPECT_EQ(node.FindProperty(PropertyId::AB), 0);
+    EXPECT_EQ(node.GetValue(PropertyId::AB), u"aa");
+    node.AddValue(PropertyId::AB, u"cc");
+    EXPECT_EQ(node.Properties()[0].values.size(), 2u);
+    EXPECT_EQ(node.Properties()[1].values.size(), 1u);
+}
+
+TEST(GameNode, FindChildWithMove)
+{
+    GameNode root;
+    Add(&root, u"B:dd");
+    GameNode* w = Add(&root, u"W:cc");
+    GameNode* b = Add(&root, u"B:cc");
+    GameNode* pass = Add(&root, u"B:");
+    EXPECT_EQ(root.FindChildWithMove(2, 2, StoneColor::Black), b);
+    EXPECT_EQ(root.FindChildWithMove(2, 2, StoneColor::White), w);
+    EXPECT_EQ(root.FindChildWithMove(-1, -1, StoneColor::Black), pass);
+    EXPECT_EQ(root.FindChildWithMove(-1, -1, StoneColor::White), nullptr);
+    EXPECT_EQ(root.FindChildWithMove(0, 0, StoneColor::Black), nullptr);
+}
+
+TEST(GameNode, AddChildSelectsTheNewChildAndMarksTheParent)
+{
+    GameNode root;
+    GameNode* first = Add(&root, u"B:aa");
+    EXPECT_EQ(root.SelectedChild(), first);
+    EXPECT_FALSE(root.IsModified());
+    GameNode* second = root.AddChild();
+    EXPECT_EQ(root.SelectedChild(), second);
+    EXPECT_EQ(second->PrevSibling(), first);
+    EXPECT_EQ(second->Parent(), &root);
+    EXPECT_TRUE(root.IsModified());
+    EXPECT_EQ(root.ChildCount(), 2);
+    GameNode other;
+    EXPECT_FALSE(root.SetSelectedChild(&other));
+    EXPECT_EQ(root.SelectedChild(), second);
+}
+
+// root - B:aa - W:bb - B:cc - W:dd   (main line)
+//             \ W:ee - B:ff          (second child of B:aa)
+//             \ W:gg                 (third child of B:aa)
+struct Tree {
+    GameTree game;
+    GameNode* aa;
+    GameNode* bb;
+    GameNode* cc;
+    GameNode* dd;
+    GameNode* ee;
+    GameNode* ff;
+    GameNode* gg;
+
+    Tree()
+    {
+        aa = Add(game.root.get(), u"B:aa");
+        bb = Add(aa, u"W:bb");
+        cc = Add(bb, u"B:cc");
+        dd = Add(cc, u"W:dd");
+        ee = Add(aa, u"W:ee");
+        ff = Add(ee, u"B:ff");
+        gg = Add(aa, u"W:gg");
+    }
+};
+
+TEST(GameTree, StepsBackAndForward)
+{
+    Tree t;
+    GameTree& g = t.game;
+    EXPECT_FALSE(g.Back());
+    EXPECT_TRUE(g.Forward(3));
+    EXPECT_EQ(PathText(g), u"- aa bb cc* dd");
+    EXPECT_EQ(g.moveNumber, 3);
+    EXPECT_TRUE(g.Back(10));
+    EXPECT_EQ(g.current, g.root.get());
+    EXPECT_EQ(g.moveNumber, 0);
+    EXPECT_TRUE(g.Forward(2));
+    EXPECT_TRUE(g.Forward(10));
+    EXPECT_EQ(g.current, t.dd);
+    EXPECT_EQ(g.moveNumber, 4);
+    EXPECT_FALSE(g.Forward());
+    EXPECT_FALSE(g.GoToEnd());
+    EXPECT_TRUE(g.GoToMove(2));
+    EXPECT_EQ(PathText(g), u"- aa bb* cc dd");
+    EXPECT_TRUE(g.GoToMove(99));
+    EXPECT_EQ(g.current, t.dd);
+    g.GoToRoot();
+    EXPECT_TRUE(g.GoToEnd());
+    EXPECT_EQ(g.moveNumber, 4);
+}
+
+TEST(GameTree, NodesWithoutMovesDoNotCount)
+{
+    GameTree g;
+    GameNode* setup = Add(g.root.get(), u"");
+    Add(setup, u"B:aa");
+    EXPECT_TRUE(g.GoToEnd());
+    EXPECT_EQ(g.moveNumber, 1);
+    EXPECT_TRUE(g.Back());
+    EXPECT_EQ(g.moveNumber, 0);
+    EXPECT_TRUE(g.GoToMove(1));
+    EXPECT_EQ(g.moveNumber, 1);
+    EXPECT_FALSE(g.GoToEnd());
+}
+
+TEST(GameTree, NextVariationCyclesThroughTheAlternatives)
+{
+    Tree t;
+    GameTree& g = t.game;
+    g.Forward(2);
+    EXPECT_TRUE(g.NextVariation());
+    EXPECT_EQ(PathText(g), u"- aa ee* ff");
+    EXPECT_EQ(g.moveNumber, 2);
+    EXPECT_TRUE(g.NextVariation());
+    EXPECT_EQ(PathText(g), u"- aa gg*");
+    EXPECT_TRUE(g.NextVariation());
+    EXPECT_EQ(PathText(g), u"- aa bb* cc dd") << "from the last it wraps to the first";
+    g.GoToEnd();
+    EXPECT_TRUE(g.NextVariation()) << "an only child stays";
+    EXPECT_EQ(g.current, t.dd);
+    EXPECT_EQ(g.moveNumber, 4);
+    g.GoToRoot();
+    EXPECT_FALSE(g.NextVariation());
+}
+
+TEST(GameTree, StartOfVariation)
+{
+    Tree t;
+    GameTree& g = t.game;
+    Add(t.ff, u"W:fg");
+    // Inside a side variation: to the node after the branch point.
+    ASSERT_TRUE(g.GoToMove(2));
+    g.NextVariation();
+    g.GoToEnd();
+    ASSERT_EQ(PathText(g), u"- aa ee ff fg*");
+    EXPECT_TRUE(g.StartOfVariation());
+    EXPECT_EQ(PathText(g), u"- aa ee* ff fg");
+    EXPECT_EQ(g.moveNumber, 2);
+    // On the first node of a variation: to the first alternative.
+    EXPECT_TRUE(g.StartOfVariation());
+    EXPECT_EQ(PathText(g), u"- aa bb* cc dd");
+    EXPECT_EQ(g.moveNumber, 2);
+    // A path that selects first children only: the first alternative of the
+    // current node, here the node itself.
+    g.GoToEnd();
+    EXPECT_TRUE(g.StartOfVariation());
+    EXPECT_EQ(g.current, t.dd);
+    EXPECT_EQ(g.moveNumber, 4);
+    g.GoToRoot();
+    EXPECT_TRUE(g.StartOfVariation());
+    EXPECT_EQ(g.current, g.root.get());
+}
+
+TEST(GameTree, PromoteToMainLineKeepsTheOldOrderBehind)
+{
+    Tree t;
+    GameTree& g = t.game;
+    GameNode* fh = Add(t.ff, u"W:fh");
+    GameNode* fi = Add(t.ff, u"W:fi");
+    g.GoToMove(2);
+    g.NextVariation();
+    g.Forward();
+    g.Forward();
+    g.NextVariation();
+    ASSERT_EQ(PathText(g), u"- aa ee ff fi*");
+    EXPECT_FALSE(g.IsOnMainLine());
+    g.Back();  // promote from ff: the path below it (fi) goes too
+    EXPECT_TRUE(g.PromoteToMainLine());
+    EXPECT_EQ(g.current, t.ff);
+    EXPECT_EQ(g.moveNumber, 3);
+    EXPECT_TRUE(g.IsOnMainLine());
+    EXPECT_EQ(ChildrenText(t.aa), u"ee bb gg");
+    EXPECT_EQ(ChildrenText(t.ff), u"fi fh");
+    EXPECT_EQ(t.bb->PrevSibling(), t.ee);
+    EXPECT_EQ(t.ee->PrevSibling(), nullptr);
+    EXPECT_EQ(t.gg->PrevSibling(), t.bb);
+    EXPECT_EQ(fh->PrevSibling(), fi);
+    EXPECT_EQ(PathText(g), u"- aa ee ff* fi");
+}
+
+TEST(GameTree, DeleteCurrentRemovesTheSubtree)
+{
+    Tree t;
+    GameTree& g = t.game;
+    EXPECT_FALSE(g.DeleteCurrent());
+    EXPECT_FALSE(g.IsModified());
+    g.GoToMove(2);
+    g.NextVariation();
+    ASSERT_EQ(g.current, t.ee);
+    EXPECT_TRUE(g.DeleteCurrent());
+    EXPECT_EQ(g.current, t.aa);
+    EXPECT_EQ(g.moveNumber, 1);
+    EXPECT_EQ(ChildrenText(t.aa), u"bb gg");
+    EXPECT_EQ(t.aa->SelectedChild(), t.bb);
+    EXPECT_EQ(t.gg->PrevSibling(), t.bb);
+    EXPECT_TRUE(g.modified);
+    EXPECT_TRUE(g.IsModified());
+
+    // The leaf at the end, then the only child.
+    g.SetModified(false);
+    g.GoToEnd();
+    EXPECT_TRUE(g.DeleteCurrent());
+    EXPECT_EQ(g.current, t.cc);
+    EXPECT_EQ(t.cc->SelectedChild(), nullptr);
+    EXPECT_TRUE(g.IsModified());
+}
+
+TEST(GameTree, FindsAndJumpsToNodesOnThePath)
+{
+    Tree t;
+    GameTree& g = t.game;
+    EXPECT_EQ(g.FindMoveOnPath(2, 2, StoneColor::Black), t.cc);
+    EXPECT_EQ(g.FindMoveOnPath(2, 2, StoneColor::White), nullptr);
+    EXPECT_EQ(g.FindMoveOnPath(5, 5, StoneColor::Black), nullptr) << "ff is off the path";
+    EXPECT_TRUE(g.GoToNodeOnPath(t.cc));
+    EXPECT_EQ(g.current, t.cc);
+    EXPECT_EQ(g.moveNumber, 3);
+    EXPECT_FALSE(g.GoToNodeOnPath(t.ff));
+    EXPECT_EQ(g.current, t.cc);
+    EXPECT_TRUE(g.GoToNodeOnPath(g.root.get()));
+    EXPECT_EQ(g.moveNumber, 0);
+}
+
+TEST(GameTree, CloneCopiesTreeSelectionAndCursor)
+{
+    Tree t;
+    t.game.GoToMove(2);
+    t.game.NextVariation();
+    t.game.Forward();
+    t.game.leadingText = u"header\n";
+    GameTree copy = t.game.Clone();
+    EXPECT_EQ(PathText(copy), PathText(t.game));
+    EXPECT_EQ(copy.moveNumber, 3);
+    EXPECT_EQ(copy.leadingText, u"header\n");
+    EXPECT_NE(copy.current, t.game.current);
+    EXPECT_EQ(ChildrenText(copy.root->FirstChild()), u"bb ee gg");
+}
+
+TEST(GameCollection, ModifiedFlagsAcrossGamesAndNodes)
+{
+    GameCollection collection;
+    EXPECT_EQ(collection.Root(), nullptr);
+    EXPECT_FALSE(collection.Forward());
+    EXPECT_FALSE(collection.SetCurrentValue(PropertyId::C, u"x"));
+
+    std::vector<GameTree> games(2);
+    Add(games[1].root.get(), u"B:aa");
+    collection.ReplaceGames(std::move(games), u"\n");
+    EXPECT_EQ(collection.GameCount(), 2);
+    EXPECT_EQ(collection.CurrentGameIndex(), 0);
+    EXPECT_FALSE(collection.IsModified());
+    EXPECT_FALSE(collection.SelectGame(2));
+    ASSERT_TRUE(collection.SelectGame(1));
+    ASSERT_TRUE(collection.Forward());
+    collection.Current()->SetModified(true);
+    EXPECT_TRUE(collection.IsModified());
+    collection.SetModified(false);
+    EXPECT_FALSE(collection.IsModified());
+    EXPECT_FALSE(collection.Current()->IsModified());
+
+    EXPECT_TRUE(collection.SetCurrentNumber(PropertyId::MN, 12));
+    EXPECT_TRUE(collection.games[1].modified);
+    EXPECT_EQ(collection.GetCurrentValue(PropertyId::MN), u"12");
+    collection.SetModified(true);
+    EXPECT_TRUE(collection.games[0].modified);
+    EXPECT_FALSE(collection.games[0].root->IsModified());
+}
+
+TEST(GameCollection, NewGameLeavesOneEmptyGameAndTheEncoding)
+{
+    GameCollection collection;
+    collection.ansiEncoding = false;
+    collection.fileName = u"/tmp/x.sgf";
+    std::vector<GameTree> games(3);
+    collection.ReplaceGames(std::move(games), u"tail");
+    collection.NewGame();
+    EXPECT_EQ(collection.GameCount(), 1);
+    EXPECT_EQ(collection.CurrentGameIndex(), 0);
+    EXPECT_EQ(collection.trailingText, u"");
+    EXPECT_EQ(collection.fileName, u"");
+    EXPECT_FALSE(collection.ansiEncoding);
+    ASSERT_NE(collection.Root(), nullptr);
+    EXPECT_EQ(collection.Current(), collection.Root());
+    EXPECT_FALSE(collection.Root()->HasChildren());
+    EXPECT_EQ(collection.Root()->PropertyCount(), 0);
+    EXPECT_FALSE(collection.IsModified());
+}
+
+// Long lines and deep nests must be freed, copied and walked without deep
+// recursion; a recursive free of these trees overflows an 8 MB stack.
+TEST(GameTreeScale, MillionNodeLine)
+{
+    GameCollection collection;
+    collection.NewGame();
+    GameNode* n = collection.Root();
+    for (int i = 0; i < 1'000'000; ++i) {
+        n = n->AddChild();
+        n->AddValue(i % 2 ? PropertyId::W : PropertyId::B, u"aa");
+    }
+    EXPECT_TRUE(collection.GoToEnd());
+    EXPECT_EQ(collection.MoveNumber(), 1'000'000);
+    EXPECT_TRUE(collection.IsModified());
+    collection.SetModified(false);
+    EXPECT_FALSE(collection.IsModified());
+    EXPECT_TRUE(collection.GoToMove(500'000));
+    EXPECT_TRUE(collection.PromoteToMainLine());
+    collection.NewGame();
+    EXPECT_EQ(collection.Root()->ChildCount(), 0);
+}
+
+TEST(GameTreeScale, HundredThousandDeepNestOfVariations)
+{
+    // Every level has a leaf as its first child and the next level as its
+    // second: (;B[aa](;W[bb])(;W[cc](;B[dd])(;B[ee] ...
+    GameTree game;
+    GameNode* n = game.root.get();
+    for (int i = 0; i < 100'000; ++i) {
+        Add(n, u"W:bb");
+        n = Add(n, u"W:cc");
+    }
+    // Select the second child all the way down and go to the bottom.
+    for (GameNode* m = game.root.get(); m->HasChildren(); m = m->SelectedChild()) {
+        m->SetSelectedChild(m->LastChild());
+    }
+    EXPECT_TRUE(game.GoToEnd());
+    EXPECT_EQ(game.moveNumber, 100'000);
+    EXPECT_FALSE(game.IsOnMainLine());
+    EXPECT_FALSE(game.IsModified());
+    GameTree copy = game.Clone();
+    EXPECT_EQ(copy.moveNumber, 100'000);
+    EXPECT_TRUE(game.PromoteToMainLine());
+    EXPECT_TRUE(game.IsOnMainLine());
+    game.SetModified(false);
+    EXPECT_TRUE(game.StartOfVariation());
+    EXPECT_TRUE(game.current->HasMove());
+    game.GoToRoot();
+    EXPECT_TRUE(game.Forward());
+    EXPECT_TRUE(game.DeleteCurrent());  // frees the whole nest below the root
+    EXPECT_EQ(game.root->ChildCount(), 1);
+}
+
+}  // namespace
+}  // namespace kalvano
