@@ -80,13 +80,12 @@ bool EngineClient::Start()
     {
         std::lock_guard lock(outputMutex);
         commandsSent = 0;
-        genmovesSent = 0;
         output.clear();
     }
+    genmoveIndex = 0;
     {
         std::lock_guard lock(noticeMutex);
         repliesSeen = 0;
-        genmoveRepliesSeen = 0;
         expectReplay = 0;
     }
     awaitedGenmove = 0;
@@ -278,17 +277,16 @@ void EngineClient::RequestMove(StoneColor colour)
 
     // Everything is recorded before genmove goes out: its reply may come
     // back before Send returns.
-    std::uint64_t replayReplies;
     {
         std::lock_guard lock(outputMutex);
-        replayReplies = commandsSent;
-        ++genmovesSent;
-        awaitedGenmove = genmovesSent;
+        genmoveIndex = commandsSent;
     }
+    ++requestSerial;
+    awaitedGenmove = genmoveIndex;
     {
         std::lock_guard lock(noticeMutex);
         requestStart = start;
-        expectReplay = replayReplies;
+        expectReplay = genmoveIndex;
         replayDone = {};
     }
     deadlineNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -358,12 +356,7 @@ void EngineClient::DeliverNotifications()
             }
             continue;
         }
-        std::uint64_t answered;
-        {
-            std::lock_guard lock(outputMutex);
-            answered = genmovesSent;
-        }
-        if (!busy || notice.request != answered) {
+        if (!busy || notice.reply < genmoveIndex) {
             continue;  // the answer to a request that is no longer outstanding
         }
         {
@@ -375,12 +368,12 @@ void EngineClient::DeliverNotifications()
             lastTiming.handOver = std::chrono::steady_clock::now() - notice.arrived;
         }
         std::uint64_t mySession = session;
+        std::uint64_t myRequest = requestSerial;
         if (handler) {
             handler(kNotifyMove, notice.text);
         }
-        std::lock_guard lock(outputMutex);
-        if (session == mySession && genmovesSent == answered) {
-            busy = false;
+        if (session == mySession && requestSerial == myRequest) {
+            busy = false;  // unless the handler asked for the next move already
         }
     }
 }

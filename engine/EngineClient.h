@@ -104,7 +104,7 @@ public:
 private:
     struct Notice {
         std::uint64_t session;
-        std::uint64_t request;  // for code 3: the move request it answers
+        std::uint64_t reply;  // for code 3: how many replies came before this one
         int code;
         std::u16string text;
         std::chrono::steady_clock::time_point arrived;
@@ -144,7 +144,7 @@ private:
     // Shared with the reader thread.
     std::atomic<bool> engineRunning{false};
     std::atomic<std::uint64_t> session{0};
-    std::atomic<std::uint64_t> awaitedGenmove{0};  // the genmove whose reply ends the time limit
+    std::atomic<std::uint64_t> awaitedGenmove{0};  // genmoveIndex, for the reader's time limit
     std::atomic<std::int64_t> deadlineNs{0};  // steady clock; 0: no request outstanding
     int wakePipe[2] = {-1, -1};
     int connectError = 0;   // why socket is -1 after Start
@@ -158,11 +158,14 @@ private:
     std::u16string version;
     // Counted on the reader thread: genmove replies seen, complete replies
     // seen; RequestMove records what to expect.
+    // Replies come in the order of the commands, so the genmove of the
+    // request is answered by the reply with its command's number (or a later
+    // one, when the engine said more than it was asked).
     std::uint64_t commandsSent = 0;     // UI thread, under outputMutex
-    std::uint64_t genmovesSent = 0;     // UI thread, under outputMutex
-    std::uint64_t repliesSeen = 0;      // reader thread
-    std::uint64_t genmoveRepliesSeen = 0;  // reader thread
-    std::uint64_t expectReplay = 0;     // replies that finish the replay, under outputMutex
+    std::uint64_t genmoveIndex = 0;     // UI thread: the outstanding genmove's number
+    std::uint64_t requestSerial = 0;    // UI thread: move requests made
+    std::uint64_t repliesSeen = 0;      // reader thread, under noticeMutex
+    std::uint64_t expectReplay = 0;     // replies that finish the replay, under noticeMutex
     std::chrono::steady_clock::time_point requestStart, replayDone, moveArrived;
     RequestTiming lastTiming;
 };

@@ -127,9 +127,11 @@ void EngineClient::ReaderLoop(std::uint64_t mySession)
 bool EngineClient::HandleReply(std::uint64_t mySession, const std::string& reply)
 {
     auto now = std::chrono::steady_clock::now();
+    std::uint64_t replyNumber;
     {
         std::lock_guard lock(noticeMutex);
-        if (++repliesSeen == expectReplay) {
+        replyNumber = repliesSeen++;
+        if (repliesSeen == expectReplay) {
             replayDone = now;
         }
     }
@@ -155,15 +157,10 @@ bool EngineClient::HandleReply(std::uint64_t mySession, const std::string& reply
             return false;
         }
         if (line.size() >= 2 && line[0] == u'=' && line[1] == u'3') {
-            std::uint64_t ordinal;
-            {
-                std::lock_guard lock(noticeMutex);
-                ordinal = ++genmoveRepliesSeen;
-            }
-            if (ordinal >= awaitedGenmove) {
+            if (replyNumber >= awaitedGenmove) {
                 deadlineNs = 0;
             }
-            Queue({mySession, ordinal, kNotifyMove, std::move(line), now});
+            Queue({mySession, replyNumber, kNotifyMove, std::move(line), now});
         } else if (line.size() >= 2 && line[0] == u'=' && line[1] == u'0') {
             std::lock_guard lock(noticeMutex);
             version = line.size() > 3 ? line.substr(3) : std::u16string();

@@ -1,0 +1,236 @@
+// The client against the fault peer: every way an engine can misbehave ends
+// in the notification the user must see, never in a hang or a crash, and
+// leaves no process behind.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "EngineHarness.h"
+#include "text/Text.h"
+
+namespace kalvano::test {
+
+bool ProcessGone(int pid)
+{
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+EngineOptions PeerOptions(const std::string& fault, std::vector<std::string> more = {})
+{
+    EngineOptions options;
+    options.program = KALVANO_FAULT_PEER;
+    options.extraArguments = {"--fault", fault};
+    options.extraArguments.insert(options.extraArguments.end(), more.begin(), more.end());
+    options.connectTimeout = 2s;
+    options.replyTimeout = 5s;
+    return options;
+}
+
+std::string Utf8(const std::u16string& text)
+{
+    return Utf16ToUtf8(text);
+}
+
+struct ReplyCase {
+    const char* fault;
+    const char* move;  // the reply line delivered with code 3
+};
+
+TEST(EngineClientFaults, BadlyFramedRepliesStillDeliverTheMoveOnce)
+{
+    const ReplyCase kCases[] = {
+        {"none", "=3 D4"},
+        {"split", "=3 D4"},    // a byte per write
+        {"batch", "=3 D4"},    // every reply in one write
+        {"cr", "=3 D4"},       // CR LF line ends
+        {"garbage", "=3 D4"},  // bytes that are no reply
+        {"stale", "=3 D4"},    // an unasked =3 before anything was asked
+        {"long", "=3 D4"},     // a version reply far over the limit
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.fault);
+        EngineHarness h(PeerOptions(c.fault));
+        h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+        h.client.RequestMove(StoneColor::Black);
+        ASSERT_TRUE(h.WaitForNotice());
+        h.DeliverFor(50ms);
+        ASSERT_EQ(h.notices.size(), 1u);
+        EXPECT_EQ(h.notices[0].code, Engine::kNotifyMove);
+        EXPECT_EQ(Utf8(h.notices[0].text), c.move);
+        EXPECT_FALSE(h.client.Busy());
+        std::string version = Utf8(h.client.VersionText());
+        EXPECT_EQ(version.substr(0, 7), "GNU Go ");
+        EXPECT_LE(version.size(), 7 + 1024u);
+        int pid = h.client.ProcessId();
+        h.client.Stop();
+        EXPECT_TRUE(ProcessGone(pid));
+    }
+}
+
+struct FailureCase {
+    const char* fault;
+    const char* text;  // the text of the code -1 notification
+};
+
+TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft)
+{
+    const FailureCase kCases[] = {
+        {"exit", "Передача данных на сервер не удалась. Ошибка: 111"},       // gone before connecting
+        {"noconnect", "Передача данных на сервер не удалась. Ошибка: 110"},  // never connects
+        {"foreign", "Передача данных на сервер не удалась. Ошибка: 1"},      // another process connects
+        {"closemid", "Обмен данными завершён."},
+        {"crash", "Обмен данными завершён."},
+        {"error", "? cannot do that"},
+        {"hang", "Данные не получены. Error=110"},  // the move request's time limit
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.fault);
+        EngineOptions options = PeerOptions(c.fault);
+        options.connectTimeout = 500ms;
+        options.replyTimeout = 400ms;
+        EngineHarness h(options);
+        h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+        h.client.RequestMove(StoneColor::Black);
+        int pid = h.client.ProcessId();
+        ASSERT_TRUE(h.WaitForNotice(5s));
+        h.DeliverFor(50ms);
+        ASSERT_EQ(h.notices.size(), 1u);  // one message, not one per command
+        EXPECT_EQ(h.notices[0].code, Engine::kNotifyError);
+        EXPECT_EQ(Utf8(h.notices[0].text), c.text);
+        h.client.Stop();
+        EXPECT_FALSE(h.client.Connected());
+        EXPECT_EQ(h.client.ProcessId(), -1);
+        if (pid > 0) {
+            EXPECT_TRUE(ProcessGone(pid));
+        }
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child of ours, not even a zombie
+    }
+}
+
+TEST(EngineClientFaults, MissingProgram)
+{
+    EngineOptions options;
+    options.program = "/nonexistent/gnugo";
+    EngineHarness h(options);
+    EXPECT_FALSE(h.client.Available());
+    h.client.SetEnabled(true);
+    EXPECT_FALSE(h.client.Enabled());
+    EXPECT_FALSE(h.client.Start());
+    EXPECT_FALSE(h.client.Connected());
+    ASSERT_TRUE(h.WaitForNotice(1s));
+    EXPECT_EQ(h.notices[0].code, Engine::kNotifyError);
+    EXPECT_EQ(Utf8(h.notices[0].text), "Невозможно запустить gnugoce");
+    h.client.RequestMove(StoneColor::Black);  // tries again, fails again, never hangs
+    EXPECT_FALSE(h.client.Busy());
+}
+
+TEST(EngineClientFaults, StopNeverStartedLeavesReconfigureSet)
+{
+    EngineHarness h(PeerOptions("none"));
+    h.client.Stop();
+    h.client.Stop();
+    EXPECT_FALSE(h.client.Connected());
+    h.DeliverFor(20ms);
+    EXPECT_TRUE(h.notices.empty());
+}
+
+TEST(EngineClientFaults, NothingWaitsWhileAMoveIsComputedAndStopEndsIt)
+{
+    EngineHarness h(PeerOptions("hang"));
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    h.client.RequestMove(StoneColor::Black);
+    ASSERT_TRUE(h.client.Busy());
+    int pid = h.client.ProcessId();
+    auto start = std::chrono::steady_clock::now();
+    h.client.SetLevel(3);
+    h.client.Send("showboard");
+    h.client.RequestMove(StoneColor::Black);
+    h.client.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_TRUE(ProcessGone(pid));
+    h.DeliverFor(50ms);
+    EXPECT_TRUE(h.notices.empty());
+}
+
+TEST(EngineClientFaults, OnlyTheOutstandingRequestIsAnswered)
+{
+    EngineHarness h(PeerOptions("slowgenmove", {"--genmove", "C3"}));
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    h.client.RequestMove(StoneColor::Black);
+    h.client.RequestMove(StoneColor::Black);  // the first request is no longer outstanding
+    ASSERT_TRUE(h.WaitForNotice());
+    h.DeliverFor(700ms);
+    ASSERT_EQ(h.notices.size(), 1u);
+    EXPECT_EQ(Utf8(h.notices[0].text), "=3 C3");
+
+    // A reply that arrives after Stop is dropped as well.
+    h.client.RequestMove(StoneColor::White);
+    h.client.Stop();
+    h.DeliverFor(500ms);
+    EXPECT_EQ(h.notices.size(), 1u);
+}
+
+TEST(EngineClientFaults, CommandTextsAsSentOverTheConnection)
+{
+    std::string log = ::testing::TempDir() + "engine_commands.log";
+    std::remove(log.c_str());
+    EngineHarness h(PeerOptions("none", {"--log", log}));
+    h.document.NewGame(19, 6.5f, 4, 0, 0, 0, 1);
+    h.document.PlayMove(9, 9, StoneColor::White, false);   // W jj
+    h.document.PlayMove(-1, -1, StoneColor::Black, false); // B pass
+    h.document.PlayMove(0, 8, StoneColor::White, false);
+    h.document.PlayMove(18, 0, StoneColor::Black, false);
+    h.document.Back();
+    h.document.Back();  // the line now ends at Black's pass
+    h.client.SetLevel(7);
+    h.client.RequestMove(StoneColor::White);
+    ASSERT_TRUE(h.WaitForNotice());
+
+    const std::vector<std::string> expected = {
+        "0 version", "boardsize 19", "komi 6.500000", "fixed_handicap 4", "level 7",
+        "clear_board", "11 play black d16", "11 play black d4", "11 play black q16",
+        "11 play black q4", "2 play white k10", "1 play black pass", "3 genmove white"};
+    EXPECT_EQ(h.commands, expected);
+    h.client.Stop();
+    std::ifstream in(log);
+    std::vector<std::string> received;
+    for (std::string line; std::getline(in, line);) {
+        received.push_back(line);
+    }
+    EXPECT_EQ(received, expected);
+}
+
+TEST(EngineClientFaults, ConfigurationIsSentOncePerStart)
+{
+    EngineHarness h(PeerOptions("none"));
+    h.document.NewGame(9, 0.5f, 0, 0, 0, 0, 1);
+    h.client.RequestMove(StoneColor::Black);
+    ASSERT_TRUE(h.WaitForNotice());
+    h.document.PlayMove(4, 4, StoneColor::Black, false);
+    h.commands.clear();
+    h.client.RequestMove(StoneColor::White);
+    ASSERT_TRUE(h.WaitForNotice());
+    const std::vector<std::string> second = {"clear_board", "1 play black e5", "3 genmove white"};
+    EXPECT_EQ(h.commands, second);
+
+    h.client.MarkReconfigure();
+    h.commands.clear();
+    h.client.RequestMove(StoneColor::White);
+    ASSERT_TRUE(h.WaitForNotice());
+    ASSERT_GE(h.commands.size(), 4u);
+    EXPECT_EQ(h.commands[0], "boardsize 9");
+    EXPECT_EQ(h.commands[1], "komi 0.500000");
+    EXPECT_EQ(h.commands[2], "level 10");
+}
+
+}  // namespace
+}  // namespace kalvano::test
