@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "tests/view/ViewTestSupport.h"
+#include "view/BoardRenderer.h"
+
+namespace kalvano {
+namespace {
+
+int SixPerChar(const std::u16string& text) { return 6 * static_cast<int>(text.size()); }
+
+TEST(LayOutNames, TwoShortNamesSitSideBySide) {
+    // 240 wide with the clock: limit 176, mid 88; boxes (12, 0, 88, 16) and (100, 0, 176, 16).
+    NameBoxes boxes = LayOutNames({0, 0, 240, 16}, true, u"Ann", u"Bob", SixPerChar);
+    EXPECT_EQ(boxes.white, (Rect{12, 0, 30, 16}));  // right = left + width of "Ann"
+    EXPECT_EQ(boxes.black, (Rect{46, 0, 176, 16}));  // 16 pixels after White's name
+    EXPECT_EQ(boxes.whiteText, u"Ann");
+}
+
+TEST(LayOutNames, LongNamesAreShortenedEachInItsBox) {
+    // Boxes of 76 pixels: 12 characters, so 9 and "...".
+    NameBoxes boxes = LayOutNames({0, 0, 240, 16}, true, u"Aleksandrovich Ivanov", u"Bob Bobson", SixPerChar);
+    EXPECT_EQ(boxes.white, (Rect{12, 0, 88, 16}));
+    EXPECT_EQ(boxes.whiteText, u"Aleksandr...");
+    EXPECT_EQ(boxes.blackText, u"Bob Bobson");  // fits its own box: left alone
+    // Without the clock the names reach R - 28: boxes of 94.
+    NameBoxes wide = LayOutNames({0, 0, 240, 16}, false, u"Aleksandrovich Ivanov", u"Boris Borisovich", SixPerChar);
+    EXPECT_EQ(wide.white, (Rect{12, 0, 106, 16}));
+    EXPECT_EQ(wide.black, (Rect{118, 0, 212, 16}));
+    EXPECT_EQ(wide.whiteText, u"Aleksandrovi...");
+    EXPECT_EQ(wide.blackText, u"Boris Boriso...");
+}
+
+TEST(ClockTextFor, MinutesSecondsAndWidening) {
+    struct Case {
+        double seconds;
+        const char16_t* minutes;
+        const char16_t* secondsText;
+        int widen;
+    };
+    const Case cases[] = {
+        {59.6, u"00", u"60", 0},    {6060, u"101", u"00", 6},  {61000, u"###", u"40", 6},
+        {125.2, u"02", u"05", 0},   {0.0, u"00", u"00", 0},     {-0.3, u"00", u"00", 0},
+    };
+    for (const Case& c : cases) {
+        ClockText text = ClockTextFor(c.seconds);
+        EXPECT_EQ(text.minutes, c.minutes) << c.seconds;
+        EXPECT_EQ(text.seconds, c.secondsText) << c.seconds;
+        EXPECT_EQ(text.widen, c.widen) << c.seconds;
+    }
+}
+
+TEST(InformationLine, KomiScoreEngineMoveAndPass) {
+    test::EnsureGuiApp();
+    struct Case {
+        const char* name;
+        float komi;
+        bool atFirstNode, counting, byEngine, pass;
+        float score;
+        Point lastMove;
+        std::u16string result;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"Komi65", 6.5f, true, false, false, false, 0, kPass, u"", u"Коми=6.5"},
+        {"Komi0", 0.0f, true, false, false, false, 0, kPass, u"", u"Коми=0"},
+        {"KomiMinusHalf", -0.5f, true, false, false, false, 0, kPass, u"", u"Коми=0.5"},
+        {"ResultFirst", 6.5f, true, false, false, false, 0, kPass, u"W+2.5", u"W+2.5  Коми=6.5"},
+        {"Counting", 6.5f, false, true, false, false, -3.5f, kPass, u"",
+         u"Счёт Ч+3.5  Коми=6.5  Пометьте мертвые группы"},
+        {"CountingLevel", 6.5f, false, true, false, false, 0.0f, kPass, u"",
+         u"Счёт Ч+0  Коми=6.5  Пометьте мертвые группы"},
+        {"EngineMoveJ16", 6.5f, false, false, true, false, 0, {3, 8}, u"", u"Ход КПК: J16"},
+        {"EnginePass", 6.5f, false, false, true, true, 0, kPass, u"", u"Ход КПК: Пас"},
+        {"Pass", 6.5f, false, false, false, true, 0, kPass, u"", u"Пас"},
+        {"Nothing", 6.5f, false, false, false, false, 0, {3, 3}, u"", u""},
+    };
+    for (const Case& c : cases) {
+        BoardScene scene = BoardScene::Empty(19);
+        scene.komi = c.komi;
+        scene.atFirstNode = c.atFirstNode;
+        scene.lastMoveByEngine = c.byEngine;
+        scene.currentIsPass = c.pass;
+        scene.lastMove = c.lastMove;
+        scene.resultText = c.result;
+        ViewState state;
+        state.counting = c.counting;
+        state.score = c.score;
+        EXPECT_EQ(InformationLine(scene, state), c.expected) << c.name;
+    }
+}
+
+TEST(DrawClocks, BlackClockMovesRightAfterWhiteOvertime) {
+    const std::uint16_t black = Image::ToRgb565(kDefaultColors[static_cast<int>(Clr::Black)]);
+    for (bool overtime : {false, true}) {
+        BoardRenderer r = test::MakeRenderer(240, 268, 19);
+        BoardScene scene = BoardScene::Empty(19);
+        scene.timeSystem = 2;
+        scene.whiteTime = scene.blackTime = 30;
+        scene.whiteInOvertime = overtime;
+        scene.whitePeriodsLeft = 3;
+        ViewState state;
+        state.statusShowsGame = true;
+        r.Paint(scene, state);
+        const int colon = 86 + (overtime ? 22 : 0);
+        EXPECT_EQ(r.PixelAt(colon, 5), black) << overtime;
+        EXPECT_EQ(r.PixelAt(colon, 9), black) << overtime;
+    }
+}
+
+TEST(BreakIntoLines, WordsWrapAtTheWidth) {
+    auto lines = BreakIntoLines(u"one two three four\nfive", 60, SixPerChar);  // 10 characters a line
+    const std::vector<std::u16string> expected = {u"one two", u"three four", u"five"};
+    EXPECT_EQ(lines, expected);
+    auto broken = BreakIntoLines(u"abcdefghijklmno", 30, SixPerChar);
+    const std::vector<std::u16string> pieces = {u"abcde", u"fghij", u"klmno"};
+    EXPECT_EQ(broken, pieces);
+}
+
+TEST(DrawLowerArea, CommentBoxHoldsWholeElevenPixelLines) {
+    // A 54-pixel box holds 4 lines (44 pixels): nothing is drawn below.
+    BoardRenderer r = test::MakeRenderer(240, 268, 19);  // lowerArea (10, 214, 240, 268)
+    BoardScene scene = BoardScene::Empty(19);
+    scene.atFirstNode = false;
+    std::u16string comment;
+    for (int i = 0; i < 20; ++i) comment += u"Wwwww Mmmmm ";
+    scene.comment = comment;
+    r.Paint(scene, ViewState{});
+    const std::uint16_t background = Image::ToRgb565(kDefaultColors[static_cast<int>(Clr::Backgrnd)]);
+    int inked = 0;
+    for (int y = 214 + 44; y < 268; ++y)
+        for (int x = 10; x < 240; ++x) inked += r.PixelAt(x, y) != background;
+    EXPECT_EQ(inked, 0);
+    int above = 0;
+    for (int y = 214; y < 214 + 44; ++y)
+        for (int x = 10; x < 240; ++x) above += r.PixelAt(x, y) != background;
+    EXPECT_GT(above, 0);
+}
+
+}  // namespace
+}  // namespace kalvano

@@ -1,0 +1,560 @@
+#include "view/BoardRenderer.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
+
+#include "platform/QtText.h"
+#include "resources/Strings.h"
+#include "view/Raster.h"
+#include "view/TextFormat.h"
+
+namespace kalvano {
+namespace {
+
+// The program's own coordinate glyphs: bits 7..3 of each row byte are the
+// five pixels from the left.
+constexpr std::uint8_t kColumnGlyphs[19][6] = {
+    {0x78, 0x48, 0x78, 0x48, 0x48, 0x00}, {0x78, 0x48, 0x70, 0x48, 0x78, 0x00}, {0x78, 0x40, 0x40, 0x40, 0x78, 0x00},
+    {0x70, 0x48, 0x48, 0x48, 0x70, 0x00}, {0x78, 0x40, 0x70, 0x40, 0x78, 0x00}, {0x78, 0x40, 0x70, 0x40, 0x40, 0x00},
+    {0x78, 0x40, 0x58, 0x48, 0x78, 0x00}, {0x48, 0x48, 0x78, 0x48, 0x48, 0x00}, {0x10, 0x10, 0x10, 0x10, 0x70, 0x00},
+    {0x48, 0x48, 0x70, 0x48, 0x48, 0x00}, {0x40, 0x40, 0x40, 0x40, 0x78, 0x00}, {0xF8, 0xA8, 0xA8, 0xA8, 0xA8, 0x00},
+    {0x78, 0x48, 0x48, 0x48, 0x48, 0x00}, {0x78, 0x48, 0x48, 0x48, 0x78, 0x00}, {0x78, 0x48, 0x78, 0x40, 0x40, 0x00},
+    {0x78, 0x48, 0x48, 0x48, 0x78, 0x10}, {0x78, 0x48, 0x70, 0x48, 0x48, 0x00}, {0x78, 0x40, 0x78, 0x08, 0x78, 0x00},
+    {0x70, 0x20, 0x20, 0x20, 0x20, 0x00},
+};
+
+constexpr std::uint8_t kRowGlyphs[19][5] = {
+    {0x30, 0x10, 0x10, 0x10, 0x10}, {0x78, 0x08, 0x78, 0x40, 0x78}, {0x78, 0x08, 0x38, 0x08, 0x78},
+    {0x48, 0x48, 0x78, 0x08, 0x08}, {0x78, 0x40, 0x78, 0x08, 0x78}, {0x78, 0x40, 0x78, 0x48, 0x78},
+    {0x78, 0x08, 0x08, 0x08, 0x08}, {0x78, 0x48, 0x78, 0x48, 0x78}, {0x78, 0x48, 0x78, 0x08, 0x78},
+    {0xB8, 0xA8, 0xA8, 0xA8, 0xB8}, {0x90, 0x90, 0x90, 0x90, 0x90}, {0xB8, 0x88, 0xB8, 0xA0, 0xB8},
+    {0xB8, 0x88, 0xB8, 0x88, 0xB8}, {0xA8, 0xA8, 0xB8, 0x88, 0x88}, {0xB8, 0xA0, 0xB8, 0x88, 0xB8},
+    {0xB8, 0xA0, 0xB8, 0xA8, 0xB8}, {0xB8, 0x88, 0x88, 0x88, 0x88}, {0xB8, 0xA8, 0xB8, 0xA8, 0xB8},
+    {0xB8, 0xA8, 0xB8, 0x88, 0xB8},
+};
+
+struct StarPoint {
+    int col;
+    int row;
+};
+constexpr StarPoint kStars9[] = {{2, 2}, {6, 2}, {4, 4}, {2, 6}, {6, 6}};
+constexpr StarPoint kStars13[] = {{3, 3}, {9, 3}, {6, 6}, {3, 9}, {9, 9}};
+constexpr StarPoint kStars19[] = {{3, 3}, {9, 3}, {15, 3}, {3, 9}, {9, 9}, {15, 9}, {3, 15}, {9, 15}, {15, 15}};
+
+constexpr int kWhiteTint[] = {43, 77, 122, 179};
+constexpr int kBlackTint[] = {51, 102, 153, 204};
+
+QColor ToQColor(std::uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+
+bool HasHalf(double value) { return value - std::trunc(value) != 0.0; }
+
+// Top-left text placement, as the status strip and labels place text.
+void TextAt(QPainter& painter, int x, int y, const std::u16string& text) {
+    QFontMetrics metrics(painter.font());
+    painter.drawText(QPoint(x, y + metrics.ascent()), platform::ToQString(text));
+}
+
+}  // namespace
+
+ClockText ClockTextFor(double t) {
+    if (t < 0.0) t = 0.0;  // a spent clock shows 00:00, not a minus sign
+    const double m = t * 0.016666666666666666;
+    ClockText text;
+    const long long wholeMinutes = static_cast<long long>(m);
+    if (m < 100) {
+        text.minutes = IntText(wholeMinutes, 2);
+    } else if (m < 1000) {
+        text.minutes = IntText(wholeMinutes, 3);
+        text.widen = 6;
+    } else {
+        text.minutes = u"###";
+        text.widen = 6;
+    }
+    text.seconds = IntText(static_cast<long long>(t - static_cast<double>(wholeMinutes) * 60 + 0.5), 2);
+    return text;
+}
+
+std::u16string LabelText(std::int32_t code) {
+    if (code >= 37 && code <= 62) return std::u16string(1, static_cast<char16_t>(code + 60));
+    if (code >= 65 && code <= 90) return std::u16string(1, static_cast<char16_t>(code));
+    if (code == 200) return u"0";
+    if (code >= 101) return IntText(code - 100);
+    return {};
+}
+
+std::u16string InformationLine(const BoardScene& scene, const ViewState& state) {
+    if (scene.atFirstNode || state.counting) {
+        const long long komiWhole = static_cast<long long>(scene.komi);
+        const std::u16string komi =
+            FormatText(LoadString(267), {komiWhole, std::u16string(HasHalf(scene.komi) ? u".5" : u"")});
+        if (scene.atFirstNode) {
+            std::u16string line = scene.resultText;
+            if (!line.empty()) line += u"  ";
+            return line + komi;
+        }
+        const long long scoreWhole = static_cast<long long>(state.score);
+        std::u16string line = FormatText(
+            u"%s %s+%i%s  %s",
+            {std::u16string(LoadString(268)), std::u16string(LoadString(state.score > 0 ? 270 : 271)),
+             scoreWhole < 0 ? -scoreWhole : scoreWhole, std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
+        return line + std::u16string(LoadString(272));
+    }
+    if (scene.lastMoveByEngine) {
+        if (scene.currentIsPass || scene.lastMove.IsPass()) return std::u16string(LoadString(273));
+        char16_t letter = static_cast<char16_t>(u'A' + scene.lastMove.col + (scene.lastMove.col > 7 ? 1 : 0));
+        return FormatText(LoadString(274), {letter, static_cast<long long>(scene.size - scene.lastMove.row)});
+    }
+    if (scene.currentIsPass) return std::u16string(LoadString(275));
+    return {};
+}
+
+NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& whiteName,
+                      const std::u16string& blackName, const std::function<int(const std::u16string&)>& measure) {
+    const int L = status.left, T = status.top, R = status.right;
+    const int limit = showClock ? R - 64 : R - 28;
+    const int mid = L + (limit - L) / 2;
+    NameBoxes boxes;
+    boxes.white = {L + 12, T, mid, status.bottom};
+    boxes.black = {mid + 12, T, limit, status.bottom};
+    boxes.whiteText = whiteName;
+    boxes.blackText = blackName;
+    const int wW = measure(whiteName), wB = measure(blackName);
+    if (wW + wB + 4 < 2 * (mid - (L + 12))) {
+        boxes.white.right = boxes.white.left + wW;
+        boxes.black.left = boxes.white.left + wW + 16;
+        return boxes;
+    }
+    auto shorten = [&](const std::u16string& name, int width) {
+        if (measure(name) <= width) return name;
+        // Longest prefix that, followed by "...", fits; when even "..."
+        // alone is too wide, "..." is shown clipped to the box.
+        for (std::size_t k = name.size(); k-- > 0;) {
+            std::u16string text = name.substr(0, k) + u"...";
+            if (measure(text) <= width) return text;
+        }
+        return std::u16string(u"...");
+    };
+    boxes.whiteText = shorten(whiteName, boxes.white.Width());
+    boxes.blackText = shorten(blackName, boxes.black.Width());
+    return boxes;
+}
+
+std::vector<std::u16string> BreakIntoLines(const std::u16string& text, int width,
+                                           const std::function<int(const std::u16string&)>& measure) {
+    std::vector<std::u16string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) end = text.size();
+        std::u16string paragraph = text.substr(start, end - start);
+        if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.pop_back();
+        std::u16string line;
+        std::size_t i = 0;
+        bool any = false;
+        while (i < paragraph.size()) {
+            std::size_t wordEnd = paragraph.find(u' ', i);
+            if (wordEnd == std::u16string::npos) wordEnd = paragraph.size();
+            std::u16string word = paragraph.substr(i, wordEnd - i);
+            std::u16string candidate = line.empty() ? word : line + u" " + word;
+            if (measure(candidate) <= width || line.empty()) {
+                if (line.empty() && measure(word) > width) {
+                    // A word wider than the box is broken where it must be.
+                    std::u16string piece;
+                    for (char16_t c : word) {
+                        if (!piece.empty() && measure(piece + c) > width) {
+                            lines.push_back(piece);
+                            piece.clear();
+                        }
+                        piece.push_back(c);
+                    }
+                    line = piece;
+                } else {
+                    line = candidate;
+                }
+            } else {
+                lines.push_back(line);
+                line = word;
+            }
+            any = true;
+            i = wordEnd + 1;
+        }
+        if (any || !paragraph.empty() || end < text.size()) lines.push_back(line);
+        if (end >= text.size()) break;
+        start = end + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+BoardRenderer::BoardRenderer(int dpiY) : dpiY_(dpiY) {
+    labelFont_ = QFont(QStringLiteral("Tahoma"));
+    // 7 points at the screen's resolution, rounded as a multiply-divide.
+    labelFont_.setPixelSize(std::max(1, (7 * dpiY_ + 36) / 72));
+    labelFont_.setWeight(QFont::Normal);
+    statusFont_ = QFont(QStringLiteral("Tahoma"));
+    statusFont_.setPixelSize(std::max(1, (8 * dpiY_ + 36) / 72));
+    statusFont_.setWeight(QFont::Normal);
+}
+
+void BoardRenderer::LoadPictures(const ColorValues& colors) {
+    colors_ = colors;
+    images_.Load(ColorOf(colors_, Clr::Hosi), ColorOf(colors_, Clr::White), ColorOf(colors_, Clr::Black));
+}
+
+void BoardRenderer::SetColors(const ColorValues& colors) {
+    colors_ = colors;
+    images_.Recolor(ColorOf(colors_, Clr::Hosi), ColorOf(colors_, Clr::White), ColorOf(colors_, Clr::Black));
+}
+
+void BoardRenderer::ComputeLayout(const Rect& client, int n) {
+    layout_ = ComputeBoardLayout(client, n);
+    images_.ComputeLayout(client.Width(), client.Height(), layout_.cellSize);
+}
+
+QImage BoardRenderer::SurfaceImage() const {
+    const Image& surface = images_.backBuffer;
+    if (!surface.pixels16) return {};
+    return QImage(reinterpret_cast<const uchar*>(surface.pixels16.get()), surface.width, surface.height,
+                  surface.Stride(), QImage::Format_RGB16);
+}
+
+QImage BoardRenderer::DrawingTarget() {
+    Image& surface = images_.backBuffer;
+    if (!surface.pixels16) return {};
+    // Over writable memory, so that painting changes the surface itself
+    // rather than a detached copy.
+    return QImage(reinterpret_cast<uchar*>(surface.pixels16.get()), surface.width, surface.height, surface.Stride(),
+                  QImage::Format_RGB16);
+}
+
+std::uint16_t BoardRenderer::PixelAt(int x, int y) const { return raster::GetPixel(images_.backBuffer, x, y); }
+
+std::uint16_t BoardRenderer::Pixel(Clr which) const { return Image::ToRgb565(ColorOf(colors_, which)); }
+
+Rect BoardRenderer::LowerTextBox(const ViewState& state) const {
+    Rect box = layout_.lowerArea;
+    if (state.positionMode || state.treeShown) box.bottom = layout_.treeRect.top;
+    return box;
+}
+
+void BoardRenderer::Paint(const BoardScene& scene, const ViewState& state) {
+    Image& surface = images_.backBuffer;
+    if (!surface.pixels16) return;
+    surface.FillRect(layout_.client, ColorOf(colors_, Clr::Backgrnd));
+    DrawStatusStrip(scene, state);
+    DrawTimeOfDay(scene, state);
+    DrawClocks(scene, state);
+    DrawBoard(scene, state);
+    DrawLowerArea(scene, state);
+    DrawTreeStrip(state);
+}
+
+void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
+    Image& surface = images_.backBuffer;
+    if (!surface.pixels16) return;
+    const BoardLayout& L = layout_;
+    const Rect& board = L.boardRect;
+    const int n = scene.size;
+    const int cs = L.cellSize;
+    const int h = cs / 2;
+    surface.FillRect(board, ColorOf(colors_, Clr::Board));
+
+    const std::uint16_t grid = Pixel(Clr::Grid);
+    for (int i = 0; i < n; ++i)
+        raster::HorizontalLine(surface, board.left + h, board.right - h, board.top + i * cs + h, grid);
+    for (int i = 0; i < n; ++i)
+        raster::VerticalLine(surface, board.left + i * cs + h, board.top + h, board.top + h + (n - 1) * cs + 1, grid);
+
+    std::span<const StarPoint> stars;
+    if (n == 9) stars = kStars9;
+    if (n == 13) stars = kStars13;
+    if (n == 19) stars = kStars19;
+    const Image& star = images_.starPointScaled;
+    if (star.pixels32) {
+        for (const StarPoint& p : stars) {
+            const int xc = board.left + p.col * cs + h, yc = board.top + p.row * cs + h;
+            surface.DrawImage(xc - star.width / 2, yc - star.height / 2, star, false);
+        }
+    }
+
+    const bool haveGrids = static_cast<int>(scene.display.size()) >= n * n;
+    const bool haveMarks = static_cast<int>(scene.markup.size()) >= n * n;
+    std::optional<QPainter> painter;  // made on the first label or mark only
+    QImage target;
+    const int q = cs / 4;
+    auto draw = [&surface](int x, int y, const Image& picture, bool half) {
+        if (picture.pixels32) surface.DrawImage(x, y, picture, half);
+    };
+    for (int col = 0; col < n && haveGrids; ++col) {
+        for (int row = 0; row < n; ++row) {
+            const int x0 = board.left + col * cs, y0 = board.top + row * cs;
+            const std::int32_t code = scene.display[col + row * n];
+            switch (code) {
+            case 1:
+            case 7: draw(x0, y0, images_.whiteStoneScaled, false); break;
+            case 2:
+            case 8: draw(x0, y0, images_.blackStoneScaled, false); break;
+            case 3: draw(x0 + q, y0 + q, images_.whiteStoneSmall, false); break;
+            case 4: draw(x0 + q, y0 + q, images_.blackStoneSmall, false); break;
+            case 5:
+                draw(x0, y0, images_.blackStoneScaled, true);
+                draw(x0 + q, y0 + q, images_.whiteStoneSmall, false);
+                break;
+            case 6:
+                draw(x0, y0, images_.whiteStoneScaled, true);
+                draw(x0 + q, y0 + q, images_.blackStoneSmall, false);
+                break;
+            case 9:
+            case 10:
+            case 11:
+            case 12: surface.Tint(0xFFFFFF, kWhiteTint[code - 9], x0, y0, cs, cs); break;
+            case 13:
+            case 14:
+            case 15:
+            case 16: surface.Tint(0x1B3A8D, kBlackTint[code - 13], x0, y0, cs, cs); break;
+            default: break;
+            }
+            if (state.scoreShown || !haveMarks) continue;
+            const std::int32_t mark = scene.markup[col + row * n];
+            if (mark == 0) continue;
+            if (!painter) {
+                target = DrawingTarget();
+                painter.emplace(&target);
+                painter->setFont(labelFont_);
+            }
+            DrawMark(*painter, x0, y0, code, mark);
+        }
+    }
+    painter.reset();
+
+    if (state.showVariants && !scene.variations.empty()) {
+        const std::uint32_t variant = ColorOf(colors_, Clr::Variant);
+        for (const ScenePoint& p : scene.variations) {
+            if (p.row == scene.lastMove.row && p.col == scene.lastMove.col) continue;
+            const int xc = board.left + p.col * cs + h, yc = board.top + p.row * cs + h;
+            surface.FillRect(xc - 1, yc - 1, 3, 3, variant);
+            surface.FillRect(xc - 2, yc, 5, 1, variant);
+            surface.FillRect(xc, yc - 2, 1, 5, variant);
+        }
+    }
+
+    if (!scene.lastMove.IsPass()) {
+        const std::uint32_t move = ColorOf(colors_, Clr::Move);
+        const int xc = board.left + scene.lastMove.col * cs + h, yc = board.top + scene.lastMove.row * cs + h;
+        surface.FillRect(xc - 2, yc - 1, 4, 2, move);
+        surface.FillRect(xc - 1, yc - 2, 2, 4, move);
+    }
+
+    const Rect& area = L.boardAreaRect;
+    const std::uint32_t background = ColorOf(colors_, Clr::Backgrnd);
+    surface.Lighten(background, 128, board.right, area.top, area.right - board.right, board.bottom - area.top);
+    surface.Lighten(background, 128, area.left, board.bottom, area.right - area.left, L.treeRect.top - board.bottom);
+
+    if (state.showCoordinates) {
+        const std::uint16_t ink = Pixel(Clr::Coordnt);
+        for (int c = 0; c < n && c < 19; ++c)
+            raster::Glyph(surface, board.left + c * cs + h - 2, area.top + 1, kColumnGlyphs[c], 6, ink);
+        for (int r = 0; r < n; ++r) {
+            const int number = n - r;
+            if (number < 1 || number > 19) continue;
+            raster::Glyph(surface, area.left + 1, board.top + r * cs + h - 2, kRowGlyphs[number - 1], 5, ink);
+        }
+    }
+
+    draw(area.left + 2, area.top + 2, scene.sideToMove == StoneColor::Black ? images_.toMoveBlack : images_.toMoveWhite,
+         false);
+}
+
+void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t display, std::int32_t mark) {
+    Image& surface = images_.backBuffer;
+    const int cs = layout_.cellSize;
+    const int x1 = x0 + cs, y1 = y0 + cs, h = cs / 2;
+    const int s = display != 0 ? 1 : 0;
+    const std::uint16_t pen = Pixel(display == 2 ? Clr::MWhite : Clr::MBlack);
+    switch (mark) {
+    case 91:
+        raster::Line(surface, x0 + 3, y0 + 3, x1 - s - 2, y1 - s - 2, pen);
+        raster::Line(surface, x0 + 3, y1 - s - 3, x1 - s - 2, y0 + 2, pen);
+        return;
+    case 92: {
+        const int xs[] = {x0 + 3, x1 - s - 3, x1 - s - 3, x0 + 3, x0 + 3};
+        const int ys[] = {y0 + 3, y0 + 3, y1 - s - 3, y1 - s - 3, y0 + 3};
+        for (int i = 0; i < 4; ++i) raster::Line(surface, xs[i], ys[i], xs[i + 1], ys[i + 1], pen);
+        return;
+    }
+    case 93:
+        raster::Line(surface, x0 + h - s, y0 + s + 1, x0 - s + 3, y1 - 4, pen);
+        raster::Line(surface, x0 + h, y0 + s + 1, x1 - 3, y1 - 4, pen);
+        raster::Line(surface, x0 - s + 3, y1 - 4, x1 - 2, y1 - 4, pen);
+        return;
+    case 94: raster::EllipseOutline(surface, x0 + 3 - s, y0 + 3 - s, x1 - 2, y1 - 2, pen); return;
+    default: break;
+    }
+    const std::u16string text = LabelText(mark);
+    if (text.empty()) return;
+    if (display == 0) surface.FillRect(x0, y0 + 1, cs, cs - 2, ColorOf(colors_, Clr::Board));
+    QFontMetrics metrics(painter.font());
+    const QString label = platform::ToQString(text);
+    const int cx = metrics.horizontalAdvance(label), cy = metrics.height();
+    painter.setPen(ToQColor(ColorOf(colors_, display == 2 ? Clr::LWhite : Clr::LBlack)));
+    painter.drawText(QPoint(x0 + (cs - cx + 1) / 2, y0 + (cs - cy) / 2 + metrics.ascent()), label);
+}
+
+void BoardRenderer::DrawCloseButton(bool pressed) {
+    const Image& picture = pressed ? images_.closeButtonPressed : images_.closeButton;
+    if (picture.pixels32 && images_.backBuffer.pixels16)
+        images_.backBuffer.DrawImage(layout_.statusRect.right - 13, layout_.statusRect.top + 2, picture, false);
+}
+
+void BoardRenderer::DrawMinimizeButton(bool pressed) {
+    const Image& picture = pressed ? images_.minimizeButtonPressed : images_.minimizeButton;
+    if (picture.pixels32 && images_.backBuffer.pixels16)
+        images_.backBuffer.DrawImage(layout_.statusRect.right - 26, layout_.statusRect.top + 2, picture, false);
+}
+
+void BoardRenderer::DrawName(QPainter& painter, const Image& marker, const Rect& box, const std::u16string& text,
+                             Clr colour) {
+    if (marker.pixels32) images_.backBuffer.DrawImage(box.left - 8, box.top + 5, marker, false);
+    painter.save();
+    painter.setClipRect(QRect(box.left, box.top, std::max(box.Width(), 0), std::max(box.Height(), 0)));
+    painter.setPen(ToQColor(ColorOf(colors_, colour)));
+    TextAt(painter, box.left, box.top, text);
+    painter.restore();
+}
+
+void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& state) {
+    Image& surface = images_.backBuffer;
+    if (!surface.pixels16) return;
+    const Rect& status = layout_.statusRect;
+    const int L = status.left, T = status.top, R = status.right;
+    surface.FillRect(status, ColorOf(colors_, Clr::Statusbar));
+    DrawMinimizeButton(false);
+    DrawCloseButton(false);
+    QImage target = DrawingTarget();
+    QPainter painter(&target);
+    painter.setFont(statusFont_);
+    if (state.statusShowsGame) {
+        painter.setPen(ToQColor(ColorOf(colors_, Clr::N)));
+        TextAt(painter, L + 7, T, IntText(scene.moveNumber));
+        if (images_.whiteMarker.pixels32) surface.DrawImage(R - 86, T + 5, images_.whiteMarker, false);
+        painter.setPen(ToQColor(ColorOf(colors_, Clr::White)));
+        TextAt(painter, R - 79, T, IntText(scene.capturedWhite));
+        if (images_.blackMarker.pixels32) surface.DrawImage(R - 56, T + 5, images_.blackMarker, false);
+        painter.setPen(ToQColor(ColorOf(colors_, Clr::Black)));
+        TextAt(painter, R - 49, T, IntText(scene.capturedBlack));
+        return;
+    }
+    QFontMetrics metrics(statusFont_);
+    auto measure = [&metrics](const std::u16string& text) {
+        return metrics.horizontalAdvance(platform::ToQString(text));
+    };
+    NameBoxes boxes = LayOutNames(status, state.showClock, scene.whiteName, scene.blackName, measure);
+    DrawName(painter, images_.whiteMarker, boxes.white, boxes.whiteText, Clr::White);
+    DrawName(painter, images_.blackMarker, boxes.black, boxes.blackText, Clr::Black);
+}
+
+void BoardRenderer::DrawTimeOfDay(const BoardScene& scene, const ViewState& state) {
+    Image& surface = images_.backBuffer;
+    if (state.statusShowsGame || !state.showClock || !surface.pixels16) return;
+    const Rect& status = layout_.statusRect;
+    const int R = status.right, T = status.top;
+    QImage target = DrawingTarget();
+    QPainter painter(&target);
+    painter.setFont(statusFont_);
+    painter.setPen(ToQColor(ColorOf(colors_, Clr::Clock)));
+    TextAt(painter, R - 61, T, IntText(scene.hour, 2));
+    TextAt(painter, R - 43, T, IntText(scene.minute, 2));
+    painter.end();
+    if (scene.second % 2 == 0) {
+        raster::SetPixel(surface, R - 46, T + 5, Pixel(Clr::Clock));
+        raster::SetPixel(surface, R - 46, T + 9, Pixel(Clr::Clock));
+    }
+}
+
+void BoardRenderer::DrawClock(QPainter& painter, int x, double seconds, Clr colour, int& widen) {
+    const ClockText text = ClockTextFor(seconds);
+    widen = text.widen;
+    const int T = layout_.statusRect.top;
+    painter.setPen(ToQColor(ColorOf(colors_, colour)));
+    TextAt(painter, x, T, text.minutes);
+    raster::SetPixel(images_.backBuffer, x + 15 + widen, T + 5, Pixel(colour));
+    raster::SetPixel(images_.backBuffer, x + 15 + widen, T + 9, Pixel(colour));
+    TextAt(painter, x + 18 + widen, T, text.seconds);
+}
+
+void BoardRenderer::DrawClocks(const BoardScene& scene, const ViewState& state) {
+    if (!state.statusShowsGame || scene.timeSystem == 0 || !images_.backBuffer.pixels16) return;
+    const int L = layout_.statusRect.left, T = layout_.statusRect.top;
+    QImage target = DrawingTarget();
+    QPainter painter(&target);
+    painter.setFont(statusFont_);
+    auto counter = [&scene](int value) {
+        return scene.timeSystem == 3 ? u"/" + IntText(value) : u"(" + IntText(value) + u")";
+    };
+    int widenW = 0, widenB = 0;
+    DrawClock(painter, L + 33, scene.whiteTime, Clr::White, widenW);
+    int shift = widenW;
+    if (scene.whiteInOvertime) {
+        TextAt(painter, L + 65 + widenW, T, counter(scene.whitePeriodsLeft));
+        shift = widenW + 22;
+    }
+    DrawClock(painter, L + 71 + shift, scene.blackTime, Clr::Black, widenB);
+    if (scene.blackInOvertime) TextAt(painter, L + 103 + shift + widenB, T, counter(scene.blackPeriodsLeft));
+}
+
+void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& state) {
+    Image& surface = images_.backBuffer;
+    if (!surface.pixels16) return;
+    Rect box = LowerTextBox(state);
+    surface.FillRect(box, ColorOf(colors_, Clr::Backgrnd));
+    if (state.engineThinking) {
+        const Image& frame = images_.thinkingFrames[static_cast<std::size_t>(state.animationFrame) % kThinkingFrameCount];
+        const Image& label = images_.thinkingLabel;
+        const int x = box.left + (box.right - label.width - box.left - frame.width) / 2;
+        const int y = box.top + (box.bottom - frame.height - box.top) / 2;
+        if (frame.pixels32 && x >= 0 && y >= 0) surface.DrawImage(x, y, frame, false);
+        if (label.pixels32 && x + 36 >= 0 && y + 8 >= 0) surface.DrawImage(x + 36, y + 8, label, false);
+        return;
+    }
+    QImage target = DrawingTarget();
+    QPainter painter(&target);
+    painter.setFont(labelFont_);
+    const std::u16string line = InformationLine(scene, state);
+    if (!line.empty()) {
+        painter.setPen(ToQColor(ColorOf(colors_, Clr::SysMsg)));
+        TextAt(painter, layout_.infoLineRect.left, layout_.infoLineRect.top, line);
+        box.top = layout_.infoLineRect.bottom;
+    }
+    box.bottom = box.top + (std::max(box.Height(), 0) / 11) * 11;
+    if (scene.comment.empty() || box.Height() <= 0) return;
+    QFontMetrics metrics(labelFont_);
+    auto measure = [&metrics](const std::u16string& text) {
+        return metrics.horizontalAdvance(platform::ToQString(text));
+    };
+    painter.setClipRect(QRect(box.left, box.top, box.Width(), box.Height()));
+    painter.setPen(ToQColor(ColorOf(colors_, Clr::Comment)));
+    int y = box.top;
+    for (const std::u16string& text : BreakIntoLines(scene.comment, box.Width(), measure)) {
+        if (y + 11 > box.bottom) break;
+        TextAt(painter, box.left, y, text);
+        y += 11;
+    }
+}
+
+void BoardRenderer::DrawTreeStrip(const ViewState& state) {
+    Image& surface = images_.backBuffer;
+    if (!state.treeShown || !surface.pixels16) return;
+    const Rect& tree = layout_.treeRect;
+    surface.FillRect(tree, ColorOf(colors_, Clr::LTBckgrnd));
+    const std::uint16_t pen = Pixel(Clr::LTree);
+    raster::Line(surface, tree.left, tree.top, tree.right, tree.top, pen);
+    for (int k = 0; k < 3; ++k) {
+        const int y = tree.top + 2 + 8 * k;
+        if (images_.treeNodeBlack.pixels32) surface.DrawImage(tree.left + 1, y, images_.treeNodeBlack, false);
+        if (images_.treeNodeWhite.pixels32) surface.DrawImage(tree.left + 11, y, images_.treeNodeWhite, false);
+        raster::Line(surface, tree.left + 8, y + 3, tree.left + 11, y + 3, pen);
+    }
+}
+
+}  // namespace kalvano

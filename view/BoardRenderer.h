@@ -1,0 +1,109 @@
+#pragma once
+
+// Draws the board view into its 16-bit off-screen surface: the board (grid,
+// star points, stones and territory codes, marks and labels, alternative
+// moves, last move, the wash beside the board, coordinates, side to move),
+// the status strip, the clocks, the information area and the tree strip.
+// It knows nothing of the document; it draws a BoardScene.
+
+#include <QFont>
+#include <QImage>
+#include <functional>
+#include <string>
+
+#include "image/SkinImages.h"
+#include "view/BoardLayout.h"
+#include "view/BoardScene.h"
+#include "view/Colors.h"
+
+class QPainter;
+
+namespace kalvano {
+
+// Minutes and seconds of a clock as the status strip writes them.
+struct ClockText {
+    std::u16string minutes;
+    std::u16string seconds;
+    int widen = 0;  // pixels the colon and seconds move right for a third digit
+};
+ClockText ClockTextFor(double seconds);
+
+// The text of a label code: lower-case letters 37-62, upper-case 65-90,
+// numbers from 101 ("0" for 200); empty for any other code.
+std::u16string LabelText(std::int32_t code);
+
+// The information line under the board (empty when there is none).
+std::u16string InformationLine(const BoardScene& scene, const ViewState& state);
+
+// The name boxes of the status strip: the two names side by side when they
+// fit, otherwise each name shortened to its own box.
+struct NameBoxes {
+    Rect white;
+    Rect black;
+    std::u16string whiteText;
+    std::u16string blackText;
+};
+NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& whiteName,
+                      const std::u16string& blackName, const std::function<int(const std::u16string&)>& measure);
+
+// Whole lines of the comment broken at word boundaries to a width.
+std::vector<std::u16string> BreakIntoLines(const std::u16string& text, int width,
+                                           const std::function<int(const std::u16string&)>& measure);
+
+class BoardRenderer {
+public:
+    // dpiY gives the label font its pixel height (7 points).
+    explicit BoardRenderer(int dpiY = 96);
+
+    // Loads the pictures and colours them.
+    void LoadPictures(const ColorValues& colors);
+    // Takes new colours and recolours the pictures that carry them.
+    void SetColors(const ColorValues& colors);
+    const ColorValues& Colors() const { return colors_; }
+
+    // Lays the client area out for n lines and rebuilds the surface and
+    // the shrunk pictures.
+    void ComputeLayout(const Rect& client, int n);
+    const BoardLayout& Layout() const { return layout_; }
+
+    // The whole picture.
+    void Paint(const BoardScene& scene, const ViewState& state);
+    void DrawBoard(const BoardScene& scene, const ViewState& state);
+    void DrawStatusStrip(const BoardScene& scene, const ViewState& state);
+    void DrawTimeOfDay(const BoardScene& scene, const ViewState& state);
+    void DrawClocks(const BoardScene& scene, const ViewState& state);
+    void DrawLowerArea(const BoardScene& scene, const ViewState& state);
+    void DrawTreeStrip(const ViewState& state);
+    // A status-strip button held down (pressed picture) or let go.
+    void DrawCloseButton(bool pressed);
+    void DrawMinimizeButton(bool pressed);
+
+    // The box DrawLowerArea draws the comment into (for the comment area).
+    Rect LowerTextBox(const ViewState& state) const;
+
+    SkinImages& Images() { return images_; }
+    const Image& Surface() const { return images_.backBuffer; }
+    // The surface as a QImage over the same memory (valid until the next
+    // ComputeLayout).
+    QImage SurfaceImage() const;
+    std::uint16_t PixelAt(int x, int y) const;
+
+    const QFont& LabelFont() const { return labelFont_; }
+    const QFont& StatusFont() const { return statusFont_; }
+
+private:
+    std::uint16_t Pixel(Clr which) const;
+    QImage DrawingTarget();
+    void DrawMark(QPainter& painter, int x0, int y0, std::int32_t display, std::int32_t mark);
+    void DrawName(QPainter& painter, const Image& marker, const Rect& box, const std::u16string& text, Clr colour);
+    void DrawClock(QPainter& painter, int x, double seconds, Clr colour, int& widen);
+
+    int dpiY_;
+    QFont labelFont_;
+    QFont statusFont_;
+    ColorValues colors_ = kDefaultColors;
+    BoardLayout layout_;
+    SkinImages images_;
+};
+
+}  // namespace kalvano

@@ -1,0 +1,78 @@
+#pragma once
+
+// Everything the board view draws, as plain values: the position with its
+// display and markup grids, the status and information texts and the clock
+// values. The view fills it from the game document before each paint, so
+// the drawing code reads nothing else and tests can draw any state.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/StoneColor.h"
+
+namespace kalvano {
+
+struct ScenePoint {
+    int col = 0;
+    int row = 0;
+};
+
+struct BoardScene {
+    int size = 19;
+    std::vector<std::int32_t> display;  // size × size, index col + row × size
+    std::vector<std::int32_t> markup;
+    Point lastMove = kPass;
+    StoneColor sideToMove = StoneColor::Black;
+    std::vector<ScenePoint> variations;  // alternatives of the current move; empty when none
+
+    int moveNumber = 0;
+    int capturedWhite = 0;  // white stones captured
+    int capturedBlack = 0;  // black stones captured
+    std::u16string whiteName;
+    std::u16string blackName;
+    float komi = 0.5f;
+    std::u16string resultText;
+    bool atFirstNode = true;
+    bool currentIsPass = false;
+    bool lastMoveByEngine = false;
+    std::u16string comment;
+
+    int timeSystem = 0;
+    double whiteTime = 0.0;
+    double blackTime = 0.0;
+    bool whiteInOvertime = false;
+    bool blackInOvertime = false;
+    int whitePeriodsLeft = 0;
+    int blackPeriodsLeft = 0;
+
+    // Local time for the time of day in the status strip.
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+
+    // A board of n lines with empty grids.
+    static BoardScene Empty(int n);
+    // A board drawn as text rows: 'X' black, 'O' white, '.' empty; digits
+    // 3-6 and letters 'a'-'h' (codes 9-16) for the other display codes.
+    static BoardScene FromRows(const std::vector<std::string>& rows);
+    std::int32_t& DisplayAt(int row, int col) { return display[col + row * size]; }
+    std::int32_t& MarkupAt(int row, int col) { return markup[col + row * size]; }
+};
+
+// The view's switches that change what is drawn.
+struct ViewState {
+    bool showCoordinates = true;
+    bool showVariants = true;
+    bool scoreShown = false;
+    bool statusShowsGame = false;
+    bool showClock = true;
+    bool engineThinking = false;
+    int animationFrame = 0;
+    bool positionMode = false;
+    bool treeShown = false;
+    bool counting = false;
+    float score = 0.0f;
+};
+
+}  // namespace kalvano

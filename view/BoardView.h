@@ -1,0 +1,135 @@
+#pragma once
+
+// The board view: the game document, the pictures and all display state of
+// the window that shows the game. A plain class; a thin Qt widget (the
+// host) forwards paint, pointer, key and timer events to it and copies its
+// surface to the screen.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/GameDocument.h"
+#include "platform/Platform.h"
+#include "view/BoardLayout.h"
+#include "view/BoardRenderer.h"
+#include "view/GameClock.h"
+
+namespace kalvano {
+
+inline constexpr int kTimerClock = 1002;      // every 1000 ms: clocks and time of day
+inline constexpr int kTimerAnimation = 1003;  // the thinking animation
+
+// What the view needs of the window it lives in.
+class BoardViewHost {
+public:
+    virtual ~BoardViewHost() = default;
+    virtual Size ClientSize() const = 0;
+    // Repaints the whole window at once (the host then calls Paint).
+    virtual void RepaintNow() = 0;
+    // Copies one rectangle of the surface to the same place of the window.
+    virtual void CopyToWindow(const Rect& rect) = 0;
+    virtual void MinimizeMainWindow() = 0;
+};
+
+class BoardView final : public platform::MessageTarget, public platform::TimerTarget {
+public:
+    BoardView(platform::Platform& platform, BoardViewHost& host);
+    ~BoardView() override;
+    BoardView(const BoardView&) = delete;
+    BoardView& operator=(const BoardView&) = delete;
+
+    // Window creation: font, document, settings and the start-up game,
+    // bindings, pictures, the one-second timer. The layout follows when the
+    // main frame calls ComputeLayout.
+    void Create();
+    // Window destruction: bindings released, timers stopped.
+    void Destroy();
+
+    // The window that receives the view's posted commands and messages.
+    void SetMainFrame(platform::MessageTarget* frame) { mainFrame_ = frame; }
+
+    // Lays the client area out for the document's board size, rebuilds the
+    // surface and the pictures, and repaints.
+    void ComputeLayout();
+    std::optional<Point> PointAt(int x, int y) const { return kalvano::PointAt(renderer_.Layout(), x, y); }
+
+    // Composes the whole picture in the surface (the host then copies it).
+    void Paint();
+    void DrawStatusStrip();
+    void DrawTimeOfDay();
+    void DrawClocks();
+    void DrawLowerArea();
+    void DrawTreeStrip();
+    // The status strip as the block at (0, 0) of its size; lowerArea.
+    void CopyStatusStrip();
+    void CopyLowerArea();
+
+    void SetThinking(bool on);
+
+    // A command the main frame does not handle itself; false when the view
+    // does not handle it either.
+    bool OnCommand(int commandId);
+    // Asks for a file name and writes the game: 0 written, -1 cancelled or
+    // failed (a message was shown).
+    int Save();
+    // Opens an SGF file by path; with ask the open dialog is shown first.
+    void OpenFile(const std::u16string& path, bool ask, bool problem);
+
+    void OnPointerDown(int x, int y);
+    void OnPointerUp();
+    void OnPointerMove(int x, int y);
+    void OnDoubleTap(int x, int y);
+    void OnKeyDown(int keyCode);
+
+    void OnTimer(int timerId) override;
+    void OnPostedMessage(const platform::PostedMessage& message) override;
+
+    // The one-second timer's work (also called by tests).
+    void OnClockTimer();
+
+    const BoardLayout& Layout() const { return renderer_.Layout(); }
+    BoardRenderer& Renderer() { return renderer_; }
+    GameClock& Clock() { return clock_; }
+    // What the next paint draws, from the document and the view state.
+    BoardScene MakeScene() const;
+    ViewState MakeViewState() const;
+
+    // Fields of the view.
+    GameDocument document;
+    std::u16string filePath;
+    bool waitCursorShown = false;
+    bool engineThinking = false;
+    int animationFrame = 0;
+    bool showCoordinates = true;
+    bool showVariants = true;
+    bool playMode = false;
+    bool problemMode = false;
+    bool scoreShown = false;
+    bool treeShown = false;
+    bool statusShowsGame = false;
+    bool showClock = true;
+    bool positionMode = false;
+    int editTool = 2;
+    float score = 0.0f;
+    bool counting = false;
+    bool blackHuman = true;
+    bool whiteHuman = true;
+    std::array<int, 20> keyBindings{};
+    bool closePressed = false;
+    bool minimizePressed = false;
+
+private:
+    void PostToFrame(int message, std::int64_t value);
+    void Repaint() { host_.RepaintNow(); }
+    void ShowBusy(bool on);
+
+    platform::Platform& platform_;
+    BoardViewHost& host_;
+    platform::MessageTarget* mainFrame_ = nullptr;
+    BoardRenderer renderer_;
+    GameClock clock_;
+    bool created_ = false;
+};
+
+}  // namespace kalvano
