@@ -1,0 +1,150 @@
+// The client against the real GNU Go (/usr/games/gnugo), with a fixed seed
+// so games repeat; 9 x 9 at level 1 where speed matters.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <unistd.h>
+
+#include "EngineHarness.h"
+#include "engine/GtpText.h"
+#include "text/Text.h"
+
+namespace kalvano::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kGnuGo = "/usr/games/gnugo";
+
+EngineOptions GnuGoOptions()
+{
+    EngineOptions options;
+    options.program = kGnuGo;
+    options.extraArguments = SplitEngineArguments(u"--seed 7");
+    return options;
+}
+
+class EngineClientGnuGo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (access(kGnuGo, X_OK) != 0) {
+            GTEST_SKIP() << "GNU Go is not installed at " << kGnuGo;
+        }
+    }
+};
+
+bool WaitForVersion(EngineClient& client)
+{
+    for (int i = 0; i < 500 && client.VersionText() == u"GNU Go "; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    return client.VersionText() != u"GNU Go ";
+}
+
+// Asks for the side to move and plays the answer as the board view does.
+// False when no answer came or the engine's move was illegal.
+bool PlayEngineMove(EngineHarness& h, std::u16string* reply = nullptr)
+{
+    StoneColor side = h.document.board.sideToMove;
+    std::size_t before = h.notices.size();
+    h.client.RequestMove(side);
+    if (!h.WaitForNotice(30s) || h.notices.size() != before + 1 ||
+        h.notices.back().code != Engine::kNotifyMove) {
+        return false;
+    }
+    if (reply) {
+        *reply = h.notices.back().text;
+    }
+    auto move = ParseMoveReply(h.notices.back().text, h.document.board.size);
+    if (!move || (!move->IsPass() && !h.document.board.IsLegal(move->row, move->col, side, false))) {
+        return false;
+    }
+    h.document.PlayMove(move->row, move->col, side, true);
+    return true;
+}
+
+TEST_F(EngineClientGnuGo, VersionStopDuringGenmoveAndRestart)
+{
+    EngineHarness h(GnuGoOptions());
+    EXPECT_TRUE(h.client.Available());
+    ASSERT_TRUE(h.client.Start());
+    ASSERT_TRUE(WaitForVersion(h.client));
+    EXPECT_EQ(Utf16ToUtf8(h.client.VersionText()), "GNU Go 3.8");
+
+    // Level 10 on an empty 19 x 19 board thinks for a while: stop it meanwhile.
+    h.document.NewGame(19, 6.5f, 0, 0, 0, 0, 1);
+    h.client.RequestMove(StoneColor::Black);
+    int pid = h.client.ProcessId();
+    std::this_thread::sleep_for(50ms);
+    h.client.Stop();
+    EXPECT_TRUE(ProcessGone(pid));
+    h.DeliverFor(100ms);
+    EXPECT_TRUE(h.notices.empty());
+
+    h.client.SetLevel(1);
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    EXPECT_TRUE(PlayEngineMove(h));  // the next request starts a new engine
+    EXPECT_NE(h.client.ProcessId(), pid);
+}
+
+TEST_F(EngineClientGnuGo, HandicapFourOnNineteen)
+{
+    EngineHarness h(GnuGoOptions());
+    h.client.SetLevel(1);
+    h.document.NewGame(19, 0.5f, 4, 0, 0, 0, 1);
+    ASSERT_TRUE(PlayEngineMove(h));
+    EXPECT_NE(std::find(h.commands.begin(), h.commands.end(), "fixed_handicap 4"), h.commands.end());
+    const std::vector<std::string> replay = {"11 play black d16", "11 play black d4",
+                                             "11 play black q16", "11 play black q4",
+                                             "3 genmove white"};
+    EXPECT_EQ(h.LastReplay(), replay);
+    ASSERT_TRUE(PlayEngineMove(h));  // and Black answers on the same line
+    EXPECT_EQ(h.document.MoveNumber(), 2);
+}
+
+TEST_F(EngineClientGnuGo, EngineAgainstEngineUntilTwoPasses)
+{
+    EngineHarness h(GnuGoOptions());
+    h.client.SetLevel(1);
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    int moves = 0;
+    int pid = -1;
+    while (!h.document.GameOverByPasses() && moves < 300) {
+        ASSERT_TRUE(PlayEngineMove(h)) << "move " << moves + 1;
+        if (pid == -1) {
+            pid = h.client.ProcessId();
+        }
+        EXPECT_EQ(h.client.ProcessId(), pid);  // one engine process for the whole game
+        ++moves;
+    }
+    EXPECT_TRUE(h.document.GameOverByPasses());
+    EXPECT_GT(moves, 20);
+}
+
+TEST_F(EngineClientGnuGo, ResignationIsPlayedAsAPass)
+{
+    EngineHarness h(GnuGoOptions());
+    h.client.SetLevel(1);
+    h.document.NewGame(9, 0.0f, 0, 0, 0, 0, 1);
+    // Black owns seven of the nine rows; White's lone stone cannot live.
+    GameNode* root = h.document.collection.Root();
+    for (char16_t col = u'a'; col <= u'i'; ++col) {
+        for (char16_t row = u'a'; row <= u'g'; ++row) {
+            root->AddValue(PropertyId::AB, std::u16string{col, row});
+        }
+    }
+    root->AddValue(PropertyId::AW, u"ai");
+    std::u16string reply;
+    h.client.RequestMove(StoneColor::White);
+    ASSERT_TRUE(h.WaitForNotice(30s));
+    ASSERT_EQ(h.notices.back().code, Engine::kNotifyMove);
+    reply = h.notices.back().text;
+    EXPECT_EQ(Utf16ToUtf8(reply), "=3 resign");
+    EXPECT_EQ(ParseMoveReply(reply, 9), kPass);
+}
+
+}  // namespace
+}  // namespace kalvano::test
