@@ -1,0 +1,62 @@
+#include "image/SkinImages.h"
+
+namespace kalvano {
+
+namespace {
+
+double ScaleFactor(int cellSize) { return cellSize * 0.00625; }
+
+void Shrink(Image& target, const Image& source, int side) {
+    target.Resize(side, side);
+    target.ScaleFrom(source);
+}
+
+}  // namespace
+
+int SkinImages::StarPointScaledSize(int cellSize) { return int(27 * ScaleFactor(cellSize) + 0.5) | 1; }
+
+int SkinImages::StoneScaledSize(int cellSize) { return int(200 * ScaleFactor(cellSize) + 0.5); }
+
+int SkinImages::StoneSmallSize(int cellSize) { return int((200 * ScaleFactor(cellSize) + 1) * 0.5); }
+
+void SkinImages::Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack) {
+    starPoint.LoadPng(kPictureStarPoint);
+    whiteStone.LoadPng(kPictureWhiteStone);
+    blackStone.LoadPng(kPictureBlackStone);
+    treeNodeBlack.LoadPng(kPictureTreeNodeBlack);
+    treeNodeWhite.LoadPng(kPictureTreeNodeWhite);
+    toMoveBlack.LoadPng(kPictureToMoveBlack);
+    toMoveWhite.LoadPng(kPictureToMoveWhite);
+    whiteMarker.LoadPng(kPictureWhiteMarker);
+    blackMarker.LoadPng(kPictureBlackMarker);
+    closeButton.LoadPng(kPictureCloseButton);
+    closeButtonPressed.LoadPng(kPictureCloseButtonPressed);
+    minimizeButton.LoadPng(kPictureMinimizeButton);
+    minimizeButtonPressed.LoadPng(kPictureMinimizeButtonPressed);
+    for (int i = 0; i < kThinkingFrameCount; ++i) thinkingFrames[i].LoadPng(kPictureThinkingFirstFrame + i);
+    thinkingLabel.LoadPng(kPictureThinkingLabel);
+
+    starPoint.SetColor(starPoint.GetBounds(), clrHosi);
+    whiteMarker.SetColor(whiteMarker.GetBounds(), clrWhite);
+    blackMarker.SetColor(blackMarker.GetBounds(), clrBlack);
+}
+
+void SkinImages::ComputeLayout(int clientWidth, int clientHeight, int cellSize) {
+    backBuffer.CreateDib(clientWidth, clientHeight, 16);
+    // A picture that failed to load has no pixels; its shrunk copy stays
+    // fully transparent, so it is simply not seen.
+    Shrink(starPointScaled, starPoint, StarPointScaledSize(cellSize));
+    Shrink(whiteStoneScaled, whiteStone, StoneScaledSize(cellSize));
+    Shrink(blackStoneScaled, blackStone, StoneScaledSize(cellSize));
+    Shrink(whiteStoneSmall, whiteStone, StoneSmallSize(cellSize));
+    Shrink(blackStoneSmall, blackStone, StoneSmallSize(cellSize));
+}
+
+void SkinImages::Recolor(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack) {
+    starPoint.SetColor(starPoint.GetBounds(), clrHosi);
+    starPointScaled.SetColor(starPointScaled.GetBounds(), clrHosi);
+    whiteMarker.SetColor(whiteMarker.GetBounds(), clrWhite);
+    blackMarker.SetColor(blackMarker.GetBounds(), clrBlack);
+}
+
+}  // namespace kalvano

@@ -1,0 +1,84 @@
+#pragma once
+
+// The board view's pictures: the built-in PNGs as decoded, their shrunk
+// copies for the current cell size, and the off-screen 16-bit surface that
+// every paint is composed in.
+
+#include <array>
+#include <cstdint>
+
+#include "image/Image.h"
+
+namespace kalvano {
+
+// Resource ids of the built-in pictures.
+enum PictureId : int {
+    kPictureToolbarNavigation = 229,  // 10 toolbar buttons, 13 × 12 each, RGBA
+    kPictureToolbarMarkup = 230,      // 9 toolbar buttons, 13 × 12 each, RGBA
+    kPictureBlackStone = 231,
+    kPictureWhiteStone = 232,
+    kPictureStarPoint = 234,
+    kPictureSplash = 235,
+    kPictureBlackMarker = 237,
+    kPictureWhiteMarker = 238,
+    kPictureMinimizeButton = 239,
+    kPictureMinimizeButtonPressed = 240,
+    kPictureCloseButton = 241,
+    kPictureCloseButtonPressed = 242,
+    kPictureTreeNodeBlack = 245,
+    kPictureTreeNodeWhite = 246,
+    kPictureProgramName = 251,  // 144 × 17, the About box
+    kPictureToMoveBlack = 252,
+    kPictureToMoveWhite = 253,
+    kPictureThinkingLabel = 1094,
+    kPictureThinkingFirstFrame = 1095,  // to 1106
+    kPictureAppIcon = 1200,             // 256 × 256 RGBA application icon
+};
+
+constexpr int kThinkingFrameCount = 12;
+
+struct SkinImages {
+    // Loads every picture (a picture that fails stays empty and is not
+    // drawn) and recolours the star point and the two marker dots.
+    void Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack);
+
+    // Remakes backBuffer as a 16-bit surface of the client size and shrinks
+    // the star point and the stones for this cell size (pixels between grid
+    // lines).
+    void ComputeLayout(int clientWidth, int clientHeight, int cellSize);
+
+    // After a colour change: recolours the star point (both sizes) and the
+    // marker dots.
+    void Recolor(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack);
+
+    // Side of the shrunk star point: about 27/160 of a cell, always odd.
+    static int StarPointScaledSize(int cellSize);
+    // Side of a board stone picture: 1.25 cells.
+    static int StoneScaledSize(int cellSize);
+    // Side of a small stone (territory, dead stones): about 0.625 cells.
+    static int StoneSmallSize(int cellSize);
+
+    Image backBuffer;
+    Image starPoint;
+    Image whiteStone;
+    Image blackStone;
+    Image treeNodeBlack;
+    Image treeNodeWhite;
+    Image toMoveBlack;
+    Image toMoveWhite;
+    Image whiteMarker;
+    Image blackMarker;
+    Image closeButton;
+    Image closeButtonPressed;
+    Image minimizeButton;
+    Image minimizeButtonPressed;
+    Image starPointScaled;
+    Image whiteStoneScaled;
+    Image blackStoneScaled;
+    Image whiteStoneSmall;
+    Image blackStoneSmall;
+    std::array<Image, kThinkingFrameCount> thinkingFrames;
+    Image thinkingLabel;
+};
+
+}  // namespace kalvano
