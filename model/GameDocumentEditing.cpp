@@ -61,7 +61,9 @@ bool GameDocument::AddSetupStone(int row, int col, StoneColor colour)
         }
     }
     collection.Current()->AddValue(colour == StoneColor::White ? PropertyId::AW : PropertyId::AB, point);
-    if (board.IsLegal(row, col, colour, false)) {
+    // Lifting an AE may have brought back a stone of the other colour; the
+    // new value replaces it, as the replay of the node will.
+    if (board.IsLegal(row, col, colour, false) || board.ColorAt(row, col) == Opposite(colour)) {
         board.PlaceSetup(row, col, colour);
     }
     return true;
