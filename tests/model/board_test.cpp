@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +149,172 @@ TEST_P(PlayTest, PositionPrisonersAndKo)
 
 INSTANTIATE_TEST_SUITE_P(Board, PlayTest, testing::ValuesIn(kPlayCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+// An independent, plain rules model: full flood fills, no shared verdicts.
+// On random positions the board's legality, captures, prisoners and ko
+// shape must agree with it for every point and colour.
+struct NaiveResult {
+    bool legal;
+    std::vector<std::int32_t> after;
+    std::int32_t removed;
+};
+
+NaiveResult NaivePlay(std::vector<std::int32_t> grid, std::int32_t size, std::int32_t index, std::int32_t colour)
+{
+    const std::int32_t other = colour == 1 ? 2 : 1;
+    grid[index] = colour;
+    auto neighbours = [size](std::int32_t i) {
+        std::vector<std::int32_t> out;
+        const std::int32_t r = i / size;
+        const std::int32_t c = i % size;
+        if (r > 0) out.push_back(i - size);
+        if (r + 1 < size) out.push_back(i + size);
+        if (c > 0) out.push_back(i - 1);
+        if (c + 1 < size) out.push_back(i + 1);
+        return out;
+    };
+    auto groupOf = [&](std::int32_t start, bool* liberty) {
+        std::vector<std::int32_t> group{start};
+        std::vector<bool> seen(grid.size(), false);
+        seen[start] = true;
+        *liberty = false;
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            for (const std::int32_t n : neighbours(group[k])) {
+                if (grid[n] == 0) {
+                    *liberty = true;
+                } else if (grid[n] == grid[start] && !seen[n]) {
+                    seen[n] = true;
+                    group.push_back(n);
+                }
+            }
+        }
+        return group;
+    };
+    std::int32_t removed = 0;
+    std::vector<std::int32_t> doomed;
+    for (const std::int32_t n : neighbours(index)) {
+        bool liberty = false;
+        if (grid[n] == other) {
+            const auto group = groupOf(n, &liberty);
+            if (!liberty) {
+                doomed.insert(doomed.end(), group.begin(), group.end());
+            }
+        }
+    }
+    for (const std::int32_t d : doomed) {
+        if (grid[d] != 0) {
+            grid[d] = 0;
+            ++removed;
+        }
+    }
+    bool ownLiberty = false;
+    groupOf(index, &ownLiberty);
+    return {ownLiberty || removed > 0, grid, removed};
+}
+
+TEST(Board, AgreesWithPlainFloodFillOnRandomPositions)
+{
+    std::mt19937 random(42);
+    const std::int32_t size = 6;
+    for (int round = 0; round < 300; ++round) {
+        Board board;
+        ASSERT_TRUE(board.Reset(size, 0.5f, 0));
+        const int density = 30 + static_cast<int>(random() % 60);
+        for (auto& cell : board.stones) {
+            cell = static_cast<int>(random() % 100) < density ? static_cast<std::int32_t>(1 + random() % 2) : 0;
+        }
+        // Half the positions are as play leaves them (every group with a
+        // liberty); the others keep setup-only groups without one.
+        const bool played = round % 2 == 0;
+        for (std::int32_t i = 0; played && i < size * size; ++i) {
+            if (board.stones[i] == 0) {
+                continue;
+            }
+            const std::int32_t colour = board.stones[i];
+            bool liberty = false;
+            std::vector<std::int32_t> group{i};
+            std::vector<bool> seen(board.stones.size(), false);
+            seen[i] = true;
+            for (std::size_t k = 0; k < group.size(); ++k) {
+                const std::int32_t g = group[k];
+                const std::int32_t r = g / size;
+                const std::int32_t c = g % size;
+                const std::int32_t next[4] = {r > 0 ? g - size : -1, r + 1 < size ? g + size : -1,
+                                              c > 0 ? g - 1 : -1, c + 1 < size ? g + 1 : -1};
+                for (const std::int32_t n : next) {
+                    if (n < 0 || seen[n]) {
+                        continue;
+                    }
+                    if (board.stones[n] == 0) {
+                        liberty = true;
+                    } else if (board.stones[n] == colour) {
+                        seen[n] = true;
+                        group.push_back(n);
+                    }
+                }
+            }
+            if (!liberty) {
+                for (const std::int32_t g : group) {
+                    board.stones[g] = 0;
+                }
+            }
+        }
+        board.CopyStonesToDisplay();
+        board.NotePositionChanged();
+        const std::vector<std::int32_t> position = board.stones;
+        for (std::int32_t index = 0; index < size * size; ++index) {
+            if (position[index] != 0) {
+                continue;
+            }
+            for (const StoneColor colour : {StoneColor::White, StoneColor::Black}) {
+                Board trial;
+                ASSERT_TRUE(trial.Reset(size, 0.5f, 0));
+                trial.stones = position;
+                trial.CopyStonesToDisplay();
+                trial.NotePositionChanged();
+                const NaiveResult expected = NaivePlay(position, size, index, Code(colour));
+                const std::int32_t row = index / size;
+                const std::int32_t col = index % size;
+                ASSERT_EQ(trial.IsLegal(row, col, colour, true), expected.legal)
+                    << ToText(trial) << "\nat " << row << "," << col;
+                if (!expected.legal) {
+                    continue;
+                }
+                ASSERT_TRUE(trial.Play(row, col, colour));
+                ASSERT_EQ(trial.stones, expected.after) << ToText(trial);
+                ASSERT_EQ(trial.display, expected.after);
+                const std::int32_t prisoners = colour == StoneColor::Black ? trial.capturedWhite : trial.capturedBlack;
+                ASSERT_EQ(prisoners, expected.removed);
+                if (played) {
+                    // A single capture by a stone with no friend and no
+                    // other liberty is a ko, and nothing else is.
+                    bool koShape = expected.removed == 1;
+                    const std::int32_t next[4] = {row > 0 ? index - size : -1, row + 1 < size ? index + size : -1,
+                                                  col > 0 ? index - 1 : -1, col + 1 < size ? index + 1 : -1};
+                    for (const std::int32_t n : next) {
+                        if (n >= 0 && expected.after[n] != Code(Opposite(colour)) && position[n] == 0) {
+                            koShape = false;
+                        }
+                        if (n >= 0 && expected.after[n] == Code(colour)) {
+                            koShape = false;
+                        }
+                    }
+                    ASSERT_EQ(trial.koPoint != kPass, koShape) << ToText(trial);
+                }
+                if (played && trial.koPoint != kPass) {
+                    // A ko is a single capture the lone capturer would be
+                    // taken back by at once.
+                    ASSERT_EQ(expected.removed, 1);
+                    const std::int32_t ko = trial.Index(trial.koPoint.row, trial.koPoint.col);
+                    const NaiveResult back = NaivePlay(expected.after, size, ko, Code(Opposite(colour)));
+                    ASSERT_TRUE(back.legal);
+                    ASSERT_EQ(back.removed, 1);
+                    ASSERT_EQ(back.after[index], 0);
+                }
+            }
+        }
+    }
+}
 
 TEST(Board, GroupMetTwiceGetsOneVerdictUnderTwoNumbers)
 {
