@@ -1,19 +1,55 @@
 #include <QApplication>
-#include <QMainWindow>
-#include <QWidget>
+#include <QScreen>
+#include <cmath>
+#include <memory>
+
+#include "app/MainFrame.h"
+#include "app/SplashWindow.h"
+#include "image/SkinImages.h"
+#include "platform/QtPlatform.h"
+#include "platform/QtText.h"
+#include "platform/SingleInstance.h"
+#include "settings/Settings.h"
+
+namespace {
+
+// The stored zoom, or one from the screen's density that still fits the
+// window on the screen.
+int ChooseZoom() {
+    kalvano::StartupSettings settings;
+    if (kalvano::ReadStartupSettings(settings) && settings.zoom >= 1 && settings.zoom <= 3) return settings.zoom;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return 1;
+    int zoom = std::clamp(static_cast<int>(std::lround(screen->physicalDotsPerInchY() / 96.0)), 1, 3);
+    const int available = screen->availableGeometry().height();
+    while (zoom > 1 && (kalvano::kBoardClientHeight + 60) * zoom > available) --zoom;
+    return zoom;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Kalvano"));
-    auto* board = new QWidget(&frame);
-    board->setFixedSize(478, 618);
-    board->setAutoFillBackground(true);
-    QPalette palette = board->palette();
-    palette.setColor(QPalette::Window, QColor(0xE0, 0xB0, 0x60));
-    board->setPalette(palette);
-    frame.setCentralWidget(board);
+    app.setQuitOnLastWindowClosed(false);
+    // The path to open is the first argument, passed on exactly as given.
+    const std::u16string commandLine =
+        argc > 1 ? kalvano::platform::FromQString(QString::fromLocal8Bit(argv[1])) : std::u16string();
+
+    kalvano::platform::SingleInstance instance(QStringLiteral("Kalvano"));
+    if (instance.Acquire() == kalvano::platform::SingleInstance::Role::Second) {
+        // The running instance may ask about unsaved changes first.
+        instance.HandOver(commandLine, 15 * 60 * 1000);
+        return 0;
+    }
+
+    kalvano::platform::QtPlatform platform;
+    const int zoom = ChooseZoom();
+    std::unique_ptr<kalvano::SplashWindow> splash = kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, zoom);
+    kalvano::MainFrame frame(platform, zoom);
+    if (!frame.Create()) return 0;
     frame.show();
-    app.exec();
-    return 1;
+    splash.reset();
+    instance.SetReceiver([&frame](const std::u16string& text) { frame.ReceiveHandOver(text); });
+    if (!commandLine.empty()) frame.View().OpenFile(commandLine, false, false);
+    return app.exec();
 }

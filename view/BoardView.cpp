@@ -4,6 +4,7 @@
 
 #include "platform/QtText.h"
 #include "resources/Strings.h"
+#include "settings/Settings.h"
 #include "sgf/SgfFile.h"
 
 namespace kalvano {
@@ -55,11 +56,27 @@ BoardView::~BoardView() {
 
 void BoardView::Create() {
     document.Init();
-    document.blackName = u"Black player";
-    document.whiteName = u"White player";
-    document.NewGame(19, 0.5f, 0, 0, 0, 0, 1);
-    platform_.GrabKeys(std::vector<int>(keyBindings.begin(), keyBindings.end()));
-    renderer_.LoadPictures(kDefaultColors);
+    StartupSettings settings;
+    ColorValues colors = kDefaultColors;
+    std::vector<int> hotKeys;
+    if (ReadStartupSettings(settings)) {
+        showCoordinates = settings.showCoordinates;
+        showClock = settings.showClock;
+        if (settings.level) document.GetEngine().SetLevel(*settings.level);
+        document.GetEngine().SetEnabled(settings.gnuGoEnable);
+        document.blackName = u"Black player";
+        document.whiteName = u"White player";
+        document.NewGame(settings.boardSize, settings.komi, 0, settings.timeSystem, settings.mainTime,
+                         settings.byoYomiTime, settings.byoYomiCount);
+        for (int i = 0; i < 20; ++i) keyBindings[i] = settings.keys.Code(i);
+        for (int i = 0; i < 20; ++i) colors[i] = settings.colors[i];
+        hotKeys = settings.keys.HotKeyCodes();
+        storedZoom = settings.zoom;
+    } else {
+        document.GetEngine().SetEnabled(true);
+    }
+    platform_.GrabKeys(hotKeys);
+    renderer_.LoadPictures(colors);
     platform_.StartTimer(this, kTimerClock, 1000);
     created_ = true;
 }

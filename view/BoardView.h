@@ -116,6 +116,8 @@ public:
     bool blackHuman = true;
     bool whiteHuman = true;
     std::array<int, 20> keyBindings{};
+    // The zoom stored in the settings (1..3), 0 when none was stored.
+    int storedZoom = 0;
     bool closePressed = false;
     bool minimizePressed = false;
 

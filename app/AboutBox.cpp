@@ -1,0 +1,104 @@
+#include "app/AboutBox.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <cstring>
+
+#include "image/Image.h"
+#include "image/SkinImages.h"
+#include "model/Engine.h"
+#include "platform/QtText.h"
+#include "resources/Strings.h"
+
+namespace kalvano {
+namespace {
+
+constexpr char16_t kVersion[] = u"0.4b";
+constexpr char kWebPage[] = "https://kalvano.example.org/";
+constexpr char kMail[] = "mailto:team@kalvano.example.org";
+
+QPixmap PictureOf(int id, int width, int height) {
+    Image image;
+    if (!image.LoadPng(id) || !image.pixels32) return {};
+    QImage q(image.width, image.height, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(q.scanLine(y), image.pixels32.get() + static_cast<std::size_t>(y) * image.width * 4,
+                    static_cast<std::size_t>(image.width) * 4);
+    return QPixmap::fromImage(q.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+}  // namespace
+
+std::u16string AboutModuleText(const Engine& engine) {
+    std::u16string text(LoadString(300));
+    if (engine.Enabled()) {
+        text += engine.VersionText();
+        if (engine.Connected()) text += LoadString(129);
+    }
+    return text;
+}
+
+void ShowAboutBox(QWidget* owner, const Engine& engine) {
+    QDialog dialog(owner);
+    dialog.setWindowTitle(QStringLiteral("О программе"));
+    // The layout is in dialog units of an 8-point dialog font.
+    auto du = [](int x, int y, int w, int h) { return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8); };
+    dialog.setFixedSize(du(0, 0, 160, 198).size());
+
+    auto* icon = new QLabel(&dialog);
+    icon->setGeometry(du(7, 7, 20, 20));
+    icon->setPixmap(PictureOf(kPictureAppIcon, icon->width(), icon->height()));
+    auto* name = new QLabel(&dialog);
+    name->setGeometry(du(37, 7, 96, 10));
+    name->setPixmap(PictureOf(kPictureProgramName, 144, 17));
+    auto* version = new QLabel(platform::ToQString(std::u16string(LoadString(299)) + kVersion), &dialog);
+    version->setObjectName(QStringLiteral("1045"));
+    version->setGeometry(du(37, 20, 63, 8));
+    auto link = [&dialog](const char* url, const QString& text, QRect where, const char* id) {
+        auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(url), text), &dialog);
+        label->setObjectName(QString::fromLatin1(id));
+        label->setTextFormat(Qt::RichText);
+        label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        label->setOpenExternalLinks(true);
+        label->setWordWrap(true);
+        label->setGeometry(where);
+    };
+    link(kWebPage, QStringLiteral("kalvano.example.org"), du(37, 33, 107, 17), "1048");
+    link(kMail, QStringLiteral("team@kalvano.example.org"), du(37, 53, 107, 8), "1047");
+    auto* team = new QLabel(QStringLiteral("Команда разработчиков"), &dialog);
+    team->setObjectName(QStringLiteral("1046"));
+    QFont teamFont(QStringLiteral("Tahoma"));
+    teamFont.setPointSize(9);
+    teamFont.setWeight(QFont::DemiBold);
+    team->setFont(teamFont);
+    team->setGeometry(du(37, 67, 107, 10));
+    const char16_t* credits[] = {u"Правила и дерево игры", u"Файлы SGF", u"Анализ позиции",
+                                 u"Связь с GNU Go",       u"Окно и рисунки"};
+    int y = 77;
+    for (const char16_t* line : credits) {
+        auto* label = new QLabel(platform::ToQString(line), &dialog);
+        label->setGeometry(du(37, y, 107, 8));
+        y += 9;
+    }
+    auto* modules = new QPlainTextEdit(&dialog);
+    modules->setObjectName(QStringLiteral("1004"));
+    modules->setReadOnly(true);
+    modules->setGeometry(du(7, 127, 145, 54));
+    std::u16string text = AboutModuleText(engine);
+    // Shown with the edit control's own line breaks.
+    QString shown = platform::ToQString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    modules->setPlainText(shown);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    ok->setGeometry(du(63, 184, 34, 12));
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    if (owner) dialog.move(owner->geometry().center() - dialog.rect().center());
+    dialog.exec();
+}
+
+}  // namespace kalvano

@@ -1,0 +1,57 @@
+#pragma once
+
+// Which commands are enabled and which carry a check mark, from the board
+// view's modes and the document's position. Recomputed whenever the event
+// loop goes idle; the frame applies the result to its menus and toolbars.
+
+#include <map>
+#include <vector>
+
+namespace kalvano {
+
+// The facts the rules look at.
+struct CommandContext {
+    bool engineThinking = false;
+    bool atStart = true;
+    bool atEnd = true;
+    bool hasVariation = false;
+    bool onMainLine = true;
+    int moveNumber = 0;
+    bool problemMode = false;
+    bool playMode = false;
+    bool positionMode = false;
+    bool scoreShown = false;
+    bool counted = false;
+    bool treeShown = false;
+    int editTool = 2;
+    int sideToMove = 2;  // 1 White, 2 Black
+    bool engineEnabled = false;
+    int boardSize = 19;
+};
+
+struct CommandState {
+    bool enabled = true;
+    bool checked = false;
+    bool onToolbar = false;  // the entry is kept for a toolbar button too
+    bool operator==(const CommandState&) const = default;
+};
+
+class CommandStates {
+public:
+    CommandStates();
+
+    // Recomputes every entry; true when any state changed.
+    bool Update(const CommandContext& context);
+
+    // A command without an entry is always enabled and never checked.
+    CommandState StateOf(int command) const;
+    bool HasEntry(int command) const { return states_.count(command) != 0; }
+    // Commands whose state changed in the last Update (for the toolbars).
+    const std::vector<int>& Changed() const { return changed_; }
+
+private:
+    std::map<int, CommandState> states_;
+    std::vector<int> changed_;
+};
+
+}  // namespace kalvano

@@ -1,0 +1,385 @@
+#include "app/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/AboutBox.h"
+#include "app/ToolbarPictures.h"
+#include "engine/EngineClient.h"
+#include "engine/GtpText.h"
+#include "platform/QtText.h"
+#include "resources/Strings.h"
+#include "resources/ui/CommandIds.h"
+#include "resources/ui/MainMenu.h"
+#include "settings/Settings.h"
+
+namespace kalvano {
+namespace {
+
+// A button's tooltip: the part after the first line break of its command's
+// string, up to 79 characters.
+QString TooltipOf(int command) {
+    std::u16string_view text = LoadString(command);
+    std::size_t newline = text.find(u'\n');
+    if (newline == std::u16string_view::npos) return {};
+    return platform::ToQString(text.substr(newline + 1, 79));
+}
+
+}  // namespace
+
+MainFrame::MainFrame(platform::QtPlatform& platform, int zoom) : platform_(platform), zoom_(std::clamp(zoom, 1, 3)) {
+    setWindowTitle(platform::ToQString(LoadString(128)));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+MainFrame::~MainFrame() {
+    if (qApp) qApp->removeEventFilter(this);
+    platform_.CancelPosted(this);
+}
+
+bool MainFrame::Create() {
+    board_ = new BoardWidget(platform_, {kBoardClientWidth, kBoardClientHeight}, zoom_, this);
+    board_->View().SetMainFrame(this);
+    EngineOptions options;
+    StartupSettings settings;
+    if (ReadStartupSettings(settings)) {
+        options.extraArguments = SplitEngineArguments(settings.gnuGoArgs);
+        options.replyTimeout = std::chrono::seconds(settings.engineTimeout);
+    }
+    auto engine = std::make_unique<EngineClient>(options);
+    // The reader thread only posts; the replies are handled here, on the UI thread.
+    engine->SetNotify([](int, const std::u16string&) {},
+                      [this] { QMetaObject::invokeMethod(this, [this] { View().document.GetEngine().DeliverNotifications(); }, Qt::QueuedConnection); });
+    board_->View().document.SetEngine(std::move(engine));
+    board_->View().Create();
+
+    BuildMenu();
+    markupBar_ = BuildToolbar(kToolbarMarkup);
+    navigationBar_ = BuildToolbar(kToolbarNavigation);
+
+    auto* topRow = new QHBoxLayout;
+    topRow->setContentsMargins(0, 0, 0, 0);
+    topRow->setSpacing(0);
+    topRow->addWidget(menuBar_);
+    topRow->addWidget(markupBar_);
+    topRow->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(topRow);
+    layout->addWidget(navigationBar_);
+    layout->addWidget(board_);
+    // The frame is exactly as large as its bars and the board: the user
+    // cannot resize it, and a zoom change resizes it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setFocusProxy(board_);
+
+    markupBar_->setVisible(View().positionMode);
+    UpdateCommandStates(true);
+    View().ComputeLayout();
+
+    // No engine program: no "Игра против КПК" item at all.
+    if (!View().document.GetEngine().Available()) {
+        if (QAction* play = MenuAction(CmdPlayComputer)) {
+            for (QMenu* menu : menuBar_->findChildren<QMenu*>()) menu->removeAction(play);
+            menuActions_.erase(CmdPlayComputer);
+        }
+    }
+
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setSingleShot(true);
+    idleTimer_->setInterval(0);
+    connect(idleTimer_, &QTimer::timeout, this, [this] { UpdateCommandStates(false); });
+    qApp->installEventFilter(this);
+    platform_.SetOwnerWindow(this);
+    platform_.SetKeySink([this](int code) { View().OnKeyDown(code); });
+    return true;
+}
+
+void MainFrame::BuildMenu() {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    std::vector<QMenu*> stack;
+    for (const MenuItem& item : MainMenu()) {
+        switch (item.kind) {
+        case MenuItem::Kind::Submenu: {
+            QMenu* menu = stack.empty() ? menuBar_->addMenu(platform::ToQString(item.text))
+                                        : stack.back()->addMenu(platform::ToQString(item.text));
+            stack.push_back(menu);
+            break;
+        }
+        case MenuItem::Kind::EndSubmenu: stack.pop_back(); break;
+        case MenuItem::Kind::Separator: stack.back()->addSeparator(); break;
+        case MenuItem::Kind::Command: {
+            QAction* action = stack.back()->addAction(platform::ToQString(item.text));
+            const int command = item.command;
+            if (item.grayed) action->setEnabled(false);
+            action->setCheckable(true);
+            action->setChecked(item.checked);
+            connect(action, &QAction::triggered, this, [this, command] {
+                // A checkable action flips itself; the command table decides.
+                UpdateCommandStates(true);
+                OnCommand(command);
+            });
+            actions_[command].push_back(action);
+            menuActions_[command] = action;
+            // The zoom submenu follows the options.
+            if (command == CmdOptions) {
+                QMenu* zoom = stack.back()->addMenu(QStringLiteral("Масштаб"));
+                for (int factor = 1; factor <= 3; ++factor) {
+                    QAction* choice = zoom->addAction(QString::number(factor * 100) + u'%');
+                    choice->setCheckable(true);
+                    choice->setChecked(factor == zoom_);
+                    connect(choice, &QAction::triggered, this, [this, factor] { SetZoom(factor); });
+                    zoomActions_.push_back(choice);
+                }
+            }
+            break;
+        }
+        }
+    }
+    // The menu shows the states of the moment it opens.
+    for (QMenu* menu : menuBar_->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(true); });
+}
+
+QToolBar* MainFrame::BuildToolbar(int toolbarId) {
+    auto* bar = new QToolBar(this);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(kToolbarButtonWidth * zoom_, kToolbarButtonHeight * zoom_));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setContentsMargins(0, 0, 0, 0);
+    std::vector<QImage> pictures = LoadToolbarPictures(toolbarId, zoom_);
+    if (toolbarId == kToolbarMarkup) markupPictures_ = pictures;
+    int position = 0;
+    for (const ToolbarButton& button : ToolbarLayout(toolbarId)) {
+        if (button.command == 0) {
+            bar->addSeparator();
+            ++position;
+            continue;
+        }
+        QAction* action = bar->addAction(QString());
+        if (button.picture >= 0 && button.picture < static_cast<int>(pictures.size()))
+            action->setIcon(QIcon(QPixmap::fromImage(pictures[button.picture])));
+        action->setToolTip(TooltipOf(button.command));
+        action->setCheckable(true);
+        action->setData(button.command);
+        connect(action, &QAction::triggered, this, [this, action] {
+            UpdateCommandStates(true);
+            OnCommand(action->data().toInt());
+        });
+        actions_[button.command].push_back(action);
+        if (toolbarId == kToolbarMarkup && position == kLetterButtonPosition) {
+            letterAction_ = action;
+            letterCommand_ = button.command;
+        }
+        ++position;
+    }
+    return bar;
+}
+
+QAction* MainFrame::MenuAction(int command) const {
+    auto it = menuActions_.find(command);
+    return it == menuActions_.end() ? nullptr : it->second;
+}
+
+bool MainFrame::MarkupBarShown() const { return markupBar_ && !markupBar_->isHidden(); }
+
+CommandContext MainFrame::Context() {
+    BoardView& view = View();
+    GameDocument& document = view.document;
+    CommandContext c;
+    c.engineThinking = document.IsEngineBusy();
+    c.atStart = document.IsAtRoot();
+    c.atEnd = document.IsAtEnd();
+    c.hasVariation = document.HasSiblings();
+    c.onMainLine = document.IsOnMainLine();
+    c.moveNumber = document.MoveNumber();
+    c.problemMode = view.problemMode;
+    c.playMode = view.playMode;
+    c.positionMode = view.positionMode;
+    c.scoreShown = view.scoreShown;
+    c.counted = view.counting;
+    c.treeShown = view.treeShown;
+    c.editTool = view.editTool;
+    c.sideToMove = static_cast<int>(document.board.sideToMove);
+    c.engineEnabled = document.GetEngine().Enabled();
+    c.boardSize = document.board.size;
+    return c;
+}
+
+void MainFrame::ApplyState(int command, const CommandState& state) {
+    auto it = actions_.find(command);
+    if (it == actions_.end()) return;
+    for (QAction* action : it->second) {
+        action->setEnabled(state.enabled);
+        action->setChecked(state.checked);
+    }
+}
+
+void MainFrame::UpdateCommandStates(bool force) {
+    if (!board_) return;
+    states_.Update(Context());
+    if (force) {
+        for (auto& [command, list] : actions_)
+            if (states_.HasEntry(command)) ApplyState(command, states_.StateOf(command));
+    } else {
+        for (int command : states_.Changed()) ApplyState(command, states_.StateOf(command));
+    }
+    // The button shows one of the two letter commands; it follows that one.
+    if (letterAction_) {
+        const CommandState state = states_.StateOf(letterCommand_);
+        letterAction_->setEnabled(state.enabled);
+        letterAction_->setChecked(state.checked);
+    }
+}
+
+void MainFrame::SwapLetterButton() {
+    if (!letterAction_) return;
+    const int tool = View().editTool;
+    if ((letterCommand_ == CmdToolLetter && tool == 7) || (letterCommand_ == CmdToolCapital && tool == 8)) return;
+    auto& oldList = actions_[letterCommand_];
+    std::erase(oldList, letterAction_);
+    letterCommand_ = letterCommand_ == CmdToolLetter ? CmdToolCapital : CmdToolLetter;
+    const int picture = letterCommand_ == CmdToolCapital ? kCapitalPicture : kLetterPicture;
+    if (picture < static_cast<int>(markupPictures_.size()))
+        letterAction_->setIcon(QIcon(QPixmap::fromImage(markupPictures_[picture])));
+    letterAction_->setToolTip(TooltipOf(letterCommand_));
+    letterAction_->setData(letterCommand_);
+    actions_[letterCommand_].push_back(letterAction_);
+    UpdateCommandStates(true);
+}
+
+void MainFrame::OnCommand(int command) {
+    BoardView& view = View();
+    switch (command) {
+    case CmdPlayComputer:
+        view.playMode = !view.playMode;
+        view.statusShowsGame = true;
+        board_->RepaintNow();
+        break;
+    case CmdPositionEditor:
+        view.positionMode = !view.positionMode;
+        view.statusShowsGame = true;
+        markupBar_->setVisible(view.positionMode);
+        board_->RepaintNow();
+        break;
+    case CmdAbout: ShowAboutBox(this, view.document.GetEngine()); break;
+    case CmdExit: platform_.Post(this, {platform::kMsgClose, 0}); break;
+    case CmdZoom100: SetZoom(1); break;
+    case CmdZoom200: SetZoom(2); break;
+    case CmdZoom300: SetZoom(3); break;
+    default: view.OnCommand(command); break;
+    }
+    UpdateCommandStates(false);
+}
+
+void MainFrame::SetZoom(int zoom) {
+    zoom_ = std::clamp(zoom, 1, 3);
+    for (std::size_t i = 0; i < zoomActions_.size(); ++i) zoomActions_[i]->setChecked(static_cast<int>(i) + 1 == zoom_);
+    board_->SetZoom(zoom_);
+    for (QToolBar* bar : {navigationBar_, markupBar_})
+        bar->setIconSize(QSize(kToolbarButtonWidth * zoom_, kToolbarButtonHeight * zoom_));
+    // Pictures again at the new scale, crisp.
+    for (int toolbarId : {kToolbarNavigation, kToolbarMarkup}) {
+        std::vector<QImage> pictures = LoadToolbarPictures(toolbarId, zoom_);
+        if (toolbarId == kToolbarMarkup) markupPictures_ = pictures;
+        QToolBar* bar = toolbarId == kToolbarMarkup ? markupBar_ : navigationBar_;
+        int index = 0;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator()) continue;
+            int picture = ToolbarLayout(toolbarId)[0].picture;
+            int seen = 0;
+            for (const ToolbarButton& button : ToolbarLayout(toolbarId)) {
+                if (button.command == 0) continue;
+                if (seen++ == index) picture = button.picture;
+            }
+            if (action == letterAction_) picture = letterCommand_ == CmdToolCapital ? kCapitalPicture : kLetterPicture;
+            if (picture >= 0 && picture < static_cast<int>(pictures.size()))
+                action->setIcon(QIcon(QPixmap::fromImage(pictures[picture])));
+            ++index;
+        }
+    }
+    WriteZoom(zoom_);
+}
+
+void MainFrame::OnPostedMessage(const platform::PostedMessage& message) {
+    switch (message.message) {
+    case platform::kMsgCommand: OnCommand(static_cast<int>(message.value)); break;
+    case platform::kMsgSwapLetterButton: SwapLetterButton(); break;
+    case platform::kMsgClose: close(); break;
+    default: break;
+    }
+}
+
+void MainFrame::ReceiveHandOver(const std::u16string& commandLine) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (commandLine.empty()) return;
+    BoardView& view = View();
+    if (view.document.collection.IsModified()) {
+        const platform::MessageAnswer answer =
+            platform_.ShowMessage(std::u16string(LoadString(371)), std::u16string(LoadString(372)),
+                                  platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+        if (answer == platform::MessageAnswer::Cancel) return;
+        if (answer == platform::MessageAnswer::Yes && view.Save() == -1) return;
+    }
+    view.OpenFile(commandLine, false, false);
+    UpdateCommandStates(true);
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    BoardView& view = View();
+    if (view.document.collection.IsModified()) {
+        const platform::MessageAnswer answer =
+            platform_.ShowMessage(std::u16string(LoadString(371)), std::u16string(LoadString(370)),
+                                  platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+        if (answer == platform::MessageAnswer::Cancel || (answer == platform::MessageAnswer::Yes && view.Save() == -1)) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    if (!closing_) {
+        closing_ = true;
+        view.Destroy();
+        // A normal run ends with exit code 1.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    }
+}
+
+void MainFrame::ScheduleIdle() {
+    if (idleTimer_ && !idleTimer_->isActive()) idleTimer_->start();
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Idle work is armed again by anything but pointer motion, painting and
+    // timers (the idle timer's own event among them).
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MetaCall:
+    case QEvent::Wheel:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+    case QEvent::Shortcut:
+        if (watched != idleTimer_) ScheduleIdle();
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kalvano

@@ -1,0 +1,99 @@
+#include "app/SplashWindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <cstring>
+
+#include "app/SplashFade.h"
+#include "image/Image.h"
+
+namespace kalvano {
+namespace {
+
+// A straight-alpha BGRA Image from (or into) a QImage of the same size.
+Image ImageFrom(const QImage& source) {
+    QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    Image image;
+    image.Resize(argb.width(), argb.height());
+    for (int y = 0; y < argb.height(); ++y)
+        std::memcpy(image.pixels32.get() + static_cast<std::size_t>(y) * argb.width() * 4, argb.constScanLine(y),
+                    static_cast<std::size_t>(argb.width()) * 4);
+    return image;
+}
+
+QImage QImageFrom(const Image& image) {
+    QImage result(image.width, image.height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(result.scanLine(y), image.pixels32.get() + static_cast<std::size_t>(y) * image.width * 4,
+                    static_cast<std::size_t>(image.width) * 4);
+    return result;
+}
+
+// The frame as the 16-bit screen would show it.
+QImage ToRgb565(const Image& image) { return QImageFrom(image).convertToFormat(QImage::Format_RGB16); }
+
+}  // namespace
+
+std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn, int zoom) {
+    Image picture;
+    if (!picture.LoadPng(pictureId) || !picture.pixels32) return nullptr;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QImage beneath = screen ? screen->grabWindow(0, 0, 0, picture.width * zoom, picture.height * zoom).toImage()
+                            : QImage();
+    if (beneath.isNull()) {
+        beneath = QImage(picture.width, picture.height, QImage::Format_RGB32);
+        beneath.fill(Qt::black);
+    }
+    beneath = beneath.scaled(picture.width, picture.height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    Image background = ImageFrom(beneath);
+    Image target = ImageFrom(beneath);
+    target.DrawImage(0, 0, picture, false);
+    std::unique_ptr<SplashWindow> window(new SplashWindow(QImageFrom(target), zoom));
+    window->showing_ = ToRgb565(background);
+    window->show();
+    if (fadeIn) {
+        const std::size_t bytes = static_cast<std::size_t>(target.width) * target.height * 4;
+        std::vector<std::uint8_t> steps = SplashFadeSteps({target.pixels32.get(), bytes}, {background.pixels32.get(), bytes});
+        for (int frame = 0; frame < kSplashFadeFrames; ++frame) {
+            SplashFadeAdvance({background.pixels32.get(), bytes}, steps);
+            window->showing_ = ToRgb565(background);
+            window->repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    window->showing_ = window->target_;
+    window->faded_ = true;
+    window->repaint();
+    return window;
+}
+
+SplashWindow::SplashWindow(QImage target, int zoom)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint),
+      target_(std::move(target)),
+      zoom_(zoom) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    move(0, 0);
+    setFixedSize(target_.width() * zoom_, target_.height() * zoom_);
+}
+
+void SplashWindow::paintEvent(QPaintEvent*) {
+    QImage frame = showing_.convertToFormat(QImage::Format_RGB32);
+    if (faded_) {
+        QPainter text(&frame);
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(9);
+        text.setFont(font);
+        text.setPen(Qt::black);
+        text.drawText(QRect(42, 137, 240 - 42, 320 - 137), Qt::TextWordWrap, QStringLiteral("Version 0.4b"));
+    }
+    QPainter painter(this);
+    painter.drawImage(QRect(0, 0, frame.width() * zoom_, frame.height() * zoom_), frame);
+}
+
+void SplashWindow::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void SplashWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
+
+}  // namespace kalvano

@@ -1,0 +1,14 @@
+#pragma once
+
+// The 13 × 12 button pictures of a toolbar strip (resource 229 or 230).
+
+#include <QImage>
+#include <vector>
+
+namespace kalvano {
+
+// One QImage per picture of the strip, in order; empty when the strip
+// cannot be decoded (the toolbar then shows its buttons without pictures).
+std::vector<QImage> LoadToolbarPictures(int resourceId, int zoom);
+
+}  // namespace kalvano
