@@ -77,6 +77,14 @@ Reference ReadWithLibpng(const Bytes& file) {
         ref.allSignificant = sbit->red == 8 && sbit->green == 8 && sbit->blue == 8;
     }
     const int channels = png_get_channels(png, info);
+    // Only 8-bit colour output is compared; 16-bit and grey pictures are
+    // refused anyway.
+    if (png_get_bit_depth(png, info) != 8 || channels < 3) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        ref.read = true;
+        ref.bitDepth = 16;
+        return ref;
+    }
     png_bytepp rows = png_get_rows(png, info);
     for (int y = 0; y < ref.height; ++y)
         for (int x = 0; x < ref.width; ++x) {

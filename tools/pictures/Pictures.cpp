@@ -176,7 +176,7 @@ void Thinking() {
     }
     Canvas label(72, 17);
     const Strokes text = LayoutText(U"Думаю...", 0.16f);
-    DrawText(label, text, 2.0f, 3.0f, 9.5f, 1.35f, Rgb(40, 44, 70));
+    DrawText(label, text, 1.5f, 1.5f, 11.0f, 1.45f, Rgb(40, 44, 70));
     SavePalette(1094, "thinking-label.png", "the word beside the thinking animation", label);
 }
 
@@ -301,10 +301,10 @@ Canvas Icon(int size) {
 
 void Icons() {
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const std::string dir = "icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
-        std::filesystem::create_directories(gFolder / dir);
+        // Installed as share/icons/hicolor/NNxNN/apps/kalvano.png.
+        std::filesystem::create_directories(gFolder / "icons");
         const Canvas icon = Icon(size);
-        SaveRgba(0, dir + "/kalvano.png", "", icon);
+        SaveRgba(0, "icons/kalvano-" + std::to_string(size) + ".png", "", icon);
         if (size == 256) SaveRgba(1200, "app-icon.png", "application icon, 256 × 256", icon);
     }
 }
