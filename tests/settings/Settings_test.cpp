@@ -1,0 +1,167 @@
+#include <string>
+#include <vector>
+
+#include "resources/Strings.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "tests/settings/SettingsFixture.h"
+#include "text/Text.h"
+
+namespace kalvano {
+namespace {
+
+using test::SettingsFixture;
+
+class Settings : public SettingsFixture {};
+
+TEST_F(Settings, AnEmptyStoreGivesEveryDefault) {
+    StartupSettings start;
+    ASSERT_TRUE(ReadStartupSettings(start));
+    EXPECT_TRUE(start.showCoordinates);
+    EXPECT_TRUE(start.showClock);
+    EXPECT_FALSE(start.level.has_value());  // the engine keeps its level 10
+    EXPECT_TRUE(start.gnuGoEnable);
+    EXPECT_EQ(start.boardSize, 19);
+    EXPECT_EQ(start.komi, 0.5f);
+    EXPECT_EQ(start.timeSystem, 0);
+    EXPECT_EQ(start.byoYomiCount, 1);
+    EXPECT_EQ(start.keys, KeyBindings::Defaults());
+    EXPECT_EQ(start.colors, ColorScheme::Defaults());
+    EXPECT_EQ(start.colors[ColorScheme::Board], 0x0004A0F4u);
+    EXPECT_EQ(start.gnuGoArgs, u"");
+    EXPECT_EQ(start.engineTimeout, 120);
+    EXPECT_EQ(start.zoom, 0);
+
+    NewGameSettings game;
+    ASSERT_TRUE(ReadNewGameSettings(game));
+    EXPECT_EQ(game.level, 0);
+    EXPECT_EQ(game.boardSize, 19);
+    EXPECT_EQ(game.byoYomiCount, 1);
+    EXPECT_TRUE(game.blackName.empty() && game.whiteName.empty());
+
+    // Reading creates no store file.
+    EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+TEST_F(Settings, StoredValuesThatAreNotUsed) {
+    WriteValues(
+        "\"ShowTree\"=dword:00000001\n"
+        "\"BlackIsHuman\"=dword:00000000\n\"WhiteIsHuman\"=dword:00000000\n"
+        "\"Komi\"=dword:00000006\n"                       // an integer: ignored
+        "\"Level\"=dword:00000003\n"
+        "\"BlackName\"=\"Сай\"\n"                        // a string value reads like the binary form
+        "\"WhiteName\"=hex:41,00,00,00,42,00\n"          // up to the first zero
+        "\"Key Back\"=dword:00000020\n"                  // another language's name: not found
+        "\"BoardSize\"=dword:00000034\n"                 // 52: not a size the program writes
+        "\"EngineTimeout\"=dword:0000001e\n\"Zoom\"=dword:00000003\n"
+        "\"GNUGoArgs\"=\"--seed 5 --chinese-rules\"\n");
+    NewGameSettings game;
+    ASSERT_TRUE(ReadNewGameSettings(game));
+    EXPECT_TRUE(game.blackHuman && game.whiteHuman);
+    EXPECT_EQ(game.komi, 0.5f);
+    EXPECT_EQ(game.level, 3);
+    EXPECT_EQ(game.blackName, u"Сай");
+    EXPECT_EQ(game.whiteName, u"A");
+    EXPECT_EQ(game.boardSize, 19);
+
+    StartupSettings start;
+    ASSERT_TRUE(ReadStartupSettings(start));
+    EXPECT_EQ(start.level, 3);
+    EXPECT_EQ(start.keys, KeyBindings::Defaults());
+    EXPECT_EQ(start.engineTimeout, 30);
+    EXPECT_EQ(start.zoom, 3);
+    EXPECT_EQ(start.gnuGoArgs, u"--seed 5 --chinese-rules");
+}
+
+TEST_F(Settings, GroupsWriteTheirValuesInOrder) {
+    NewGameSettings game;
+    game.blackName = u"B";
+    ASSERT_TRUE(WriteNewGameSettings(game));
+    const char* kNewGameOrder[] = {"BlackIsHuman", "WhiteIsHuman", "BlackName", "WhiteName", "BoardSize", "Komi",
+                                   "Handikap", "TymeSystem", "MainTime", "ByoYomiTime", "ByoYomiCount", "Level"};
+    std::string file = ReadStoreFile();
+    std::size_t last = 0;
+    for (const char* name : kNewGameOrder) {
+        std::size_t at = file.find(std::string("\"") + name + "\"=");
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_GT(at, last) << name;
+        last = at;
+    }
+    EXPECT_NE(file.find("\"Komi\"=hex:00,00,00,3f\n"), std::string::npos);
+
+    ASSERT_TRUE(WriteKeyBindings(KeyBindings::Defaults()));
+    file = ReadStoreFile();
+    last = 0;
+    for (int i = 0; i < KeyBindings::kActionCount; ++i) {
+        std::size_t at = file.find("\"" + Utf16ToUtf8(KeyBindings::ValueName(i)) + "\"=");
+        ASSERT_NE(at, std::string::npos) << i;
+        EXPECT_GT(at, last) << i;
+        last = at;
+    }
+    EXPECT_NE(file.find("\"Key Комментарии\"=dword:0000000d\n"), std::string::npos);
+}
+
+TEST(KeyBindingTable, NamesCodesAndDefaults) {
+    EXPECT_EQ(KeyBindings::ActionName(0), u"В начало");
+    EXPECT_EQ(KeyBindings::ActionName(19), u"Комментарии");
+    EXPECT_EQ(KeyBindings::ValueName(2), u"Key Назад");
+    for (int i = 0; i < KeyBindings::kActionCount; ++i) {
+        EXPECT_FALSE(KeyBindings::ActionName(i).empty()) << i;
+        EXPECT_EQ(LoadString(KeyBindings::ActionStringId(i)), KeyBindings::ActionName(i));
+    }
+    KeyBindings keys;
+    const std::pair<int, int> kDefaults[] = {{37, 2}, {39, 3}, {40, 6}, {38, 7}, {13, 19}};
+    for (auto [code, action] : kDefaults) EXPECT_EQ(keys.ActionsFor(code), std::vector<int>{action}) << code;
+    EXPECT_TRUE(keys.ActionsFor(0).empty());
+    EXPECT_EQ(KeyBindings::KeyNames().size(), 11u);
+    EXPECT_EQ(KeyBindings::KeyNameOf(0), u"Нет");
+    EXPECT_EQ(KeyBindings::KeyNameOf(40), u"Вниз");
+    EXPECT_EQ(KeyBindings::KeyNameOf(197), u"Кнопка 5");
+    EXPECT_EQ(KeyBindings::KeyNameOf(27), u"Неизвестно");
+    EXPECT_EQ(KeyBindings::KeyNamePosition(39), 2);
+}
+
+TEST(KeyBindingTable, ACodeBelongsToOneActionAtMost) {
+    const int kDelete = static_cast<int>(KeyAction::Delete), kPass = static_cast<int>(KeyAction::Pass);
+    KeyBindings keys;
+    keys.Assign(kDelete, 193);
+    EXPECT_EQ(keys.EntryText(kDelete), u"Удалить - [Кнопка 1]");
+    keys.Assign(kPass, 193);
+    EXPECT_EQ(keys.Code(kDelete), 0);
+    EXPECT_EQ(keys.EntryText(kDelete), u"Удалить");
+    EXPECT_EQ(keys.EntryText(kPass), u"Пас - [Кнопка 1]");
+    keys.Assign(kPass, 27);  // Escape is not in the key-name list
+    EXPECT_EQ(keys.EntryText(kPass), u"Пас - [Неизвестно]");
+    keys.Assign(kPass, 0);  // "Нет"
+    EXPECT_EQ(keys.EntryText(kPass), u"Пас");
+    keys.Assign(kPass, 195);
+    keys.Assign(kDelete, 207);
+    keys.Assign(static_cast<int>(KeyAction::Back), 194);
+    EXPECT_EQ(keys.HotKeyCodes(), (std::vector<int>{194, 207, 195}));
+    keys.ClearAll();
+    EXPECT_TRUE(keys.HotKeyCodes().empty());
+    EXPECT_TRUE(keys.ActionsFor(37).empty());
+}
+
+TEST_F(Settings, StoredBindingsBeatDefaultsAndDuplicatesAreSettled) {
+    // Right arrow stored for "Пас": "Вперед" keeps no key. Button 2 stored
+    // for two actions: the first in table order keeps it.
+    WriteValues(
+        "\"Key Пас\"=dword:00000027\n"
+        "\"Key Назад 10\"=dword:000000c2\n\"Key Новая\"=dword:000000c2\n"
+        "\"KEY КОММЕНТАРИИ\"=dword:00000000\n");
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(kSettingsApplication, kSettingsSection));
+    KeyBindings keys;
+    keys.Read(store);
+    EXPECT_EQ(keys.Code(static_cast<int>(KeyAction::Pass)), 39);
+    EXPECT_EQ(keys.Code(static_cast<int>(KeyAction::Forward)), 0);
+    EXPECT_EQ(keys.Code(static_cast<int>(KeyAction::Back10)), 194);
+    EXPECT_EQ(keys.Code(static_cast<int>(KeyAction::NewGame)), 0);
+    EXPECT_EQ(keys.Code(static_cast<int>(KeyAction::Comments)), 0);
+    EXPECT_EQ(keys.Code(static_cast<int>(KeyAction::Back)), 37);
+    for (int code : {37, 39, 38, 40, 194}) EXPECT_EQ(keys.ActionsFor(code).size(), 1u) << code;
+}
+
+}  // namespace
+}  // namespace kalvano
