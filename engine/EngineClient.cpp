@@ -180,10 +180,17 @@ void EngineClient::WakeReader()
 
 void EngineClient::Send(std::string_view line)
 {
+    SendLines(&line, 1);
+}
+
+void EngineClient::SendLines(const std::string_view* lines, std::size_t count)
+{
     if (commandObserver) {
-        commandObserver(line);
+        for (std::size_t i = 0; i < count; ++i) {
+            commandObserver(lines[i]);
+        }
     }
-    if (!connected || sendFailed) {
+    if (!connected || sendFailed || count == 0) {
         return;
     }
     if (socket < 0) {
@@ -195,10 +202,12 @@ void EngineClient::Send(std::string_view line)
     bool left = false;
     {
         std::lock_guard lock(outputMutex);
-        ++commandsSent;
+        commandsSent += count;
         bool idle = output.empty();
-        AppendUtf16ToAnsi(output, AsciiToUtf16(line));
-        output += "\r\n";
+        for (std::size_t i = 0; i < count; ++i) {
+            AppendUtf16ToAnsi(output, AsciiToUtf16(lines[i]));
+            output += "\r\n";
+        }
         if (idle) {
             ok = FlushLocked(error);
         }
@@ -271,15 +280,11 @@ void EngineClient::RequestMove(StoneColor colour)
             break;
         }
     }
-    for (const std::string& line : lines) {
-        Send(line);
-    }
-
-    // Everything is recorded before genmove goes out: its reply may come
-    // back before Send returns.
+    // Everything is recorded before the first line goes out: the replies may
+    // come back before Send returns.
     {
         std::lock_guard lock(outputMutex);
-        genmoveIndex = commandsSent;
+        genmoveIndex = commandsSent + lines.size();
     }
     ++requestSerial;
     awaitedGenmove = genmoveIndex;
@@ -293,7 +298,9 @@ void EngineClient::RequestMove(StoneColor colour)
                      (std::chrono::steady_clock::now() + options.replyTimeout).time_since_epoch())
                      .count();
     busy = true;
-    Send(colour == StoneColor::White ? "3 genmove white" : "3 genmove black");
+    lines.emplace_back(colour == StoneColor::White ? "3 genmove white" : "3 genmove black");
+    std::vector<std::string_view> views(lines.begin(), lines.end());
+    SendLines(views.data(), views.size());
     WakeReader();
 }
 

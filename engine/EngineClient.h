@@ -110,6 +110,8 @@ private:
         std::chrono::steady_clock::time_point arrived;
     };
 
+    // Sends several command lines with one write where the socket allows.
+    void SendLines(const std::string_view* lines, std::size_t count);
     void ReaderLoop(std::uint64_t session);
     // False when the reader must end (an error line was notified).
     bool HandleReply(std::uint64_t session, const std::string& reply);

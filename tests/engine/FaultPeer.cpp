@@ -4,6 +4,8 @@
 //   --fault NAME    how to misbehave (see Fault below); default: none
 //   --log FILE      append every command line received to FILE
 //   --genmove TEXT  what genmove answers after "=3 " (default D4)
+// Without --fault, the environment variable KALVANO_FAULT_PEER_FAULT names
+// the fault (for programs that find the peer as "gnugo" on PATH).
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -85,6 +87,9 @@ int main(int argc, char** argv)
 {
     int port = 0;
     Fault fault = Fault::None;
+    if (const char* name = std::getenv("KALVANO_FAULT_PEER_FAULT")) {
+        fault = ParseFault(name);
+    }
     std::string logPath;
     std::string genmove = "D4";
     for (int i = 1; i + 1 < argc; ++i) {

@@ -1,0 +1,85 @@
+// kalvano-tool selfplay, run as users run it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string output;
+};
+
+ToolRun RunShell(const std::string& command)
+{
+    ToolRun run{-1, {}};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        return run;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        run.output.append(buffer, n);
+    }
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const std::string kTool = KALVANO_BINARY_DIR "/tool/kalvano-tool";
+
+TEST(Selfplay, PlaysAWholeGameAndWritesIt)
+{
+    if (access("/usr/games/gnugo", X_OK) != 0) {
+        GTEST_SKIP() << "GNU Go is not installed";
+    }
+    std::string out = ::testing::TempDir() + "selfplay.sgf";
+    std::remove(out.c_str());
+    ToolRun run = RunShell(kTool + " selfplay --size 9 --komi 6.5 --level 1 --seed 5 -o " + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("ended: two passes"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("overhead per request: median "), std::string::npos) << run.output;
+    std::ifstream in(out);
+    std::stringstream sgf;
+    sgf << in.rdbuf();
+    EXPECT_EQ(sgf.str().rfind("(;GM[1]FF[4]", 0), 0u) << sgf.str();
+    EXPECT_NE(sgf.str().find("SZ[9]"), std::string::npos);
+    EXPECT_NE(sgf.str().find(";B["), std::string::npos);
+
+    // The same seed plays the same game.
+    std::string again = ::testing::TempDir() + "selfplay2.sgf";
+    ASSERT_EQ(RunShell(kTool + " selfplay --size 9 --level 1 --seed 5 -o " + again).status, 0);
+    std::ifstream in2(again);
+    std::stringstream sgf2;
+    sgf2 << in2.rdbuf();
+    EXPECT_EQ(sgf.str(), sgf2.str());
+
+    ToolRun limited = RunShell(kTool + " selfplay --max-moves 3 --seed 5 -o " + again);
+    EXPECT_EQ(limited.status, 0);
+    EXPECT_NE(limited.output.find("moves: 3\nended: move limit"), std::string::npos) << limited.output;
+}
+
+TEST(Selfplay, EngineFailureExitsWithTwoAndItsMessage)
+{
+    // The fault peer found as "gnugo" on PATH (nothing beside the tool).
+    std::string dir = ::testing::TempDir() + "selfplay_path";
+    std::filesystem::create_directories(dir);
+    std::filesystem::remove(dir + "/gnugo");
+    std::filesystem::create_symlink(KALVANO_FAULT_PEER, dir + "/gnugo");
+    ToolRun run = RunShell("PATH=" + dir + " KALVANO_FAULT_PEER_FAULT=error " + kTool +
+                       " selfplay -o " + dir + "/out.sgf");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("? cannot do that"), std::string::npos) << run.output;
+
+    EXPECT_EQ(RunShell(kTool + " selfplay --size x -o " + dir + "/out.sgf").status, 2);
+}
+
+}  // namespace
