@@ -159,6 +159,8 @@ public:
     // (caption kDeletionCaption, Yes/No), or 0 when none is asked: the node
     // ends its line and no result is at stake.
     int DeletionQuestionId() const;
+    // The text of that question, empty when none is asked.
+    std::u16string_view DeletionQuestion() const;
     static constexpr int kDeletionCaption = 292;              // "Удаление"
     static constexpr int kDeleteLastAndResultQuestion = 293;  // last move and the result
     static constexpr int kDeleteAllAndResultQuestion = 294;   // what follows and the result

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "model/SgfPoint.h"
+#include "resources/Strings.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -207,6 +208,12 @@ int GameDocument::DeletionQuestionId() const
         return hasChildren ? kDeleteAllAndResultQuestion : kDeleteLastAndResultQuestion;
     }
     return hasChildren ? kDeleteAllQuestion : 0;
+}
+
+std::u16string_view GameDocument::DeletionQuestion() const
+{
+    const int id = DeletionQuestionId();
+    return id == 0 ? std::u16string_view{} : LoadString(id);
 }
 
 char16_t GameDocument::NextLetterLabel(const GameNode& node, bool upper)

@@ -177,17 +177,21 @@ TEST(DocumentDeletion, QuestionsAndTheResult)
         const char* game;
         int moves;  // where the deletion starts
         int question;
+        const char16_t* text;
         const char16_t* resultAfter;
     };
     const DeleteCase cases[] = {
-        {"LastMoveOfFinishedGame", "(;SZ[5]RE[B+2.5];B[aa];W[bb])", 2, 293, u""},
-        {"MovesAndResult", "(;SZ[5]RE[B+2.5];B[aa];W[bb])", 1, 294, u""},
-        {"MovesOnly", "(;SZ[5];B[aa];W[bb])", 1, 295, u""},
-        {"LastMoveOnly", "(;SZ[5];B[aa];W[bb])", 2, 0, u""},
+        {"LastMoveOfFinishedGame", "(;SZ[5]RE[B+2.5];B[aa];W[bb])", 2, 293,
+         u"Удалить последний ход\nи результат игры?", u""},
+        {"MovesAndResult", "(;SZ[5]RE[B+2.5];B[aa];W[bb])", 1, 294,
+         u"Удалить все последующие ходы,\nварианты и результат игры?", u""},
+        {"MovesOnly", "(;SZ[5];B[aa];W[bb])", 1, 295, u"Удалить все последующие ходы\nи варианты?", u""},
+        {"LastMoveOnly", "(;SZ[5];B[aa];W[bb])", 2, 0, u"", u""},
         // The game ended by passes at move 2; the moves after it do not carry
         // the result.
-        {"AfterTheEnd", "(;SZ[5]RE[W+1.5];B[];W[];B[aa];W[bb])", 4, 0, u"W+1.5"},
-        {"AtTheEnd", "(;SZ[5]RE[W+1.5];B[];W[];B[aa];W[bb])", 2, 294, u""},
+        {"AfterTheEnd", "(;SZ[5]RE[W+1.5];B[];W[];B[aa];W[bb])", 4, 0, u"", u"W+1.5"},
+        {"AtTheEnd", "(;SZ[5]RE[W+1.5];B[];W[];B[aa];W[bb])", 2, 294,
+         u"Удалить все последующие ходы,\nварианты и результат игры?", u""},
     };
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +199,7 @@ TEST(DocumentDeletion, QuestionsAndTheResult)
         LoadGame(doc, c.game);
         ASSERT_TRUE(doc.GoToMove(c.moves));
         EXPECT_EQ(doc.DeletionQuestionId(), c.question);
+        EXPECT_EQ(doc.DeletionQuestion(), c.text);
         ASSERT_TRUE(doc.DeleteFromHere());
         EXPECT_EQ(doc.MoveNumber(), c.moves - 1);
         EXPECT_TRUE(doc.IsAtEnd());
