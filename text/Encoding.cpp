@@ -131,21 +131,22 @@ std::u16string AnsiToUtf16(std::string_view bytes) {
 }
 
 void AppendUtf16ToAnsi(std::string& out, std::u16string_view text) {
-    out.reserve(out.size() + text.size());
+    // One byte per character at most: write into place, trim at the end.
+    std::size_t base = out.size();
+    out.resize(base + text.size());
+    char* dst = out.data() + base;
+    std::size_t w = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
-        if (c == 0) {
-            out.push_back('\0');
+        if (c < 0x80) {
+            dst[w++] = static_cast<char>(c);
             continue;
         }
         unsigned char b = AnsiByte(c);
-        if (b != 0) {
-            out.push_back(static_cast<char>(b));
-            continue;
-        }
-        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
-        out.push_back('?');
+        if (b == 0 && IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+        dst[w++] = b != 0 ? static_cast<char>(b) : '?';
     }
+    out.resize(base + w);
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
@@ -204,11 +205,15 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
 }
 
 void AppendUtf16ToUtf8(std::string& out, std::u16string_view text) {
-    out.reserve(out.size() + text.size());
+    // At most three bytes per UTF-16 unit (a pair gives four for two units).
+    std::size_t base = out.size();
+    out.resize(base + text.size() * 3);
+    auto* dst = reinterpret_cast<unsigned char*>(out.data() + base);
+    std::size_t w = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
         if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
+            dst[w++] = static_cast<unsigned char>(cp);
             continue;
         }
         if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
@@ -218,19 +223,20 @@ void AppendUtf16ToUtf8(std::string& out, std::u16string_view text) {
             cp = 0xFFFD;
         }
         if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            dst[w++] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+            dst[w++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            dst[w++] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+            dst[w++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            dst[w++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            dst[w++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+            dst[w++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+            dst[w++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            dst[w++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         }
     }
+    out.resize(base + w);
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
