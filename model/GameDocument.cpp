@@ -141,14 +141,7 @@ bool GameDocument::AdoptCurrentGame(bool resetTimeSystem)
     if (root == nullptr) {
         return false;
     }
-    whiteName = root->GetValue(PropertyId::PW);
-    blackName = root->GetValue(PropertyId::PB);
-    resultSet = !root->GetValue(PropertyId::RE).empty();
-    lastWasPass = false;
-    passCount = 0;
-    endMoveNumber = 0;
-    movesPlayed = 0;
-    lastMoveByEngine = false;
+    TakeRootFacts(*root);
 
     std::int32_t size = ReadInt(root->GetValue(PropertyId::SZ));
     if (!Board::IsValidSize(size)) {
@@ -170,6 +163,18 @@ bool GameDocument::AdoptCurrentGame(bool resetTimeSystem)
         engine->MarkReconfigure();
     }
     return true;
+}
+
+void GameDocument::TakeRootFacts(const GameNode& root)
+{
+    whiteName = root.GetValue(PropertyId::PW);
+    blackName = root.GetValue(PropertyId::PB);
+    resultSet = !root.GetValue(PropertyId::RE).empty();
+    lastWasPass = false;
+    passCount = 0;
+    endMoveNumber = 0;
+    movesPlayed = 0;
+    lastMoveByEngine = false;
 }
 
 float GameDocument::ReadKomi(std::u16string_view text)

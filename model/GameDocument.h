@@ -245,6 +245,8 @@ public:
     static float ReadKomi(std::u16string_view text);
 
 private:
+    // Names and result from the root; the pass and move counters cleared.
+    void TakeRootFacts(const GameNode& root);
     void ReplayNodeProperties(const GameNode& node, bool show);
     void ApplyTimeProperty(const NodeProperty& property);
     void CheckGameEnd();

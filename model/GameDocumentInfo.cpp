@@ -82,13 +82,7 @@ void GameDocument::ApplyGameInfo(const GameInfoTexts& texts)
             root->SetValue(id, texts[i]);
         }
     }
-    whiteName = root->GetValue(PropertyId::PW);
-    blackName = root->GetValue(PropertyId::PB);
-    resultSet = !root->GetValue(PropertyId::RE).empty();
-    lastWasPass = false;
-    passCount = 0;
-    endMoveNumber = 0;
-    movesPlayed = 0;
+    TakeRootFacts(*root);
     board.komi = ReadKomi(root->GetValue(PropertyId::KM));
     ReplayToCurrent();
 }

@@ -118,6 +118,9 @@ void GameDocument::ReplayNodeProperties(const GameNode& node, bool show)
     // a replay from the root skips them for the nodes it passes through, and
     // the last node starts from fresh display and markup grids. The position
     // comes out the same.
+    if (!board.HasGrids()) {
+        return;  // no game set up yet: nothing to apply to
+    }
     if (show) {
         board.CopyStonesToDisplay();
         board.ClearMarkup();

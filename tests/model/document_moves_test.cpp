@@ -126,6 +126,27 @@ TEST(DocumentNewGame, ClearsGameStateAndAsksEngineForNewSetup)
     EXPECT_EQ(seen->reconfigureCount, before + 1) << "boards under 5 lines are not sent";
 }
 
+TEST(DocumentNewGame, NothingBreaksBeforeTheFirstGame)
+{
+    GameDocument doc;
+    EXPECT_FALSE(doc.PlayMove(3, 3, StoneColor::Black, false));
+    EXPECT_FALSE(doc.Pass());
+    EXPECT_FALSE(doc.Forward());
+    EXPECT_FALSE(doc.AddSetupStone(0, 0, StoneColor::Black));
+    EXPECT_FALSE(doc.SetResult(1.0, StoneColor::White));
+    EXPECT_FALSE(doc.AdoptCurrentGame(true));
+    doc.ReplayToCurrent();
+    // A game handed over without a board set up for it is not replayed.
+    std::vector<GameTree> games(1);
+    games[0].root->AddValue(PropertyId::AB, u"aa");
+    doc.collection.ReplaceGames(std::move(games), u"");
+    doc.ReplayToCurrent();
+    EXPECT_FALSE(doc.board.HasGrids());
+    doc.Init();
+    EXPECT_EQ(doc.board.size, 19);
+    EXPECT_EQ(doc.collection.Root()->GetValue(PropertyId::SZ), u"19");
+}
+
 TEST(DocumentMoves, PlayingTheRecordedMoveFollowsTheRecord)
 {
     GameDocument doc;
