@@ -34,7 +34,8 @@ QString TooltipOf(int command) {
 
 }  // namespace
 
-MainFrame::MainFrame(platform::QtPlatform& platform, int zoom) : platform_(platform), zoom_(std::clamp(zoom, 1, 3)) {
+MainFrame::MainFrame(platform::Platform& platform, int zoom, platform::QtPlatform* qt)
+    : platform_(platform), qt_(qt), zoom_(std::clamp(zoom, 1, 3)) {
     setWindowTitle(platform::ToQString(LoadString(128)));
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -98,8 +99,10 @@ bool MainFrame::Create() {
     idleTimer_->setInterval(0);
     connect(idleTimer_, &QTimer::timeout, this, [this] { UpdateCommandStates(false); });
     qApp->installEventFilter(this);
-    platform_.SetOwnerWindow(this);
-    platform_.SetKeySink([this](int code) { View().OnKeyDown(code); });
+    if (qt_) {
+        qt_->SetOwnerWindow(this);
+        qt_->SetKeySink([this](int code) { View().OnKeyDown(code); });
+    }
     return true;
 }
 

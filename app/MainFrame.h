@@ -28,7 +28,9 @@ inline constexpr int kBoardClientHeight = 618;
 
 class MainFrame final : public QWidget, public platform::MessageTarget {
 public:
-    MainFrame(platform::QtPlatform& platform, int zoom);
+    // qt, when given, is the same platform as Qt's: it learns the owner
+    // window of dialogs and where grabbed keys go.
+    MainFrame(platform::Platform& platform, int zoom, platform::QtPlatform* qt = nullptr);
     ~MainFrame() override;
 
     // Creates the board view, the bars and the layout; false when the
@@ -68,7 +70,8 @@ private:
     void ApplyState(int command, const CommandState& state);
     void ScheduleIdle();
 
-    platform::QtPlatform& platform_;
+    platform::Platform& platform_;
+    platform::QtPlatform* qt_;
     int zoom_;
     BoardWidget* board_ = nullptr;
     QMenuBar* menuBar_ = nullptr;

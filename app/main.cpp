@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     kalvano::platform::QtPlatform platform;
     const int zoom = ChooseZoom();
     std::unique_ptr<kalvano::SplashWindow> splash = kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, zoom);
-    kalvano::MainFrame frame(platform, zoom);
+    kalvano::MainFrame frame(platform, zoom, &platform);
     if (!frame.Create()) return 0;
     frame.show();
     splash.reset();

@@ -1,0 +1,121 @@
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "app/MainFrame.h"
+#include "platform/ScriptedPlatform.h"
+#include "resources/ui/CommandIds.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace kalvano {
+namespace {
+
+struct FrameFixture : ::testing::Test {
+    FrameFixture() {
+        test::App();
+        frame = std::make_unique<MainFrame>(platform, 1);
+        frame->Create();
+    }
+    platform::ScriptedPlatform platform;
+    std::unique_ptr<MainFrame> frame;
+};
+
+QStringList MenuTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return texts;
+}
+
+TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
+    auto* bar = frame->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    QMenu* file = bar->actions()[0]->menu();
+    EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("Файл"));
+    QStringList expected = {QStringLiteral("Создать..."), QStringLiteral("Открыть"), QStringLiteral("Открыть задачу"),
+                            QStringLiteral("Сохранить"), QStringLiteral("|"), QStringLiteral("Пас"),
+                            QStringLiteral("Правка"), QStringLiteral("Переход")};
+    if (frame->View().document.GetEngine().Available()) expected << QStringLiteral("Игра против КПК");
+    expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб") << QStringLiteral("|")
+             << QStringLiteral("О программе...") << QStringLiteral("Выход");
+    EXPECT_EQ(MenuTexts(file), expected);
+    QMenu* go = file->actions()[7]->menu();
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(MenuTexts(go).join(u','),
+              QStringLiteral("В начало,Назад на 10,Назад,Вперед,Вперед на 10,В конец,|,К ходу номер...,|,Вариант,"
+                             "К началу варианта,|,Выбрать игру"));
+}
+
+TEST_F(FrameFixture, BoardAreaIsExactlyTheViewSizeAndFixed) {
+    EXPECT_EQ(frame->Board().size(), QSize(478, 618));
+    frame->show();
+    EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+    frame->SetZoom(2);
+    EXPECT_EQ(frame->Board().size(), QSize(956, 1236));
+    EXPECT_EQ(frame->View().Layout().client, (Rect{0, 0, 478, 618}));  // the view's pixels stay
+}
+
+TEST_F(FrameFixture, MarkupToolbarFollowsThePositionEditor) {
+    EXPECT_FALSE(frame->MarkupBarShown());
+    frame->OnCommand(CmdPositionEditor);
+    EXPECT_TRUE(frame->MarkupBarShown());
+    EXPECT_TRUE(frame->View().positionMode);
+    EXPECT_TRUE(frame->View().statusShowsGame);
+    frame->OnCommand(CmdPositionEditor);
+    EXPECT_FALSE(frame->MarkupBarShown());
+}
+
+TEST_F(FrameFixture, ToolbarsInTheirOrderWithTooltips) {
+    QStringList tips;
+    for (QAction* action : frame->NavigationBar()->actions())
+        tips << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
+    EXPECT_EQ(tips.join(u','), QStringLiteral("Delete,|,Start,Back,Forvard,End,|,Tree,Variant,Start of variant,|,Score,Position"));
+    tips.clear();
+    for (QAction* action : frame->MarkupBar()->actions())
+        tips << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
+    EXPECT_EQ(tips.join(u','), QStringLiteral("Dagger,Square,Triangle,Circle,|,Character caps,Number,|,Black+,White+"));
+}
+
+TEST_F(FrameFixture, LetterCommandSwapsTheLetterButton) {
+    EXPECT_EQ(frame->LetterButtonCommand(), CmdToolCapital);
+    frame->OnCommand(CmdToolLetter);  // tool 7: the button shows the lower-case letter
+    platform.DeliverPosted();
+    EXPECT_EQ(frame->View().editTool, 7);
+    EXPECT_EQ(frame->LetterButtonCommand(), CmdToolLetter);
+    EXPECT_TRUE(frame->MarkupBarShown());  // a tool command turns the editor on
+    frame->OnCommand(CmdToolLetter);  // again: capitals
+    platform.DeliverPosted();
+    EXPECT_EQ(frame->View().editTool, 8);
+    EXPECT_EQ(frame->LetterButtonCommand(), CmdToolCapital);
+    QAction* button = frame->MarkupBar()->actions()[5];
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Character caps"));
+    EXPECT_TRUE(button->isChecked());
+}
+
+TEST_F(FrameFixture, IdleRefreshGreysNavigationAtTheStart) {
+    frame->UpdateCommandStates(true);
+    EXPECT_FALSE(frame->MenuAction(CmdGoStart)->isEnabled());
+    EXPECT_TRUE(frame->MenuAction(CmdBlackToMove)->isChecked());
+    EXPECT_FALSE(frame->MenuAction(CmdWhiteToMove)->isChecked());
+    EXPECT_FALSE(frame->MenuAction(CmdOpenProblem)->isEnabled());
+}
+
+TEST_F(FrameFixture, CloseWithUnsavedChangesAndCancelKeepsTheWindow) {
+    frame->show();
+    frame->View().document.collection.SetModified(true);
+    platform.messageAnswers = {platform::MessageAnswer::Cancel};
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].caption, u"Выход");
+    EXPECT_EQ(platform.messages[0].text, u"Данные изменились.\nСохранить?");
+    // Yes, then the save dialog cancelled: still open.
+    platform.messageAnswers = {platform::MessageAnswer::Yes};
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(platform.saveRequests.size(), 1u);
+    EXPECT_TRUE(frame->isVisible());
+}
+
+}  // namespace
+}  // namespace kalvano
