@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,11 +36,10 @@ public:
         }
     }
 
-    const PropertyDescriptor* Find(std::u16string_view name) const {
-        // The reader only ever gives upper-case letters.
-        if (name.size() == 1) return &entries_[Index(name[0] - u'A', -1)];
-        if (name.size() == 2) return &entries_[Index(name[0] - u'A', name[1] - u'A')];
-        return nullptr;
+    // The reader only ever gives upper-case letters.
+    const PropertyDescriptor& Find(char16_t first) const { return entries_[Index(first - u'A', -1)]; }
+    const PropertyDescriptor& Find(char16_t first, char16_t second) const {
+        return entries_[Index(first - u'A', second - u'A')];
     }
 
 private:
@@ -52,15 +52,21 @@ const DescriptorCache& Descriptors() {
     return cache;
 }
 
-// The grammar over a decoded text (char16_t) or, for the encoding probe,
-// over the file's bytes: every character the grammar looks at is ASCII, and
-// Windows-1251 maps each byte to one character and no non-ASCII byte to an
-// ASCII character, so the probe finds on the bytes exactly what it would
-// find on the Windows-1251 text.
+// How the parsed characters become the program's 16-bit text.
+enum class Decoding { None, Ansi, Utf8 };
+
+// The grammar, over decoded 16-bit text or straight over a file's bytes.
+// Every character the grammar looks at is ASCII; Windows-1251 maps each byte
+// to one character and no other byte to ASCII, and in UTF-8 no ASCII byte is
+// part of a longer or an ill-formed sequence. So the structure found on the
+// bytes is the structure of the decoded text, and decoding each value and
+// each text between games on its own gives exactly the characters decoding
+// the whole file would: reading a file needs no decoded copy of it.
 template <typename Char>
 class SgfParser {
 public:
-    SgfParser(const Char* begin, const Char* end) : begin_(begin), cursor_(begin), end_(end) {}
+    SgfParser(const Char* begin, const Char* end, Decoding decoding)
+        : cursor_(begin), end_(end), decoding_(decoding) {}
 
     // The collection grammar. False when no game parsed; games and trailing
     // text are then left as they were.
@@ -78,19 +84,21 @@ public:
             std::unique_ptr<GameNode> root;
             if (!ParseGameTree(root)) continue;  // its text joins the next leading text
             GameTree& game = games.emplace_back(std::move(root));
-            game.leadingText.assign(pendingStart, open);
+            Decode(pendingStart, open, game.leadingText);
             pendingStart = cursor_;
         }
         if (games.empty()) return false;
         // What follows the last game, failed games included, is kept: the
         // text from the end of that game to the end of the input.
-        trailingText.assign(pendingStart, end_);
+        trailingText.clear();
+        Decode(pendingStart, end_, trailingText);
         return true;
     }
 
     // The encoding probe: the first node that can be read after a "(",
     // asked whether its first CA property's first value is exactly "UTF-8".
     bool ProbeUtf8() {
+        probing_ = true;
         while (true) {
             while (cursor_ != end_ && *cursor_ != '(') ++cursor_;
             if (cursor_ == end_) return false;
@@ -99,7 +107,6 @@ public:
             if (cursor_ == end_) return false;
             if (*cursor_ != ';') continue;
             ++cursor_;
-            probing_ = true;
             caSeen_ = false;
             caIsUtf8_ = false;
             if (ReadNode(nullptr)) return caIsUtf8_;
@@ -115,6 +122,19 @@ private:
 
     void SkipSpace() {
         while (cursor_ != end_ && IsSgfSpace(*cursor_)) ++cursor_;
+    }
+
+    void Decode(const Char* begin, const Char* end, std::u16string& out) {
+        if constexpr (sizeof(Char) == 1) {
+            const std::string_view bytes(begin, static_cast<size_t>(end - begin));
+            if (decoding_ == Decoding::Utf8) {
+                AppendUtf8ToUtf16(out, bytes);
+            } else {
+                AppendAnsiToUtf16(out, bytes);
+            }
+        } else {
+            out.append(begin, end);
+        }
     }
 
     // Entered just after "(". Variations are kept on an explicit stack, so
@@ -179,33 +199,44 @@ private:
     }
 
     bool ReadProperty(GameNode* node) {
-        identifier_.clear();
+        // Identifiers of one or two letters (nearly all) are looked up
+        // without building a string.
+        int length = 0;
+        char16_t first = 0;
+        char16_t second = 0;
         while (true) {
             SkipSpace();
             if (cursor_ == end_) return false;
             const Char c = *cursor_;
             if (c == '[') break;
             if (c < 'A' || c > 'Z') return false;
-            identifier_ += static_cast<char16_t>(c);
+            const char16_t letter = static_cast<char16_t>(c);
+            if (length == 0) {
+                first = letter;
+            } else if (length == 1) {
+                second = letter;
+            } else {
+                if (length == 2) identifier_.assign({first, second});
+                identifier_ += letter;
+            }
+            ++length;
             ++cursor_;
         }
         NodeProperty* property = nullptr;
         bool captureForProbe = false;
-        if (probing_ && !caSeen_ && identifier_ == u"CA") {
+        if (probing_ && !caSeen_ && length == 2 && first == u'C' && second == u'A') {
             caSeen_ = true;
             captureForProbe = true;
         }
         while (true) {
             ++cursor_;  // past "["
             if (node != nullptr) {
-                value_.clear();
-                if (!ReadValue(&value_)) return false;
-                if (property == nullptr) property = &AppendProperty(*node);
-                property->values.emplace_back(value_);
+                if (property == nullptr) property = &AppendProperty(*node, length, first, second);
+                if (!ReadValue(&property->values.emplace_back())) return false;
             } else if (captureForProbe) {
-                value_.clear();
-                if (!ReadValue(&value_)) return false;
-                caIsUtf8_ = value_ == u"UTF-8";
+                std::u16string value;
+                if (!ReadValue(&value)) return false;
+                caIsUtf8_ = value == u"UTF-8";
                 captureForProbe = false;
             } else if (!ReadValue(nullptr)) {
                 return false;
@@ -217,32 +248,43 @@ private:
         }
     }
 
-    NodeProperty& AppendProperty(GameNode& node) {
-        if (const PropertyDescriptor* known = Descriptors().Find(identifier_)) return node.AppendProperty(*known);
+    NodeProperty& AppendProperty(GameNode& node, int length, char16_t first, char16_t second) {
+        if (length == 1) return node.AppendProperty(Descriptors().Find(first));
+        if (length == 2) return node.AppendProperty(Descriptors().Find(first, second));
         return node.AppendProperty(PropertyCatalogue::Describe(identifier_));
     }
 
-    // Entered just after "["; stops on the closing "]". A backslash takes the
-    // next character literally, whatever it is.
+    // Entered just after "["; stops on the closing "]". A backslash is
+    // dropped and the character after it taken literally, whatever it is:
+    // it starts the next run of text, unexamined.
     bool ReadValue(std::u16string* out) {
+        const Char* run = cursor_;
         while (true) {
-            const Char* run = cursor_;
-            while (cursor_ != end_ && *cursor_ != ']' && *cursor_ != '\\') ++cursor_;
-            if (out != nullptr) out->append(run, cursor_);
+            unsigned wide = 0;
+            while (cursor_ != end_ && *cursor_ != ']' && *cursor_ != '\\') {
+                wide |= static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(*cursor_));
+                ++cursor_;
+            }
+            if (out != nullptr && cursor_ != run) {
+                if (wide < 0x80) {
+                    out->append(run, cursor_);
+                } else {
+                    Decode(run, cursor_, *out);
+                }
+            }
             if (cursor_ == end_) return false;
             if (*cursor_ == ']') return true;
             ++cursor_;  // the backslash
             if (cursor_ == end_) return false;
-            if (out != nullptr) out->push_back(static_cast<char16_t>(*cursor_));
+            run = cursor_;
             ++cursor_;
         }
     }
 
-    const Char* begin_;
     const Char* cursor_;
     const Char* end_;
-    std::u16string identifier_;
-    std::u16string value_;
+    Decoding decoding_;
+    std::u16string identifier_;  // identifiers longer than two letters
     std::vector<Level> levels_;
     bool probing_ = false;
     bool caSeen_ = false;
@@ -254,7 +296,7 @@ private:
 bool ReadText(GameCollection& collection, std::u16string_view text) {
     std::vector<GameTree> games;
     std::u16string trailing;
-    SgfParser<char16_t> parser(text.data(), text.data() + text.size());
+    SgfParser<char16_t> parser(text.data(), text.data() + text.size(), Decoding::None);
     if (!parser.ParseCollection(games, trailing)) return false;
     collection.ReplaceGames(std::move(games), std::move(trailing));
     return true;
@@ -262,15 +304,13 @@ bool ReadText(GameCollection& collection, std::u16string_view text) {
 
 bool ReadBytes(GameCollection& collection, std::string_view bytes) {
     const char* begin = bytes.data();
-    const bool utf8 = SgfParser<char>(begin, begin + bytes.size()).ProbeUtf8();
-    std::u16string text;
-    text.reserve(bytes.size());
-    if (utf8) {
-        AppendUtf8ToUtf16(text, bytes);
-    } else {
-        AppendAnsiToUtf16(text, bytes);
-    }
-    if (!ReadText(collection, text)) return false;
+    const char* end = begin + bytes.size();
+    const bool utf8 = SgfParser<char>(begin, end, Decoding::Ansi).ProbeUtf8();
+    std::vector<GameTree> games;
+    std::u16string trailing;
+    SgfParser<char> parser(begin, end, utf8 ? Decoding::Utf8 : Decoding::Ansi);
+    if (!parser.ParseCollection(games, trailing)) return false;
+    collection.ReplaceGames(std::move(games), std::move(trailing));
     collection.ansiEncoding = !utf8;
     return true;
 }

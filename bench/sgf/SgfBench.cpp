@@ -1,0 +1,230 @@
+// Read and write throughput of the SGF reader and writer on the shared real
+// files, and the heap they hold at their peak, as multiples of the file.
+//
+// Run on one core beside the peer script, for example:
+//   taskset -c 2 build/bench/sgf/kalvano_sgf_bench
+//   taskset -c 2 ../shared/bench/sabaki-sgf/run.sh
+// MB is 10^6 bytes of the input (reading) or of the output (writing), as the
+// peer script counts them.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "model/GameCollection.h"
+#include "sgf/AtomicFile.h"
+#include "sgf/SgfFile.h"
+
+// Heap accounting: every allocation of the process, by its usable size, so
+// that the peak includes what the allocator rounds up.
+namespace {
+// Counting costs time, so it is on only while a peak is measured; the
+// measured reads allocate and free everything they use inside that window.
+bool gCounting = false;
+long long gHeapNow = 0;
+long long gHeapPeak = 0;
+
+void* CountedAlloc(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    if (gCounting) {
+        gHeapNow += static_cast<long long>(malloc_usable_size(p));
+        gHeapPeak = std::max(gHeapPeak, gHeapNow);
+    }
+    return p;
+}
+
+void CountedFree(void* p) {
+    if (p == nullptr) return;
+    if (gCounting) gHeapNow -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+
+// The peer frees (collects) between its runs; so do we: freeing the trees
+// is not part of a read.
+void FreeOutsideTiming(benchmark::State& state, std::vector<kalvano::GameCollection>& collections) {
+    state.PauseTiming();
+    collections.clear();
+    // glibc defers merging the freed blocks to the next large request; let
+    // that happen here too, with the freeing it belongs to.
+    std::free(std::malloc(1 << 20));
+    state.ResumeTiming();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAlloc(size); }
+void* operator new[](std::size_t size) { return CountedAlloc(size); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+
+namespace kalvano {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(KALVANO_SHARED_DIR) / "data" / "sgf";
+
+struct Input {
+    std::vector<std::string> files;
+    long long bytes = 0;
+};
+
+const Input& Bulk() {
+    static const Input input = [] {
+        Input in;
+        std::vector<fs::path> paths;
+        for (const char* dir : {"gnugo-regression", "goban-honinbo", "yenw-ai-games"}) {
+            const fs::path root = kData / "bulk" / dir;
+            if (!fs::is_directory(root)) continue;
+            for (const auto& entry : fs::recursive_directory_iterator(root)) {
+                std::string ext = entry.path().extension().string();
+                std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+                if (entry.is_regular_file() && ext == ".sgf") paths.push_back(entry.path());
+            }
+        }
+        std::sort(paths.begin(), paths.end());
+        for (const fs::path& path : paths) {
+            std::string bytes;
+            if (!ReadWholeFile(path.string(), bytes)) continue;
+            in.bytes += static_cast<long long>(bytes.size());
+            in.files.push_back(std::move(bytes));
+        }
+        return in;
+    }();
+    return input;
+}
+
+const std::string& Collection(const char* name) {
+    static std::vector<std::pair<std::string, std::string>> cache;
+    for (const auto& [key, bytes] : cache)
+        if (key == name) return bytes;
+    std::string bytes;
+    ReadWholeFile((kData / "bulk" / "collections" / name).string(), bytes);
+    cache.emplace_back(name, std::move(bytes));
+    return cache.back().second;
+}
+
+bool HaveData(benchmark::State& state) {
+    if (Bulk().files.empty()) {
+        state.SkipWithError("no shared SGF files (../shared/data/sgf)");
+        return false;
+    }
+    return true;
+}
+
+void BM_ReadBulk(benchmark::State& state) {
+    if (!HaveData(state)) return;
+    const Input& bulk = Bulk();
+    long long games = 0;
+    std::vector<GameCollection> read;
+    read.reserve(bulk.files.size());
+    for (auto _ : state) {
+        games = 0;
+        for (const std::string& file : bulk.files) {
+            GameCollection& collection = read.emplace_back();
+            if (ReadBytes(collection, file)) games += collection.GameCount();
+        }
+        FreeOutsideTiming(state, read);
+    }
+    state.SetBytesProcessed(state.iterations() * bulk.bytes);
+    state.counters["games"] = static_cast<double>(games);
+    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(bulk.bytes) / 1e6,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_WriteBulk(benchmark::State& state) {
+    if (!HaveData(state)) return;
+    std::vector<GameCollection> collections;
+    long long outBytes = 0;
+    for (const std::string& file : Bulk().files) {
+        GameCollection collection;
+        if (!ReadBytes(collection, file)) continue;
+        outBytes += static_cast<long long>(WriteBytes(collection).size());
+        collections.push_back(std::move(collection));
+    }
+    for (auto _ : state) {
+        for (const GameCollection& collection : collections) benchmark::DoNotOptimize(WriteBytes(collection));
+    }
+    state.SetBytesProcessed(state.iterations() * outBytes);
+    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(outBytes) / 1e6,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ReadCollection(benchmark::State& state, const char* name) {
+    const std::string& bytes = Collection(name);
+    if (bytes.empty()) {
+        state.SkipWithError("collection file missing");
+        return;
+    }
+    int games = 0;
+    std::vector<GameCollection> read;
+    read.reserve(1);
+    for (auto _ : state) {
+        ReadBytes(read.emplace_back(), bytes);
+        games = read.back().GameCount();
+        FreeOutsideTiming(state, read);
+    }
+    // The heap the read needs at its peak (decoded text and tree) and what
+    // the tree keeps, over the file's size; the file's own bytes are the
+    // caller's and not counted.
+    gHeapNow = gHeapPeak = 0;
+    gCounting = true;
+    long long kept = 0;
+    {
+        GameCollection collection;
+        ReadBytes(collection, bytes);
+        kept = gHeapNow;
+    }
+    gCounting = false;
+    const long long peak = gHeapPeak;
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(bytes.size()));
+    state.counters["games"] = games;
+    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(bytes.size()) / 1e6,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["kept_x_file"] = static_cast<double>(kept) / static_cast<double>(bytes.size());
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_x_file"] = static_cast<double>(peak) / static_cast<double>(bytes.size());
+}
+
+void BM_WriteCollection(benchmark::State& state, const char* name) {
+    const std::string& bytes = Collection(name);
+    GameCollection collection;
+    if (bytes.empty() || !ReadBytes(collection, bytes)) {
+        state.SkipWithError("collection file missing");
+        return;
+    }
+    long long outBytes = 0;
+    for (auto _ : state) {
+        std::string out = WriteBytes(collection);
+        outBytes = static_cast<long long>(out.size());
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * outBytes);
+    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(outBytes) / 1e6,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_ReadBulk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WriteBulk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ReadCollection, yenw, "yenw-ai-all-concatenated.sgf")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ReadCollection, gnugo_goban, "gnugo-goban-all-concatenated.sgf")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_WriteCollection, yenw, "yenw-ai-all-concatenated.sgf")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_WriteCollection, gnugo_goban, "gnugo-goban-all-concatenated.sgf")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+}  // namespace kalvano
+
+BENCHMARK_MAIN();

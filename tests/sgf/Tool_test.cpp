@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTool = KALVANO_BINARY_DIR "/tool/kalvano-tool";
+
+struct Result {
+    int status = -1;
+    std::string out;
+};
+
+Result RunTool(const std::string& arguments) {
+    Result result;
+    FILE* pipe = ::popen((kTool + " " + arguments + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+class ToolTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kTool)) GTEST_SKIP() << "kalvano-tool not built at " << kTool;
+        folder = fs::temp_directory_path() / ("kalvano-sgf-tool-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string Put(const std::string& name, const std::string& bytes) {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return "'" + path.string() + "'";
+    }
+    std::string Contents(const std::string& name) {
+        std::ifstream in(folder / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path folder;
+};
+
+// Black takes the white stone at (1, 1), which leaves a ko there.
+const char kKoGame[] = "(;GM[1]SZ[5]PW[\xD0\x96]PB[b]RE[B+1]CA[UTF-8]AB[ba][ab][bc]AW[ca][bb][cc][db];B[cb];W[ee])";
+
+TEST_F(ToolTest, InfoListsEveryGame) {
+    const std::string one = Put("one.sgf", kKoGame);
+    const std::string two = Put("two.sgf", "(;SZ[9]C[a\nb];B[aa](;W[bb])(;W[cc];B[dd]))x(;)");
+    Result r = RunTool("info " + one);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1\tnodes=3\tmoves=2\tSZ=5\tPW=\xD0\x96\tPB=b\tRE=B+1\tencoding=UTF-8\n");
+    r = RunTool("info " + two);
+    EXPECT_EQ(r.out,
+              "1\tnodes=5\tmoves=2\tSZ=9\tPW=\tPB=\tRE=\tencoding=ANSI\n"
+              "2\tnodes=1\tmoves=0\tSZ=\tPW=\tPB=\tRE=\tencoding=ANSI\n");
+    const std::string bad = Put("bad.sgf", "no game");
+    r = RunTool("info " + bad + " " + one);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("encoding=UTF-8"), std::string::npos);
+    EXPECT_EQ(RunTool("info " + Put("empty.sgf", "")).status, 2);
+    EXPECT_EQ(RunTool("info '" + (folder / "missing.sgf").string() + "'").status, 2);
+}
+
+TEST_F(ToolTest, CopyWritesTheProgramsLayoutAndLeavesOutAloneOnFailure) {
+    const std::string in = Put("in.sgf", "head\n(;B[aa];W[bb])tail");
+    const std::string out = Put("out.sgf", "precious");
+    EXPECT_EQ(RunTool("copy " + in + " " + out).status, 0);
+    EXPECT_EQ(Contents("out.sgf"), "head\n(;B[aa]\r\n;W[bb])tail");
+    Put("out.sgf", "precious");
+    EXPECT_EQ(RunTool("copy " + Put("bad.sgf", "(;B[aa]") + " " + out).status, 2);
+    EXPECT_EQ(Contents("out.sgf"), "precious");
+    EXPECT_EQ(RunTool("copy " + in + " '" + (folder / "no" / "such.sgf").string() + "'").status, 2);
+}
+
+TEST_F(ToolTest, TextPrintsTheTextLayoutAsUtf8) {
+    const Result r = RunTool("text " + Put("t.sgf", "(;C[\xC6\n]GN[g];B[aa])"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "(;C[\xD0\x96\r\n]\r\n    GN[g]\r\n;B[aa])");
+}
+
+struct BoardCase {
+    const char* arguments;
+    const char* expected;
+};
+
+const BoardCase kBoardCases[] = {
+    {"--move 1",
+     ".XO..\n"
+     "X.XO.\n"
+     ".XO..\n"
+     ".....\n"
+     ".....\n"
+     "to_move: W\ncaptured_white: 1\ncaptured_black: 0\nko: 1,1\n"},
+    {"--move 0",
+     ".XO..\n"
+     "XO.O.\n"
+     ".XO..\n"
+     ".....\n"
+     ".....\n"
+     "to_move: B\ncaptured_white: 0\ncaptured_black: 0\nko: none\n"},
+    {"",
+     ".XO..\n"
+     "X.XO.\n"
+     ".XO..\n"
+     ".....\n"
+     "....O\n"
+     "to_move: B\ncaptured_white: 1\ncaptured_black: 0\nko: none\n"},
+};
+
+TEST_F(ToolTest, BoardPrintsThePositionAtAMove) {
+    const std::string file = Put("ko.sgf", std::string("(;B[aa])") + kKoGame);
+    for (const BoardCase& c : kBoardCases) {
+        SCOPED_TRACE(c.arguments);
+        const Result r = RunTool("board " + file + " --game 2 " + c.arguments);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.expected);
+    }
+    EXPECT_EQ(RunTool("board " + file + " --game 3").status, 2);
+    EXPECT_EQ(RunTool("board " + file + " --move x").status, 2);
+    EXPECT_EQ(RunTool("board " + Put("bad.sgf", "")).status, 2);
+}
+
+TEST_F(ToolTest, HelpExplainsEachCommand) {
+    for (const char* command : {"info", "copy", "text", "board"}) {
+        const Result r = RunTool(std::string(command) + " --help");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find(std::string("usage: kalvano-tool ") + command), std::string::npos);
+    }
+}
+
+}  // namespace

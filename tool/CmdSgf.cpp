@@ -1,0 +1,233 @@
+// kalvano-tool info / copy / text / board: SGF files read and written with
+// the program's own reader and writer, and the position at a move.
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/GameDocument.h"
+#include "sgf/SgfFile.h"
+#include "text/Text.h"
+#include "tool/Command.h"
+
+namespace kalvano::tool {
+namespace {
+
+constexpr int kFailed = 2;
+
+bool ParseCount(const char* text, int& value) {
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end && value >= 0;
+}
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// A value on one line: the line breaks and tabs of a comment become spaces.
+std::string OneLine(const std::u16string& value) {
+    std::string text = Utf16ToUtf8(value);
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    return text;
+}
+
+int CountNodes(const GameNode& root) {
+    int count = 0;
+    std::vector<const GameNode*> pending{&root};
+    while (!pending.empty()) {
+        const GameNode* node = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const GameNode* child = node->FirstChild(); child; child = child->NextSibling()) pending.push_back(child);
+    }
+    return count;
+}
+
+int CountMainLineMoves(const GameNode& root) {
+    int moves = 0;
+    for (const GameNode* node = &root; node; node = node->FirstChild())
+        if (node->HasMove()) ++moves;
+    return moves;
+}
+
+bool ReadOrComplain(GameCollection& collection, const char* command, const std::string& path) {
+    if (ReadFile(collection, path)) return true;
+    std::fprintf(stderr, "kalvano-tool %s: cannot read or parse %s (no game in it)\n", command, path.c_str());
+    return false;
+}
+
+int RunInfo(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("kalvano-tool info: no file given (see --help)\n", stderr);
+        return kFailed;
+    }
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (argc > 2) std::printf("# %s\n", argv[i]);
+        GameCollection collection;
+        if (!ReadOrComplain(collection, "info", argv[i])) {
+            status = kFailed;
+            continue;
+        }
+        for (int g = 0; g < collection.GameCount(); ++g) {
+            const GameNode& root = *collection.games[static_cast<size_t>(g)].root;
+            std::string line = std::to_string(g + 1);
+            line += "\tnodes=" + std::to_string(CountNodes(root));
+            line += "\tmoves=" + std::to_string(CountMainLineMoves(root));
+            line += "\tSZ=" + OneLine(root.GetValue(PropertyId::SZ));
+            line += "\tPW=" + OneLine(root.GetValue(PropertyId::PW));
+            line += "\tPB=" + OneLine(root.GetValue(PropertyId::PB));
+            line += "\tRE=" + OneLine(root.GetValue(PropertyId::RE));
+            line += collection.ansiEncoding ? "\tencoding=ANSI\n" : "\tencoding=UTF-8\n";
+            Print(line);
+        }
+    }
+    return status;
+}
+
+int RunCopy(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("kalvano-tool copy: wants IN and OUT (see --help)\n", stderr);
+        return kFailed;
+    }
+    GameCollection collection;
+    if (!ReadOrComplain(collection, "copy", argv[1])) return kFailed;
+    if (!WriteFile(collection, argv[2])) {
+        std::fprintf(stderr, "kalvano-tool copy: cannot write %s (left as it was)\n", argv[2]);
+        return kFailed;
+    }
+    return 0;
+}
+
+int RunText(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("kalvano-tool text: wants one FILE (see --help)\n", stderr);
+        return kFailed;
+    }
+    GameCollection collection;
+    if (!ReadOrComplain(collection, "text", argv[1])) return kFailed;
+    Print(Utf16ToUtf8(WriteText(collection)));
+    return 0;
+}
+
+int RunBoard(int argc, char** argv) {
+    std::string file;
+    int game = 1;
+    int move = INT_MAX;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--game") == 0 && hasValue) {
+            if (!ParseCount(argv[++i], game) || game < 1) {
+                std::fputs("kalvano-tool board: --game wants a number from 1\n", stderr);
+                return kFailed;
+            }
+        } else if (std::strcmp(argv[i], "--move") == 0 && hasValue) {
+            if (!ParseCount(argv[++i], move)) {
+                std::fputs("kalvano-tool board: --move wants a number from 0\n", stderr);
+                return kFailed;
+            }
+        } else if (argv[i][0] == '-' || !file.empty()) {
+            std::fprintf(stderr, "kalvano-tool board: unexpected '%s' (see --help)\n", argv[i]);
+            return kFailed;
+        } else {
+            file = argv[i];
+        }
+    }
+    if (file.empty()) {
+        std::fputs("kalvano-tool board: no file given (see --help)\n", stderr);
+        return kFailed;
+    }
+    GameDocument document;
+    if (!ReadOrComplain(document.collection, "board", file)) return kFailed;
+    if (!document.collection.SelectGame(game - 1)) {
+        std::fprintf(stderr, "kalvano-tool board: %s holds %d game(s), not %d\n", file.c_str(),
+                     document.collection.GameCount(), game);
+        return kFailed;
+    }
+    document.AdoptCurrentGame(true);
+    document.GoToMove(move);
+
+    const Board& board = document.board;
+    std::string out;
+    for (int row = 0; row < board.size; ++row) {
+        for (int col = 0; col < board.size; ++col) {
+            const StoneColor colour = board.ColorAt(row, col);
+            out += colour == StoneColor::Black ? 'X' : colour == StoneColor::White ? 'O' : '.';
+        }
+        out += '\n';
+    }
+    out += board.sideToMove == StoneColor::White ? "to_move: W\n" : "to_move: B\n";
+    out += "captured_white: " + std::to_string(board.capturedWhite) + "\n";
+    out += "captured_black: " + std::to_string(board.capturedBlack) + "\n";
+    if (board.koPoint.IsPass()) {
+        out += "ko: none\n";
+    } else {
+        out += "ko: " + std::to_string(board.koPoint.row) + "," + std::to_string(board.koPoint.col) + "\n";
+    }
+    Print(out);
+    return 0;
+}
+
+const ToolCommandRegistrar kInfo({
+    "info",
+    "one line per game of SGF files: nodes, moves, SZ, players, result, encoding",
+    "usage: kalvano-tool info FILE...\n\n"
+    "Reads each FILE as Kalvano opens it and prints one line per game read:\n"
+    "  INDEX<TAB>nodes=N<TAB>moves=N<TAB>SZ=..<TAB>PW=..<TAB>PB=..<TAB>RE=..<TAB>encoding=ANSI|UTF-8\n"
+    "INDEX counts from 1; nodes counts every node of the game, moves the nodes\n"
+    "with a move on the main line (first children from the root); SZ, PW, PB\n"
+    "and RE are the root's values (line breaks shown as spaces); the encoding\n"
+    "is how the file was decoded (ANSI is Windows-1251). Output is UTF-8.\n"
+    "With several files, a line '# FILE' comes before each file's games.\n\n"
+    "Exit status: 0 when every file gave at least one game, 2 when a file\n"
+    "cannot be read or holds no game that parses (the others are still listed).\n",
+    RunInfo,
+});
+
+const ToolCommandRegistrar kCopy({
+    "copy",
+    "read an SGF file and write it back in Kalvano's layout",
+    "usage: kalvano-tool copy IN OUT\n\n"
+    "Reads IN as Kalvano opens it and saves it to OUT as Kalvano saves: every\n"
+    "game in the program's layout, the text around the games as it stood, in\n"
+    "the encoding IN was read with. OUT is replaced in one step (a temporary\n"
+    "file beside it, flushed, then renamed), keeping its permissions.\n\n"
+    "Exit status: 0 on success; 2 when IN cannot be read or holds no game, or\n"
+    "OUT cannot be written; OUT is then left untouched.\n",
+    RunCopy,
+});
+
+const ToolCommandRegistrar kText({
+    "text",
+    "print the SGF text form of a file (as the SGF text view shows it)",
+    "usage: kalvano-tool text FILE\n\n"
+    "Reads FILE and prints its games in the text layout, as UTF-8: CR LF and\n"
+    "four spaces between the properties of a node, CR LF before every node\n"
+    "after the first, and each bare LF inside a value printed as CR LF.\n\n"
+    "Exit status: 0 on success, 2 when FILE cannot be read or holds no game.\n",
+    RunText,
+});
+
+const ToolCommandRegistrar kBoard({
+    "board",
+    "print the position at a move of a game",
+    "usage: kalvano-tool board FILE [--game N] [--move M]\n\n"
+    "Reads FILE, takes game N (from 1; default 1) as the program does after\n"
+    "opening a file, and goes to move M of the main line as \"К ходу номер...\"\n"
+    "does (default: the end of the line; 0 is the root; a number past the end\n"
+    "stops at the end). Prints one row of text per board row, top row first\n"
+    "(X black, O white, . empty), then:\n"
+    "  to_move: B|W\n"
+    "  captured_white: N   (white stones taken off, Black's prisoners)\n"
+    "  captured_black: N   (black stones taken off, White's prisoners)\n"
+    "  ko: ROW,COL|none    (the point a recapture may not be played on, from 0)\n\n"
+    "Exit status: 0 on success, 2 when FILE cannot be read, holds no game, or\n"
+    "has no game N.\n",
+    RunBoard,
+});
+
+}  // namespace
+}  // namespace kalvano::tool
