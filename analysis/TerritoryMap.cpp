@@ -1,5 +1,7 @@
 #include "analysis/TerritoryMap.h"
 
+#include <array>
+
 #include "analysis/AnalysisRecords.h"
 
 namespace kalvano {
@@ -29,14 +31,21 @@ std::int32_t TerritoryMap::StoneAt(int row, int col) const
 
 int TerritoryMap::Balance(InfluenceCell cell)
 {
-    int balance = 0;
-    for (int d = 0; d < 4; ++d) {
-        const bool white = (cell & (1u << d)) != 0;
-        const bool black = (cell & (1u << (4 + d))) != 0;
-        if (black && !white) ++balance;
-        else if (white && !black) --balance;
-    }
-    return balance;
+    static const auto table = [] {
+        std::array<std::int8_t, 256> balances{};
+        for (int value = 0; value < 256; ++value) {
+            int balance = 0;
+            for (int d = 0; d < 4; ++d) {
+                const bool white = (value & (1 << d)) != 0;
+                const bool black = (value & (1 << (4 + d))) != 0;
+                if (black && !white) ++balance;
+                else if (white && !black) --balance;
+            }
+            balances[static_cast<std::size_t>(value)] = static_cast<std::int8_t>(balance);
+        }
+        return balances;
+    }();
+    return table[cell];
 }
 
 void TerritoryMap::Label()
@@ -96,8 +105,13 @@ void TerritoryMap::ShootRay(int row, int col, int direction, std::int32_t colour
     const int dc = kColStep[direction];
     while (row >= 0 && col >= 0 && row < size && col < size) {
         const std::size_t p = static_cast<std::size_t>(col + row * size);
-        cells[p] |= Flag(current, direction);
-        groupCells[p] |= Flag(current, direction);
+        const std::uint8_t flag = Flag(current, direction);
+        // Only this group's rays write groupCells, and a ray's way on from a
+        // point depends on nothing but the point, its direction and colour:
+        // a ray of the group has already been this way.
+        if (groupCells[p] & flag) return;
+        cells[p] |= flag;
+        groupCells[p] |= flag;
         const std::int32_t opposing = OtherColour(current);
         if (StoneAt(row + dr, col + dc) == opposing || StoneAt(row + dr, col) == opposing ||
             StoneAt(row, col + dc) == opposing)
