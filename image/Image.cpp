@@ -214,25 +214,15 @@ void Image::FillRect(const Rect& rect, std::uint32_t colour) {
 void Image::FillRect(int x, int y, int w, int h, std::uint32_t colour) {
     const Rect r = Clip(x, y, w, h);
     if (r.Width() <= 0 || r.Height() <= 0) return;
-    if (!is32Bit) {
-        if (pixels16 == nullptr) return;
-        const std::uint16_t p = ToRgb565(colour);
-        for (int row = r.top; row < r.bottom; ++row) {
-            std::uint16_t* d = &pixels16[std::size_t(row) * width + r.left];
-            std::fill(d, d + r.Width(), p);
-        }
+    if (is32Bit) {
+        Paint32(r, colour, true);
         return;
     }
-    if (pixels32 == nullptr) return;
-    const Rgb c = ColourChannels(colour);
+    if (pixels16 == nullptr) return;
+    const std::uint16_t p = ToRgb565(colour);
     for (int row = r.top; row < r.bottom; ++row) {
-        std::uint8_t* d = &pixels32[(std::size_t(row) * width + r.left) * 4];
-        for (int i = 0; i < r.Width(); ++i, d += 4) {
-            d[0] = std::uint8_t(c.blue);
-            d[1] = std::uint8_t(c.green);
-            d[2] = std::uint8_t(c.red);
-            d[3] = 0;
-        }
+        std::uint16_t* d = &pixels16[std::size_t(row) * width + r.left];
+        std::fill(d, d + r.Width(), p);
     }
 }
 
@@ -245,7 +235,10 @@ void Image::SetColor(int x, int y, int w, int h, std::uint32_t colour) {
         FillRect(x, y, w, h, colour);
         return;
     }
-    const Rect r = Clip(x, y, w, h);
+    Paint32(Clip(x, y, w, h), colour, false);
+}
+
+void Image::Paint32(const Rect& r, std::uint32_t colour, bool clearAlpha) {
     if (r.Width() <= 0 || r.Height() <= 0 || pixels32 == nullptr) return;
     const Rgb c = ColourChannels(colour);
     for (int row = r.top; row < r.bottom; ++row) {
@@ -254,6 +247,7 @@ void Image::SetColor(int x, int y, int w, int h, std::uint32_t colour) {
             d[0] = std::uint8_t(c.blue);
             d[1] = std::uint8_t(c.green);
             d[2] = std::uint8_t(c.red);
+            if (clearAlpha) d[3] = 0;
         }
     }
 }

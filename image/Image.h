@@ -102,7 +102,10 @@ public:
     bool dib = false;
 
 private:
+    // The part of the rectangle (x, y, w, h) that lies inside the image.
     Rect Clip(int x, int y, int w, int h) const;
+    // Sets blue, green and red over a clipped rectangle of a 32-bit image.
+    void Paint32(const Rect& r, std::uint32_t colour, bool clearAlpha);
 };
 
 }  // namespace kalvano

@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
     }
     gFolder = argv[1];
     std::filesystem::create_directories(gFolder);
-    Toolbars(gFolder, [](int id, const std::string& file, const std::string& what, const Canvas& canvas) {
+    Toolbars([](int id, const std::string& file, const std::string& what, const Canvas& canvas) {
         SaveRgba(id, file, what, canvas);
     });
     Stones();

@@ -168,7 +168,7 @@ Canvas Strip(const std::vector<Canvas>& pictures) {
 
 }  // namespace
 
-void Toolbars(const std::filesystem::path&, const SaveFunction& save) {
+void Toolbars(const SaveFunction& save) {
     save(229, "toolbar-navigation.png",
          "toolbar 229: delete, start, back, forward, end, tree, variation, variation start, score, position",
          Strip({Delete(), Arrow(true, true), Arrow(true, false), Arrow(false, false), Arrow(false, true), Tree(),

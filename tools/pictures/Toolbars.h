@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,6 +11,6 @@ using SaveFunction = std::function<void(int id, const std::string& file, const s
 
 // Draws the two toolbar strips (13 × 12 pictures side by side, RGBA):
 // 229 navigation, 230 markup with the lower-case letter as its ninth picture.
-void Toolbars(const std::filesystem::path& folder, const SaveFunction& save);
+void Toolbars(const SaveFunction& save);
 
 }  // namespace kalvano::pictures
