@@ -59,7 +59,7 @@ void Stones() {
         style.rim = black ? 0.0f : 2.5f;
         DrawStone(canvas, {80, 80}, 78.5f, style);
         SavePalette(black ? 231 : 232, black ? "stone-black.png" : "stone-white.png",
-                    black ? "black stone, 200 × 200" : "white stone, 200 × 200", canvas);
+                    black ? "black stone, 200 × 200" : "white stone, 200 × 200", canvas, 256, true);
     }
 }
 
