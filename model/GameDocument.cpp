@@ -37,11 +37,11 @@ std::u16string KomiText(float komi)
     const double clamped = std::clamp(static_cast<double>(komi), -2147483647.0, 2147483647.0);
     const auto whole = static_cast<std::int32_t>(clamped);  // towards zero
     if (whole == 0 && clamped < 0.0) {
-        text = u"-";
+        text.push_back(u'-');
     }
     AppendInt(text, whole);
     if (clamped != static_cast<double>(whole)) {
-        text += u".5";
+        text.append({u'.', u'5'});
     }
     return text;
 }
