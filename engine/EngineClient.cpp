@@ -125,6 +125,7 @@ bool EngineClient::Start()
         }
     }
     engineRunning = true;
+    readerEnded = false;
     connected = true;
     if (socket >= 0) {
         readerThread = std::thread(&EngineClient::ReaderLoop, this, mySession);
@@ -246,6 +247,9 @@ void EngineClient::FailSend(int error)
 
 void EngineClient::Prepare()
 {
+    if (connected && (readerEnded || sendFailed)) {
+        Stop();  // a broken conversation is not resumed: the engine starts anew
+    }
     if (!connected && !Start()) {
         return;
     }

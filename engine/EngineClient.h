@@ -145,6 +145,7 @@ private:
 
     // Shared with the reader thread.
     std::atomic<bool> engineRunning{false};
+    std::atomic<bool> readerEnded{false};  // the conversation broke; only Stop is left to do
     std::atomic<std::uint64_t> session{0};
     std::atomic<std::uint64_t> awaitedGenmove{0};  // genmoveIndex, for the reader's time limit
     std::atomic<std::int64_t> deadlineNs{0};  // steady clock; 0: no request outstanding

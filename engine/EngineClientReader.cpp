@@ -40,6 +40,10 @@ bool IsTrailingSpace(char16_t c)
 // deadline all come through the pipe, so the wait always has a way out.
 void EngineClient::ReaderLoop(std::uint64_t mySession)
 {
+    struct MarkEnded {
+        std::atomic<bool>& flag;
+        ~MarkEnded() { flag = true; }
+    } markEnded{readerEnded};
     ReplyFramer framer;
     std::vector<std::string> replies;
     char buffer[kReceiveBuffer];
@@ -47,6 +51,7 @@ void EngineClient::ReaderLoop(std::uint64_t mySession)
         std::u16string text = textId == kTextConversationEnded
                                   ? std::u16string(LoadString(textId))
                                   : FormatText(LoadString(textId), {error});
+        readerEnded = true;  // before the owner can hear of it
         if (engineRunning) {
             QueueError(mySession, std::move(text));
         }
@@ -151,6 +156,7 @@ bool EngineClient::HandleReply(std::uint64_t mySession, const std::string& reply
             continue;
         }
         if (line[0] == u'?') {
+            readerEnded = true;
             if (engineRunning) {
                 QueueError(mySession, std::move(line));
             }

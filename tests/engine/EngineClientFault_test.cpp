@@ -116,6 +116,22 @@ TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft)
     }
 }
 
+TEST(EngineClientFaults, ABrokenConversationIsNotResumed)
+{
+    EngineHarness h(PeerOptions("crash"));
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    h.client.RequestMove(StoneColor::Black);
+    int first = h.client.ProcessId();
+    ASSERT_TRUE(h.WaitForNotice());
+    EXPECT_EQ(Utf8(h.notices.back().text), "Обмен данными завершён.");
+    // The owner did not stop the engine; the next request starts a new one.
+    h.client.RequestMove(StoneColor::Black);
+    EXPECT_NE(h.client.ProcessId(), first);
+    EXPECT_TRUE(ProcessGone(first));
+    ASSERT_TRUE(h.WaitForNotice());
+    EXPECT_EQ(h.notices.size(), 2u);
+}
+
 TEST(EngineClientFaults, MissingProgram)
 {
     EngineOptions options;
