@@ -113,6 +113,7 @@ TEST(RegFile, BinaryBytesAreNotAFile) {
 
 TEST(RegFile, PrintedFileReadsBackExactly) {
     RegDocument doc;
+    doc.Get(u"HKEY_CURRENT_USER\\Software\\Other").Set({u"X", 4, {9, 0, 0, 0}});
     RegSection& section = doc.Get(kKey);
     section.Set({u"ShowCoordinates", 4, {1, 0, 0, 0}});
     section.Set({u"Komi", 3, {0, 0, 0, 0x3f}});
@@ -126,7 +127,6 @@ TEST(RegFile, PrintedFileReadsBackExactly) {
     std::vector<std::uint8_t> big(300);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i);
     section.Set({u"Big", 3, big});
-    doc.Get(u"HKEY_CURRENT_USER\\Software\\Other").Set({u"X", 4, {9, 0, 0, 0}});
 
     std::string text = PrintRegFile(doc);
     EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
@@ -147,7 +147,7 @@ TEST(RegFile, PrintedFileReadsBackExactly) {
     std::optional<RegDocument> back = ParseRegFile(text);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->sections.size(), 2u);
-    const RegSection& read = back->sections[0];
+    const RegSection& read = *back->Find(kKey);
     ASSERT_EQ(read.values.size(), section.values.size());
     for (std::size_t i = 0; i < section.values.size(); ++i) {
         EXPECT_EQ(read.values[i].name, section.values[i].name) << i;

@@ -343,6 +343,34 @@ TEST_F(Store, OtherSectionsAndUnknownValuesSurviveAWrite) {
         << file;
 }
 
+TEST_F(Store, ARegistryExportSavedAsUtf16IsTakenAsItIs) {
+    std::u16string text =
+        u"Windows Registry Editor Version 5.00\r\n\r\n"
+        u"[HKEY_CURRENT_USER\\Software\\Kalvano]\r\n\r\n"
+        u"[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\r\n"
+        u"\"ShowClock\"=dword:00000000\r\n"
+        u"\"Komi\"=hex:00,00,d0,40\r\n"
+        u"\"BlackName\"=hex:1f,04,35,04,42,04,4f,04,00,00\r\n"
+        u"\"Key \u0412\u043f\u0435\u0440\u0435\u0434\"=dword:000000c1\r\n"
+        u"\"clrBoard\"=dword:00112233\r\n\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    WriteStoreFile(bytes);
+    std::map<std::string, std::string> lines = ToolLines();
+    EXPECT_EQ(lines["ShowClock"], "false (stored)");
+    EXPECT_EQ(lines["Komi"], "6.5 (stored)");
+    EXPECT_EQ(lines["BlackName"], "\"Петя\" (stored)");
+    EXPECT_EQ(lines["Key Вперед"], "193 (stored)");
+    EXPECT_EQ(lines["clrBoard"], "0x00112233 (stored)");
+    // The next write keeps every imported value, now as UTF-8.
+    ASSERT_TRUE(WriteShowTree(true));
+    EXPECT_EQ(ToolLines(), (std::map<std::string, std::string>(lines)));
+    EXPECT_NE(ReadStoreFile().find("\"Key Вперед\"=dword:000000c1\n"), std::string::npos);
+}
+
 TEST_F(Store, ALinkedFileIsWrittenWhereItIs) {
     std::filesystem::create_directories(Folder());
     std::filesystem::create_directories(home_ / "dotfiles");
