@@ -241,7 +241,17 @@ Rect BoardRenderer::LowerTextBox(const ViewState& state) const {
 void BoardRenderer::Paint(const BoardScene& scene, const ViewState& state) {
     Image& surface = images_.backBuffer;
     if (!surface.pixels16) return;
-    surface.FillRect(layout_.client, ColorOf(colors_, Clr::Backgrnd));
+    // The background goes only where no later step paints: the status
+    // strip and the board fill their own rectangles. The picture is the
+    // same as after filling everything first, at a third of the writes.
+    const std::uint32_t background = ColorOf(colors_, Clr::Backgrnd);
+    const Rect& client = layout_.client;
+    const Rect& board = layout_.boardRect;
+    surface.FillRect(client.left, layout_.statusRect.bottom, client.Width(), board.top - layout_.statusRect.bottom,
+                     background);
+    surface.FillRect(client.left, board.top, board.left - client.left, board.Height(), background);
+    surface.FillRect(board.right, board.top, client.right - board.right, board.Height(), background);
+    surface.FillRect(client.left, board.bottom, client.Width(), client.bottom - board.bottom, background);
     DrawStatusStrip(scene, state);
     DrawTimeOfDay(scene, state);
     DrawClocks(scene, state);

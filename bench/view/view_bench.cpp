@@ -1,0 +1,107 @@
+// A full paint of a busy 19 × 19 position, and the once-a-second status
+// refresh, in the main window's 478 × 618 view with the real pictures.
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+#include "view/BoardRenderer.h"
+
+namespace kalvano {
+namespace {
+
+QGuiApplication& App() {
+    static int argc = 1;
+    static char name[] = "kalvano_view_bench";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+// 250 stones in a fixed pseudo-random pattern, a mark or label on every
+// tenth of them and on some empty points, alternatives and a last move.
+BoardScene BusyScene() {
+    BoardScene scene = BoardScene::Empty(19);
+    unsigned seed = 12345;
+    int placed = 0;
+    while (placed < 250) {
+        seed = seed * 1103515245u + 12345u;
+        const int point = static_cast<int>((seed >> 8) % 361);
+        if (scene.display[point] != 0) continue;
+        scene.display[point] = placed % 2 == 0 ? 2 : 1;
+        if (placed % 10 == 0) scene.markup[point] = 91 + (placed / 10) % 4;
+        if (placed % 25 == 3) scene.markup[point] = 65 + placed % 26;
+        ++placed;
+    }
+    for (int point = 0; point < 361; ++point)
+        if (scene.display[point] == 0 && point % 17 == 0) scene.markup[point] = point % 2 ? 101 + point % 50 : 93;
+    scene.lastMove = {9, 9};
+    scene.variations = {{3, 3}, {15, 15}};
+    scene.moveNumber = 250;
+    scene.whiteName = u"White player";
+    scene.blackName = u"Black player";
+    scene.comment = u"A comment long enough to be broken into a few lines of the information area under the board.";
+    scene.atFirstNode = false;
+    return scene;
+}
+
+void BM_FullPaint19(benchmark::State& state) {
+    App();
+    BoardRenderer renderer(96);
+    renderer.LoadPictures(kDefaultColors);
+    renderer.ComputeLayout({0, 0, 478, 618}, 19);
+    const BoardScene scene = BusyScene();
+    ViewState view;
+    view.statusShowsGame = true;
+    for (auto _ : state) {
+        renderer.Paint(scene, view);
+        benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
+    }
+}
+BENCHMARK(BM_FullPaint19)->Unit(benchmark::kMillisecond);
+
+void BM_StatusRefresh(benchmark::State& state) {
+    App();
+    BoardRenderer renderer(96);
+    renderer.LoadPictures(kDefaultColors);
+    renderer.ComputeLayout({0, 0, 478, 618}, 19);
+    BoardScene scene = BusyScene();
+    ViewState view;  // names and the time of day, as between moves
+    renderer.Paint(scene, view);
+    int second = 0;
+    for (auto _ : state) {
+        scene.second = second++;
+        renderer.DrawStatusStrip(scene, view);
+        renderer.DrawTimeOfDay(scene, view);
+        benchmark::DoNotOptimize(renderer.PixelAt(10, 5));
+    }
+}
+BENCHMARK(BM_StatusRefresh)->Unit(benchmark::kMicrosecond);
+
+void BM_ClockRefresh(benchmark::State& state) {
+    App();
+    BoardRenderer renderer(96);
+    renderer.LoadPictures(kDefaultColors);
+    renderer.ComputeLayout({0, 0, 478, 618}, 19);
+    BoardScene scene = BusyScene();
+    scene.timeSystem = 2;
+    scene.whiteTime = 1234.5;
+    scene.blackTime = 25.2;
+    scene.blackInOvertime = true;
+    scene.blackPeriodsLeft = 3;
+    ViewState view;
+    view.statusShowsGame = true;
+    for (auto _ : state) {
+        scene.blackTime -= 0.001;
+        renderer.DrawStatusStrip(scene, view);
+        renderer.DrawClocks(scene, view);
+        benchmark::DoNotOptimize(renderer.PixelAt(10, 5));
+    }
+}
+BENCHMARK(BM_ClockRefresh)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kalvano
+
+BENCHMARK_MAIN();

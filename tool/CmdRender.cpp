@@ -1,0 +1,130 @@
+// kalvano-tool render: draws the board view of one position of an SGF file
+// with the program's own drawing code, offscreen, into a PNG.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/QtText.h"
+#include "platform/ScriptedPlatform.h"
+#include "tool/Command.h"
+#include "view/BoardView.h"
+
+namespace kalvano::tool {
+namespace {
+
+constexpr char kHelp[] =
+    "usage: kalvano-tool render FILE [--game N] [--move M] [--size WxH] [-o OUT.png]\n\n"
+    "Draws the board view for a position of FILE, as the program shows it, and\n"
+    "writes it as a PNG (default: FILE with .png in place of its extension).\n\n"
+    "  --game N    the Nth game of a collection (from 1; default 1)\n"
+    "  --move M    the position after move M of the main line (default: the\n"
+    "              start, as the program shows a file it opens; a number past\n"
+    "              the end gives the last position)\n"
+    "  --size WxH  the view's client size in pixels (default 478x618)\n"
+    "  -o OUT.png  where to write the picture\n";
+
+class OffscreenHost final : public BoardViewHost {
+public:
+    explicit OffscreenHost(Size size) : size_(size) {}
+    Size ClientSize() const override { return size_; }
+    void RepaintNow() override {}
+    void CopyToWindow(const Rect&) override {}
+    void MinimizeMainWindow() override {}
+
+private:
+    Size size_;
+};
+
+bool ParseInt(const char* text, int& value) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const char* text, Size& size) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    std::string width(text, x);
+    return ParseInt(width.c_str(), size.width) && ParseInt(x + 1, size.height) && size.width >= 64 &&
+           size.height >= 64 && size.width <= 4096 && size.height <= 4096;
+}
+
+int Run(int argc, char** argv) {
+    const char* file = nullptr;
+    const char* out = nullptr;
+    int game = 1, move = 0;
+    Size size{478, 618};
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--game") == 0 && hasValue) {
+            if (!ParseInt(argv[++i], game) || game < 1) return std::fprintf(stderr, "render: bad --game\n"), 2;
+        } else if (std::strcmp(argv[i], "--move") == 0 && hasValue) {
+            if (!ParseInt(argv[++i], move) || move < 0) return std::fprintf(stderr, "render: bad --move\n"), 2;
+        } else if (std::strcmp(argv[i], "--size") == 0 && hasValue) {
+            if (!ParseSize(argv[++i], size)) return std::fprintf(stderr, "render: bad --size (WxH, 64..4096)\n"), 2;
+        } else if (std::strcmp(argv[i], "-o") == 0 && hasValue) {
+            out = argv[++i];
+        } else if (argv[i][0] == '-' || file) {
+            std::fprintf(stderr, "render: unexpected argument '%s' (see --help)\n", argv[i]);
+            return 2;
+        } else {
+            file = argv[i];
+        }
+    }
+    if (!file) {
+        std::fputs(kHelp, stderr);
+        return 2;
+    }
+    std::string output = out ? out : file;
+    if (!out) {
+        const std::size_t dot = output.find_last_of('.');
+        const std::size_t slash = output.find_last_of('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) output.resize(dot);
+        output += ".png";
+    }
+
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    char name[] = "kalvano-tool";
+    char* qtArgv[] = {name, nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+
+    platform::ScriptedPlatform platform;
+    OffscreenHost host(size);
+    BoardView view(platform, host);
+    view.Create();
+    view.OpenFile(platform::FromQString(QString::fromLocal8Bit(file)), false, false);
+    if (!platform.messages.empty()) {
+        std::fprintf(stderr, "render: cannot open or parse %s\n", file);
+        return 1;
+    }
+    if (game > 1) {
+        if (game > view.document.GameCount() || !view.document.collection.SelectGame(game - 1)) {
+            std::fprintf(stderr, "render: %s has %d game(s)\n", file, view.document.GameCount());
+            return 1;
+        }
+        view.document.AdoptCurrentGame(false);
+        view.ComputeLayout();
+    }
+    if (move > 0) {
+        view.document.GoToMove(move);
+        view.statusShowsGame = true;
+    }
+    view.Paint();
+    QImage picture = view.Renderer().SurfaceImage().convertToFormat(QImage::Format_RGB888);
+    if (!picture.save(QString::fromLocal8Bit(output.c_str()), "PNG")) {
+        std::fprintf(stderr, "render: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+const ToolCommandRegistrar kRender({"render", "draw a position of an SGF file as the board view shows it", kHelp, Run});
+
+}  // namespace
+}  // namespace kalvano::tool
