@@ -87,6 +87,19 @@ bool ReadSmallFile(int fd, std::uintmax_t limit, std::string& bytes, bool& tooLa
     }
 }
 
+// A writer that died between creating its temporary file and renaming it
+// leaves the file behind. Under the lock no other writer is at work, so every
+// such file is stale.
+void RemoveStaleTemporaries(const fs::path& folder) {
+    constexpr std::string_view kPrefix = "settings.reg.";
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.size() == kPrefix.size() + 6 && name.compare(0, kPrefix.size(), kPrefix) == 0)
+            ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 SettingsStore::~SettingsStore() { Close(); }
@@ -194,6 +207,7 @@ void SettingsStore::Release() {
 bool SettingsStore::WriteFile() {
     std::string text = PrintRegFile(document_);
     fs::path folder = file_.parent_path();
+    if (lockFd_ >= 0) RemoveStaleTemporaries(folder);
     std::string pattern = (folder / "settings.reg.XXXXXX").string();
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;

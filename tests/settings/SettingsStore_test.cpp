@@ -289,7 +289,10 @@ TEST_F(Store, AFailedWriteLeavesTheOldFile) {
     waitpid(child, &status, 0);
     EXPECT_EQ(ReadStoreFile(), before);
 
-    // No temporary files are left behind.
+    // No temporary files are left behind, and one that a writer killed in
+    // the middle left goes with the next write.
+    std::ofstream(Folder() / "settings.reg.Ab12Cd") << "half";
+    ASSERT_TRUE(WriteShowTree(true));
     for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
         std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "settings.reg" || name == "settings.reg.lock") << name;
