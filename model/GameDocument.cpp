@@ -156,6 +156,7 @@ bool GameDocument::AdoptCurrentGame(bool resetTimeSystem)
     if (resetTimeSystem) {
         timeSystem = 0;
     }
+    RememberTimeSettings();
     board.Reset(size, komi, handicap);
     collection.GoToRoot();
     ReplayToCurrent();

@@ -252,7 +252,19 @@ private:
     void CheckGameEnd();
     bool EnterNewChildIfMove();
 
+    // The time settings a rebuild starts from (those of the new game, or in
+    // force when a game was adopted), so that TM and OT met on an earlier
+    // visit further down the line do not leak into the nodes above them.
+    struct TimeSettings {
+        int timeSystem = 0;
+        int mainTime = 0;
+        int periodTime = 0;
+        int periodCount = 1;
+    };
+    void RememberTimeSettings();
+
     std::unique_ptr<Engine> engine;
+    TimeSettings startingTime;
     std::vector<const GameNode*> pathScratch;
 };
 

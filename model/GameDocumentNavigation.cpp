@@ -257,6 +257,10 @@ void GameDocument::ReplayToCurrent()
 {
     board.ClearPosition();
     if (!clockRunning) {
+        timeSystem = startingTime.timeSystem;
+        mainTime = startingTime.mainTime;
+        periodTime = startingTime.periodTime;
+        periodCount = startingTime.periodCount;
         whiteTime = mainTime;
         blackTime = mainTime;
         whitePeriodsLeft = periodCount;

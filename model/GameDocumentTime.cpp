@@ -61,6 +61,7 @@ void GameDocument::SetupTime(int timeSystemValue, int mainTimeValue, int periodT
     blackTime = mainTime;
     whitePeriodsLeft = periodCount;
     blackPeriodsLeft = periodCount;
+    RememberTimeSettings();
     GameNode* root = collection.Root();
     if (timeSystem < 1 || root == nullptr) {
         return;
@@ -79,6 +80,11 @@ void GameDocument::SetupTime(int timeSystemValue, int mainTimeValue, int periodT
         text += u" Canadian";
         root->SetValue(PropertyId::OT, std::move(text));
     }
+}
+
+void GameDocument::RememberTimeSettings()
+{
+    startingTime = {timeSystem, mainTime, periodTime, periodCount};
 }
 
 void GameDocument::RecordTimeLeft()
@@ -139,6 +145,10 @@ void GameDocument::ApplyTimeProperty(const NodeProperty& property)
         if (tokens.size() >= 2 && ReadInt(tokens[1]) >= 0) {
             periodTime = ReadInt(tokens[1]);
         }
+        // Both players start with the full count, as TM gives both the
+        // main time: a rebuild then shows what a later step forward would.
+        whitePeriodsLeft = periodCount;
+        blackPeriodsLeft = periodCount;
         return;
     }
     case PropertyId::BL:

@@ -226,6 +226,21 @@ TEST(DocumentTime, ReplayReadsTheClockBack)
     }
 }
 
+TEST(DocumentTime, ARebuildDoesNotRememberLaterNodes)
+{
+    // The byo-yomi of the third node must not change how the first BL reads
+    // once the end has been visited.
+    GameDocument doc;
+    LoadGame(doc, "(;TM[600];B[aa]BL[100];W[bb]OT[5x30 byo-yomi];B[cc]BL[100])");
+    ASSERT_TRUE(doc.GoToEnd());
+    EXPECT_EQ(doc.timeSystem, 2);
+    EXPECT_TRUE(doc.blackInOvertime);
+    ASSERT_TRUE(doc.GoToMove(1));
+    EXPECT_EQ(doc.timeSystem, 0);
+    EXPECT_FALSE(doc.blackInOvertime);
+    EXPECT_EQ(doc.blackTime, 100.0);
+}
+
 TEST(DocumentTime, RunningClockIgnoresTheRecord)
 {
     GameDocument doc;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -420,6 +422,82 @@ TEST(DocumentNavigation, EveryRouteRebuildsTheSamePosition)
     EXPECT_EQ(jumped.board.capturedWhite, 1);
     EXPECT_EQ(stepped.board.lastMove, jumped.board.lastMove);
     EXPECT_EQ(stepped.board.sideToMove, jumped.board.sideToMove);
+}
+
+// What a single step forward leaves must equal the rebuild from the root,
+// also for records full of odd values: setup over stones, territory marks
+// before setup, passes, PL, values off the board or too short.
+TEST(DocumentNavigation, StepAndRebuildAgreeOnRandomRecords)
+{
+    const char* const ids[] = {"B", "W", "AB", "AW", "AE", "PL", "TB", "TW", "MA", "LB", "BL", "OT"};
+    const char* const odd[] = {"", "tt", "a", "zz", "j", "Aa", "B", "W", "5x30 byo-yomi", "12.5"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::string sgf = "(;SZ[9]";
+        for (int node = 0; node < 150; ++node) {
+            sgf += ';';
+            const int properties = 1 + static_cast<int>(random() % 3);
+            for (int p = 0; p < properties; ++p) {
+                sgf += ids[random() % std::size(ids)];
+                const int values = 1 + static_cast<int>(random() % 3);
+                for (int v = 0; v < values; ++v) {
+                    std::string value;
+                    if (random() % 5 == 0) {
+                        value = odd[random() % std::size(odd)];
+                    } else {
+                        // Half of them in a small corner, so that values often meet on
+                        // the same point; the others anywhere, j being off the board.
+                        const unsigned span = random() % 2 == 0 ? 4 : 10;
+                        value = {static_cast<char>('a' + random() % span), static_cast<char>('a' + random() % span)};
+                        if (random() % 4 == 0) {
+                            value += ":" + std::to_string(random() % 120);
+                        }
+                    }
+                    sgf += "[" + value + "]";
+                }
+            }
+        }
+        sgf += ")";
+        GameDocument doc;
+        LoadGame(doc, sgf);
+        while (doc.Forward()) {
+            const Board stepped = [&] {
+                Board copy;
+                copy.size = doc.board.size;
+                copy.stones = doc.board.stones;
+                copy.display = doc.board.display;
+                copy.markup = doc.board.markup;
+                copy.koPoint = doc.board.koPoint;
+                copy.lastMove = doc.board.lastMove;
+                copy.sideToMove = doc.board.sideToMove;
+                copy.capturedWhite = doc.board.capturedWhite;
+                copy.capturedBlack = doc.board.capturedBlack;
+                return copy;
+            }();
+            const int passes = doc.passCount;
+            const int moves = doc.movesPlayed;
+            const double blackTime = doc.blackTime;
+            const int blackPeriods = doc.blackPeriodsLeft;
+            const bool blackOvertime = doc.blackInOvertime;
+            const int timeSystem = doc.timeSystem;
+            doc.ReplayToCurrent();
+            SCOPED_TRACE("move " + std::to_string(doc.MoveNumber()) + " of round " + std::to_string(round));
+            ASSERT_EQ(Stones(doc.board), Stones(stepped));
+            ASSERT_EQ(Display(doc.board), Display(stepped));
+            ASSERT_EQ(doc.board.markup, stepped.markup);
+            ASSERT_EQ(doc.board.koPoint, stepped.koPoint);
+            ASSERT_EQ(doc.board.lastMove, stepped.lastMove);
+            ASSERT_EQ(doc.board.sideToMove, stepped.sideToMove);
+            ASSERT_EQ(doc.board.capturedWhite, stepped.capturedWhite);
+            ASSERT_EQ(doc.board.capturedBlack, stepped.capturedBlack);
+            ASSERT_EQ(doc.passCount, passes);
+            ASSERT_EQ(doc.movesPlayed, moves);
+            ASSERT_EQ(doc.blackTime, blackTime);
+            ASSERT_EQ(doc.blackPeriodsLeft, blackPeriods);
+            ASSERT_EQ(doc.blackInOvertime, blackOvertime);
+            ASSERT_EQ(doc.timeSystem, timeSystem);
+        }
+    }
 }
 
 TEST(DocumentNavigation, VariationsAndTheMainLine)
