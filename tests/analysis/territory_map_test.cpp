@@ -42,6 +42,24 @@ TEST(TerritoryMap, LoneStoneShadesItsDiagonalsAndLeavesMarkupAlone)
     EXPECT_EQ(board.markup, std::vector<std::int32_t>(board.markup.size(), 93));
 }
 
+TEST(TerritoryMap, ThirdLineStoneTurnsItsRaysBackFromTheEdge)
+{
+    // Rays heading into the top edge come back: the first two rows gain a
+    // direction (f) where the plain rays give one (e), four at the foot (h).
+    const DrawnBoard board = Shade(
+        ".........\n.........\n....X....\n.........\n.........\n.........\n.........\n.........\n.........");
+    EXPECT_EQ(Show(board),
+              "ffffhffff\n"
+              ".fffffff.\n"
+              "..ffXff..\n"
+              ".eeefeee.\n"
+              "eeeefeeee\n"
+              "eeee.eeee\n"
+              "eee...eee\n"
+              "ee.....ee\n"
+              "e.......e");
+}
+
 TEST(TerritoryMap, WhiteStoneOnABlackRayTurnsTheRestOfItWhite)
 {
     const char* black = ".........\n.........\n.........\n.........\n.........\n.........\n......X..\n.........\n.........";
