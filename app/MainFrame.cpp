@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -124,7 +125,7 @@ void MainFrame::BuildMenu() {
             QAction* action = stack.back()->addAction(platform::ToQString(item.text));
             const int command = item.command;
             if (item.grayed) action->setEnabled(false);
-            action->setCheckable(true);
+            action->setCheckable(item.checked);
             action->setChecked(item.checked);
             connect(action, &QAction::triggered, this, [this, command] {
                 // A checkable action flips itself; the command table decides.
@@ -136,9 +137,11 @@ void MainFrame::BuildMenu() {
             // The zoom submenu follows the options.
             if (command == CmdOptions) {
                 QMenu* zoom = stack.back()->addMenu(QStringLiteral("Масштаб"));
+                auto* group = new QActionGroup(zoom);
                 for (int factor = 1; factor <= 3; ++factor) {
                     QAction* choice = zoom->addAction(QString::number(factor * 100) + u'%');
                     choice->setCheckable(true);
+                    choice->setActionGroup(group);
                     choice->setChecked(factor == zoom_);
                     connect(choice, &QAction::triggered, this, [this, factor] { SetZoom(factor); });
                     zoomActions_.push_back(choice);
@@ -224,6 +227,9 @@ void MainFrame::ApplyState(int command, const CommandState& state) {
     if (it == actions_.end()) return;
     for (QAction* action : it->second) {
         action->setEnabled(state.enabled);
+        // A menu item shows a check mark only while it carries one, as a
+        // classic menu does; toolbar buttons stay checkable (shown pressed).
+        if (action->data().isNull()) action->setCheckable(state.checked);
         action->setChecked(state.checked);
     }
 }
