@@ -1,11 +1,12 @@
 #include "engine/EngineClient.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "engine/EngineSocket.h"
 #include "engine/GtpText.h"
@@ -18,46 +19,45 @@ namespace kalvano {
 
 namespace {
 
-constexpr int kTextSendFailed = 304;
-constexpr int kTextReceiveFailed = 305;
-constexpr int kTextConversationEnded = 306;
-constexpr int kTextCannotStart = 409;
-
-std::u16string ErrorText(int id, int error)
-{
+std::u16string ErrorText(int id, int error) {
     return FormatText(LoadString(id), {error});
-}
-
-bool IsExecutable(const std::string& path)
-{
-    return !path.empty() && access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
 
 EngineClient::EngineClient(EngineOptions engineOptions) : options(std::move(engineOptions)) {}
 
-EngineClient::~EngineClient()
-{
+EngineClient::~EngineClient() {
     Stop();
 }
 
-void EngineClient::Attach(GameDocument& document)
-{
+void EngineClient::Attach(GameDocument& document) {
     owner = &document;
-    program = options.program.empty() ? FindEngineProgram() : options.program;
-    available = IsExecutable(program);
+    FindProgram();
 }
 
-void EngineClient::SetNotify(NotifyHandler newHandler, WakeUp newWakeUp)
-{
+void EngineClient::FindProgram() {
+    program = options.program.empty() ? FindEngineProgram() : options.program;
+    available = IsExecutableFile(program);
+    if (!available) {
+        enabled = false;
+    }
+}
+
+void EngineClient::SetOptions(EngineOptions newOptions) {
+    options = std::move(newOptions);
+    if (owner != nullptr) {
+        FindProgram();
+    }
+}
+
+void EngineClient::SetNotify(NotifyHandler newHandler, WakeUp newWakeUp) {
     handler = std::move(newHandler);
     std::lock_guard lock(noticeMutex);
     wakeUp = std::move(newWakeUp);
 }
 
-void EngineClient::SetEnabled(bool on)
-{
+void EngineClient::SetEnabled(bool on) {
     if (!available) {
         enabled = false;
         return;
@@ -68,8 +68,7 @@ void EngineClient::SetEnabled(bool on)
     enabled = on;
 }
 
-bool EngineClient::Start()
-{
+bool EngineClient::Start() {
     Stop();
     connected = false;
     busy = false;
@@ -90,7 +89,10 @@ bool EngineClient::Start()
     }
     awaitedGenmove = 0;
 
-    std::string path = options.program.empty() ? program : options.program;
+    if (program.empty()) {
+        FindProgram();
+    }
+    std::string path = program;
     EngineListener listener;
     int error = 0;
     bool listening = listener.Open(error);
@@ -106,8 +108,8 @@ bool EngineClient::Start()
         QueueError(mySession, std::u16string(LoadString(kTextCannotStart)));
         return false;
     } else {
-        socket = listener.AcceptOne(process.Pid(), options.connectTimeout,
-                                    [this] { return process.HasExited(); }, error);
+        socket = listener.AcceptOne(
+            process.Pid(), options.connectTimeout, [this] { return process.HasExited(); }, error);
         if (socket < 0) {
             connectError = error;
             process.Kill();
@@ -134,8 +136,7 @@ bool EngineClient::Start()
     return true;
 }
 
-void EngineClient::Stop()
-{
+void EngineClient::Stop() {
     ++session;  // whatever is still queued belongs to the conversation ending here
     engineRunning = false;
     WakeReader();
@@ -154,8 +155,7 @@ void EngineClient::Stop()
     reconfigure = true;
 }
 
-void EngineClient::CloseConnection()
-{
+void EngineClient::CloseConnection() {
     if (socket >= 0) {
         shutdown(socket, SHUT_RD);
         close(socket);
@@ -171,21 +171,18 @@ void EngineClient::CloseConnection()
     output.clear();
 }
 
-void EngineClient::WakeReader()
-{
+void EngineClient::WakeReader() {
     if (wakePipe[1] >= 0) {
         char byte = 1;
         [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
     }
 }
 
-void EngineClient::Send(std::string_view line)
-{
+void EngineClient::Send(std::string_view line) {
     SendLines(&line, 1);
 }
 
-void EngineClient::SendLines(const std::string_view* lines, std::size_t count)
-{
+void EngineClient::SendLines(const std::string_view* lines, std::size_t count) {
     if (commandObserver) {
         for (std::size_t i = 0; i < count; ++i) {
             commandObserver(lines[i]);
@@ -221,8 +218,7 @@ void EngineClient::SendLines(const std::string_view* lines, std::size_t count)
     }
 }
 
-bool EngineClient::FlushLocked(int& error)
-{
+bool EngineClient::FlushLocked(int& error) {
     while (!output.empty()) {
         ssize_t n = ::send(socket, output.data(), output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
@@ -239,14 +235,12 @@ bool EngineClient::FlushLocked(int& error)
     return true;
 }
 
-void EngineClient::FailSend(int error)
-{
+void EngineClient::FailSend(int error) {
     sendFailed = true;
     QueueError(session, ErrorText(kTextSendFailed, error));
 }
 
-void EngineClient::Prepare()
-{
+void EngineClient::Prepare() {
     if (connected && (readerEnded || sendFailed)) {
         Stop();  // a broken conversation is not resumed: the engine starts anew
     }
@@ -266,8 +260,7 @@ void EngineClient::Prepare()
     reconfigure = false;
 }
 
-void EngineClient::RequestMove(StoneColor colour)
-{
+void EngineClient::RequestMove(StoneColor colour) {
     Prepare();
     if (!connected || owner == nullptr) {
         return;
@@ -308,28 +301,24 @@ void EngineClient::RequestMove(StoneColor colour)
     WakeReader();
 }
 
-void EngineClient::SetLevel(int newLevel)
-{
+void EngineClient::SetLevel(int newLevel) {
     level = newLevel;
     if (connected) {
         Send(GtpIntCommand("level", level));
     }
 }
 
-std::u16string EngineClient::VersionText() const
-{
+std::u16string EngineClient::VersionText() const {
     std::lock_guard lock(noticeMutex);
     return u"GNU Go " + version;
 }
 
-RequestTiming EngineClient::LastRequestTiming() const
-{
+RequestTiming EngineClient::LastRequestTiming() const {
     std::lock_guard lock(noticeMutex);
     return lastTiming;
 }
 
-void EngineClient::Queue(Notice notice)
-{
+void EngineClient::Queue(Notice notice) {
     WakeUp wake;
     {
         std::lock_guard lock(noticeMutex);
@@ -341,13 +330,11 @@ void EngineClient::Queue(Notice notice)
     }
 }
 
-void EngineClient::QueueError(std::uint64_t noticeSession, std::u16string text)
-{
+void EngineClient::QueueError(std::uint64_t noticeSession, std::u16string text) {
     Queue({noticeSession, 0, kNotifyError, std::move(text), std::chrono::steady_clock::now()});
 }
 
-void EngineClient::DeliverNotifications()
-{
+void EngineClient::DeliverNotifications() {
     while (true) {
         Notice notice;
         {
@@ -372,8 +359,8 @@ void EngineClient::DeliverNotifications()
         }
         {
             std::lock_guard lock(noticeMutex);
-            auto done = replayDone == std::chrono::steady_clock::time_point{} ? notice.arrived
-                                                                               : replayDone;
+            auto done =
+                replayDone == std::chrono::steady_clock::time_point{} ? notice.arrived : replayDone;
             lastTiming.replay = done - requestStart;
             lastTiming.think = notice.arrived - done;
             lastTiming.handOver = std::chrono::steady_clock::now() - notice.arrived;

@@ -88,13 +88,13 @@ public:
     // the socket does not take at once is written by the reader thread.
     void Send(std::string_view line);
 
-    // Changing the options takes effect at the next Start.
-    void SetOptions(EngineOptions newOptions) { options = std::move(newOptions); }
+    // Changing the options takes effect at the next Start (the program is
+    // looked for again at once).
+    void SetOptions(EngineOptions newOptions);
     const EngineOptions& Options() const { return options; }
 
     // Sees every command line as it is sent (tests check the exact texts).
-    void SetCommandObserver(std::function<void(std::string_view line)> observer)
-    {
+    void SetCommandObserver(std::function<void(std::string_view line)> observer) {
         commandObserver = std::move(observer);
     }
     // The engine's process id, or -1 when none runs.
@@ -102,6 +102,12 @@ public:
     RequestTiming LastRequestTiming() const;
 
 private:
+    // The texts of the failures, by string-table id.
+    static constexpr int kTextSendFailed = 304;
+    static constexpr int kTextReceiveFailed = 305;
+    static constexpr int kTextConversationEnded = 306;
+    static constexpr int kTextCannotStart = 409;
+
     struct Notice {
         std::uint64_t session;
         std::uint64_t reply;  // for code 3: how many replies came before this one
@@ -112,6 +118,7 @@ private:
 
     // Sends several command lines with one write where the socket allows.
     void SendLines(const std::string_view* lines, std::size_t count);
+    void FindProgram();
     void ReaderLoop(std::uint64_t session);
     // False when the reader must end (an error line was notified).
     bool HandleReply(std::uint64_t session, const std::string& reply);
@@ -148,9 +155,9 @@ private:
     std::atomic<bool> readerEnded{false};  // the conversation broke; only Stop is left to do
     std::atomic<std::uint64_t> session{0};
     std::atomic<std::uint64_t> awaitedGenmove{0};  // genmoveIndex, for the reader's time limit
-    std::atomic<std::int64_t> deadlineNs{0};  // steady clock; 0: no request outstanding
+    std::atomic<std::int64_t> deadlineNs{0};       // steady clock; 0: no request outstanding
     int wakePipe[2] = {-1, -1};
-    int connectError = 0;   // why socket is -1 after Start
+    int connectError = 0;     // why socket is -1 after Start
     bool sendFailed = false;  // the session's 304 is out; later sends are dropped
 
     mutable std::mutex outputMutex;
@@ -164,11 +171,11 @@ private:
     // Replies come in the order of the commands, so the genmove of the
     // request is answered by the reply with its command's number (or a later
     // one, when the engine said more than it was asked).
-    std::uint64_t commandsSent = 0;     // UI thread, under outputMutex
-    std::uint64_t genmoveIndex = 0;     // UI thread: the outstanding genmove's number
-    std::uint64_t requestSerial = 0;    // UI thread: move requests made
-    std::uint64_t repliesSeen = 0;      // reader thread, under noticeMutex
-    std::uint64_t expectReplay = 0;     // replies that finish the replay, under noticeMutex
+    std::uint64_t commandsSent = 0;   // UI thread, under outputMutex
+    std::uint64_t genmoveIndex = 0;   // UI thread: the outstanding genmove's number
+    std::uint64_t requestSerial = 0;  // UI thread: move requests made
+    std::uint64_t repliesSeen = 0;    // reader thread, under noticeMutex
+    std::uint64_t expectReplay = 0;   // replies that finish the replay, under noticeMutex
     std::chrono::steady_clock::time_point requestStart, replayDone, moveArrived;
     RequestTiming lastTiming;
 };

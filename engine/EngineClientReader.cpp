@@ -1,8 +1,9 @@
-#include <algorithm>
-#include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "engine/EngineClient.h"
 #include "engine/EngineSocket.h"
@@ -14,22 +15,16 @@ namespace kalvano {
 
 namespace {
 
-constexpr int kTextSendFailed = 304;
-constexpr int kTextReceiveFailed = 305;
-constexpr int kTextConversationEnded = 306;
-
 // GNU Go's replies are short; one receive takes at most this much.
 constexpr std::size_t kReceiveBuffer = 1024;
 
-std::int64_t NowNs()
-{
+std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-bool IsTrailingSpace(char16_t c)
-{
+bool IsTrailingSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
 }
 
@@ -38,8 +33,7 @@ bool IsTrailingSpace(char16_t c)
 // The reader waits on the socket and on the wake-up pipe only, with the
 // move request's time limit as its time-out: Stop, new output and a new
 // deadline all come through the pipe, so the wait always has a way out.
-void EngineClient::ReaderLoop(std::uint64_t mySession)
-{
+void EngineClient::ReaderLoop(std::uint64_t mySession) {
     struct MarkEnded {
         std::atomic<bool>& flag;
         ~MarkEnded() { flag = true; }
@@ -68,7 +62,9 @@ void EngineClient::ReaderLoop(std::uint64_t mySession)
         int timeout = -1;
         if (std::int64_t deadline = deadlineNs; deadline != 0) {
             std::int64_t left = deadline - NowNs();
-            timeout = left <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left / 1000000 + 1, 1 << 30));
+            timeout = left <= 0
+                          ? 0
+                          : static_cast<int>(std::min<std::int64_t>(left / 1000000 + 1, 1 << 30));
         }
         int ready = poll(fds, 2, timeout);
         if (!engineRunning) {
@@ -129,8 +125,7 @@ void EngineClient::ReaderLoop(std::uint64_t mySession)
     }
 }
 
-bool EngineClient::HandleReply(std::uint64_t mySession, const std::string& reply)
-{
+bool EngineClient::HandleReply(std::uint64_t mySession, const std::string& reply) {
     auto now = std::chrono::steady_clock::now();
     std::uint64_t replyNumber;
     {

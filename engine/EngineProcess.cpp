@@ -1,8 +1,5 @@
 #include "engine/EngineProcess.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/prctl.h>
@@ -11,6 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
 namespace kalvano {
 
 namespace {
@@ -18,13 +19,7 @@ namespace {
 // Niceness of the engine: it thinks in the background of a desktop session.
 constexpr int kEngineNice = 10;
 
-bool IsExecutableFile(const std::string& path)
-{
-    return !path.empty() && access(path.c_str(), X_OK) == 0;
-}
-
-std::string OwnDirectory()
-{
+std::string OwnDirectory() {
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) {
@@ -38,8 +33,7 @@ std::string OwnDirectory()
 // Only async-signal-safe calls from here on: the parent may have other
 // threads, whose locks the child inherits in whatever state they were.
 [[noreturn]] void RunChild(const char* program, char* const* argv, int errorPipe, int devNull,
-                           pid_t parent)
-{
+                           pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) {
         _exit(127);  // the parent died before the death signal was armed
@@ -68,8 +62,7 @@ std::string OwnDirectory()
 }  // namespace
 
 bool EngineProcess::Spawn(const std::string& program, const std::vector<std::string>& arguments,
-                          int& error)
-{
+                          int& error) {
     Kill();
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), program);
@@ -120,8 +113,7 @@ bool EngineProcess::Spawn(const std::string& program, const std::vector<std::str
     return true;
 }
 
-bool EngineProcess::HasExited()
-{
+bool EngineProcess::HasExited() {
     if (pid_ <= 0 || reaped_) {
         return true;
     }
@@ -134,8 +126,7 @@ bool EngineProcess::HasExited()
     return false;
 }
 
-void EngineProcess::Kill()
-{
+void EngineProcess::Kill() {
     if (pid_ <= 0) {
         return;
     }
@@ -149,8 +140,11 @@ void EngineProcess::Kill()
     pid_ = -1;
 }
 
-std::string FindEngineProgram()
-{
+bool IsExecutableFile(const std::string& path) {
+    return !path.empty() && access(path.c_str(), X_OK) == 0;
+}
+
+std::string FindEngineProgram() {
     std::string beside = OwnDirectory() + "gnugo";
     if (IsExecutableFile(beside)) {
         return beside;

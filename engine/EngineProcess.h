@@ -4,8 +4,9 @@
 // never a shell), at a low scheduling priority, killed when Kalvano ends, and
 // always reaped.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace kalvano {
@@ -37,6 +38,9 @@ private:
     pid_t pid_ = -1;
     bool reaped_ = true;
 };
+
+// Is there a file at path that we may execute?
+bool IsExecutableFile(const std::string& path);
 
 // The engine program: "gnugo" beside our own executable, then on PATH, then
 // in /usr/games. Empty when none is found (or none is executable).

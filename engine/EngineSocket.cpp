@@ -1,19 +1,20 @@
 #include "engine/EngineSocket.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
-#include <cerrno>
-#include <charconv>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <string>
-#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace kalvano {
 
@@ -23,8 +24,7 @@ constexpr std::chrono::milliseconds kAcceptSlice{20};
 
 // One "ADDR:PORT" field of /proc/net/tcp: the address as the kernel holds it
 // (network order, printed as a host integer) and the port in host order.
-bool ParseProcAddress(std::string_view field, std::uint32_t& address, unsigned& port)
-{
+bool ParseProcAddress(std::string_view field, std::uint32_t& address, unsigned& port) {
     auto colon = field.find(':');
     if (colon == std::string_view::npos) {
         return false;
@@ -36,8 +36,7 @@ bool ParseProcAddress(std::string_view field, std::uint32_t& address, unsigned& 
 
 // The inode of the loopback socket whose local end is local and whose remote
 // end is remote, from /proc/net/tcp; 0 when there is none.
-unsigned long FindSocketInode(const sockaddr_in& local, const sockaddr_in& remote)
-{
+unsigned long FindSocketInode(const sockaddr_in& local, const sockaddr_in& remote) {
     FILE* file = std::fopen("/proc/net/tcp", "re");
     if (!file) {
         return 0;
@@ -91,8 +90,7 @@ unsigned long FindSocketInode(const sockaddr_in& local, const sockaddr_in& remot
 
 }  // namespace
 
-bool EngineListener::Open(int& error)
-{
+bool EngineListener::Open(int& error) {
     Close();
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) {
@@ -115,8 +113,7 @@ bool EngineListener::Open(int& error)
     return true;
 }
 
-void EngineListener::Close()
-{
+void EngineListener::Close() {
     if (fd_ >= 0) {
         close(fd_);
         fd_ = -1;
@@ -124,8 +121,7 @@ void EngineListener::Close()
 }
 
 int EngineListener::AcceptOne(pid_t owner, std::chrono::milliseconds timeout,
-                              const std::function<bool()>& giveUp, int& error)
-{
+                              const std::function<bool()>& giveUp, int& error) {
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + timeout;
     int connected = -1;
@@ -170,8 +166,7 @@ int EngineListener::AcceptOne(pid_t owner, std::chrono::milliseconds timeout,
     return connected;
 }
 
-bool PeerSocketBelongsTo(int connectedFd, pid_t pid)
-{
+bool PeerSocketBelongsTo(int connectedFd, pid_t pid) {
     sockaddr_in ours{}, theirs{};
     socklen_t a = sizeof ours, b = sizeof theirs;
     if (getsockname(connectedFd, reinterpret_cast<sockaddr*>(&ours), &a) != 0 ||
@@ -207,8 +202,7 @@ bool PeerSocketBelongsTo(int connectedFd, pid_t pid)
     return found;
 }
 
-void SetQuickAck(int fd)
-{
+void SetQuickAck(int fd) {
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }

@@ -4,9 +4,10 @@
 // system picks, the engine connects to it, and exactly one connection is
 // taken, from the engine process and nobody else.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
-#include <sys/types.h>
 
 namespace kalvano {
 

@@ -10,8 +10,7 @@ namespace {
 // GTP names 25 columns (A to Z without I).
 constexpr int kGtpColumns = 25;
 
-int LetterIndex(char16_t c)
-{
+int LetterIndex(char16_t c) {
     if (c >= u'a' && c <= u'z') {
         return c - u'a';
     }
@@ -23,8 +22,7 @@ int LetterIndex(char16_t c)
 
 // The point of an SGF value's first two letters; nothing for a value that
 // names no point on the board.
-std::optional<Point> ValuePoint(std::u16string_view value, int boardSize)
-{
+std::optional<Point> ValuePoint(std::u16string_view value, int boardSize) {
     if (value.size() < 2) {
         return std::nullopt;
     }
@@ -36,8 +34,7 @@ std::optional<Point> ValuePoint(std::u16string_view value, int boardSize)
     return Point{row, col};
 }
 
-void AppendPlay(std::vector<std::string>& lines, const char* prefix, Point point, int boardSize)
-{
+void AppendPlay(std::vector<std::string>& lines, const char* prefix, Point point, int boardSize) {
     std::string vertex = point.IsPass() ? std::string("pass") : GtpVertex(point, boardSize);
     if (!vertex.empty()) {
         lines.push_back(prefix + vertex);
@@ -46,8 +43,7 @@ void AppendPlay(std::vector<std::string>& lines, const char* prefix, Point point
 
 }  // namespace
 
-std::string GtpVertex(Point point, int boardSize)
-{
+std::string GtpVertex(Point point, int boardSize) {
     if (point.row < 0 || point.col < 0 || point.row >= boardSize || point.col >= boardSize ||
         point.col >= kGtpColumns) {
         return {};
@@ -59,63 +55,59 @@ std::string GtpVertex(Point point, int boardSize)
     return vertex;
 }
 
-std::string GtpIntCommand(std::string_view name, int value)
-{
+std::string GtpIntCommand(std::string_view name, int value) {
     std::string line(name);
     line.push_back(' ');
     AppendInt(line, value);
     return line;
 }
 
-std::string GtpKomiCommand(double komi)
-{
+std::string GtpKomiCommand(double komi) {
     std::string line = "komi ";
     AppendFixed6(line, komi);
     return line;
 }
 
-void AppendNodeCommands(const GameNode& node, int boardSize, std::vector<std::string>& lines)
-{
+void AppendNodeCommands(const GameNode& node, int boardSize, std::vector<std::string>& lines) {
     for (const NodeProperty& property : node.Properties()) {
         if (property.values.empty()) {
             continue;
         }
         switch (property.id) {
-        case PropertyId::B:
-        case PropertyId::W: {
-            std::u16string_view value = property.values.front();
-            bool black = property.id == PropertyId::B;
-            const char* prefix = black ? "1 play black " : "2 play white ";
-            if (value.empty() || (value == u"tt" && boardSize <= 19)) {
-                AppendPlay(lines, prefix, kPass, boardSize);
-            } else if (auto point = ValuePoint(value, boardSize)) {
-                AppendPlay(lines, prefix, *point, boardSize);
-            }
-            break;
-        }
-        case PropertyId::AB:
-        case PropertyId::AW: {
-            const char* prefix = property.id == PropertyId::AB ? "11 play black " : "22 play white ";
-            for (const std::u16string& value : property.values) {
-                if (auto point = ValuePoint(value, boardSize)) {
+            case PropertyId::B:
+            case PropertyId::W: {
+                std::u16string_view value = property.values.front();
+                bool black = property.id == PropertyId::B;
+                const char* prefix = black ? "1 play black " : "2 play white ";
+                if (value.empty() || (value == u"tt" && boardSize <= 19)) {
+                    AppendPlay(lines, prefix, kPass, boardSize);
+                } else if (auto point = ValuePoint(value, boardSize)) {
                     AppendPlay(lines, prefix, *point, boardSize);
                 }
+                break;
             }
-            break;
-        }
-        default:
-            break;
+            case PropertyId::AB:
+            case PropertyId::AW: {
+                const char* prefix =
+                    property.id == PropertyId::AB ? "11 play black " : "22 play white ";
+                for (const std::u16string& value : property.values) {
+                    if (auto point = ValuePoint(value, boardSize)) {
+                        AppendPlay(lines, prefix, *point, boardSize);
+                    }
+                }
+                break;
+            }
+            default:
+                break;
         }
     }
 }
 
-bool IsResignReply(std::u16string_view line)
-{
+bool IsResignReply(std::u16string_view line) {
     return line.find(u"=3 resign") != std::u16string_view::npos;
 }
 
-std::optional<Point> ParseMoveReply(std::u16string_view line, int boardSize)
-{
+std::optional<Point> ParseMoveReply(std::u16string_view line, int boardSize) {
     if (line.size() < 2 || line.substr(0, 2) != u"=3") {
         return std::nullopt;
     }
@@ -151,8 +143,7 @@ std::optional<Point> ParseMoveReply(std::u16string_view line, int boardSize)
     return Point{row, col};
 }
 
-std::vector<std::string> SplitEngineArguments(std::u16string_view text)
-{
+std::vector<std::string> SplitEngineArguments(std::u16string_view text) {
     std::vector<std::string> arguments;
     std::size_t i = 0;
     while (i < text.size()) {

@@ -2,8 +2,7 @@
 
 namespace kalvano {
 
-void ReplyFramer::Feed(std::string_view bytes, std::vector<std::string>& replies)
-{
+void ReplyFramer::Feed(std::string_view bytes, std::vector<std::string>& replies) {
     for (char c : bytes) {
         if (c == '\r' || (c == '\n' && pending_.empty())) {
             continue;  // blank lines between replies frame nothing
@@ -26,8 +25,7 @@ void ReplyFramer::Feed(std::string_view bytes, std::vector<std::string>& replies
     }
 }
 
-void ReplyFramer::Clear()
-{
+void ReplyFramer::Clear() {
     pending_.clear();
     afterNewline_ = false;
 }

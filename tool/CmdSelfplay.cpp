@@ -46,15 +46,13 @@ struct Arguments {
     std::string out;
 };
 
-bool ReadNumber(const char* text, int& value)
-{
+bool ReadNumber(const char* text, int& value) {
     std::string_view v(text);
     auto r = std::from_chars(v.data(), v.data() + v.size(), value);
     return r.ec == std::errc() && r.ptr == v.data() + v.size();
 }
 
-bool ParseArguments(int argc, char** argv, Arguments& args)
-{
+bool ParseArguments(int argc, char** argv, Arguments& args) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (i + 1 >= argc) {
@@ -90,16 +88,14 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
     return !args.out.empty();
 }
 
-std::string Milliseconds(std::chrono::nanoseconds time)
-{
+std::string Milliseconds(std::chrono::nanoseconds time) {
     char buffer[32];
     double ms = std::chrono::duration<double, std::milli>(time).count();
     auto r = std::to_chars(buffer, buffer + sizeof buffer, ms, std::chars_format::fixed, 3);
     return std::string(buffer, r.ptr);
 }
 
-int RunSelfplay(int argc, char** argv)
-{
+int RunSelfplay(int argc, char** argv) {
     Arguments args;
     if (!ParseArguments(argc, argv, args)) {
         std::fputs(kHelp, stderr);
@@ -124,12 +120,13 @@ int RunSelfplay(int argc, char** argv)
     std::condition_variable woken;
     bool wake = false;
     std::vector<std::pair<int, std::u16string>> notices;
-    client.SetNotify([&](int code, const std::u16string& text) { notices.emplace_back(code, text); },
-                     [&] {
-                         std::lock_guard lock(mutex);
-                         wake = true;
-                         woken.notify_one();
-                     });
+    client.SetNotify(
+        [&](int code, const std::u16string& text) { notices.emplace_back(code, text); },
+        [&] {
+            std::lock_guard lock(mutex);
+            wake = true;
+            woken.notify_one();
+        });
     client.SetLevel(args.level);
 
     std::vector<std::chrono::nanoseconds> overheads;
@@ -164,8 +161,10 @@ int RunSelfplay(int argc, char** argv)
         overheads.push_back(client.LastRequestTiming().Overhead());
         resignations += IsResignReply(text) ? 1 : 0;
         auto move = ParseMoveReply(text, document.board.size);
-        if (!move || (!move->IsPass() && !document.board.IsLegal(move->row, move->col, side, false))) {
-            std::fprintf(stderr, "engine failure: illegal move \"%s\"\n", Utf16ToUtf8(text).c_str());
+        if (!move ||
+            (!move->IsPass() && !document.board.IsLegal(move->row, move->col, side, false))) {
+            std::fprintf(stderr, "engine failure: illegal move \"%s\"\n",
+                         Utf16ToUtf8(text).c_str());
             client.Stop();
             return 2;
         }
@@ -181,7 +180,8 @@ int RunSelfplay(int argc, char** argv)
     std::printf("moves: %d\n", moves);
     std::printf("ended: %s", ending);
     if (resignations > 0) {
-        std::printf(" (%d resignation%s played as a pass)", resignations, resignations == 1 ? "" : "s");
+        std::printf(" (%d resignation%s played as a pass)", resignations,
+                    resignations == 1 ? "" : "s");
     }
     std::printf("\n");
     if (!overheads.empty()) {

@@ -11,7 +11,6 @@
 // Each with quickack:1 (TCP_QUICKACK before every read) and quickack:0.
 
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,8 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kGnuGo = "/usr/games/gnugo";
 
-EngineOptions Options(bool quickAck)
-{
+EngineOptions Options(bool quickAck) {
     EngineOptions options;
     options.program = kGnuGo;
     options.extraArguments = {"--seed", "1"};
@@ -38,8 +36,7 @@ EngineOptions Options(bool quickAck)
 
 // 300 legal moves on 19 x 19 without a capture: Black fills the columns a to
 // h, White the columns m to t, turn about.
-void PlayLongLine(GameDocument& document)
-{
+void PlayLongLine(GameDocument& document) {
     document.NewGame(19, 6.5f, 0, 0, 0, 0, 1);
     for (int i = 0; i < 150; ++i) {
         document.PlayMove(i % 19, i / 19, StoneColor::Black, false);
@@ -47,8 +44,7 @@ void PlayLongLine(GameDocument& document)
     }
 }
 
-void Measure(benchmark::State& state, bool longLine)
-{
+void Measure(benchmark::State& state, bool longLine) {
     bool quickAck = state.range(0) != 0;
     test::EngineHarness h(Options(quickAck));
     h.client.SetLevel(1);
@@ -69,26 +65,36 @@ void Measure(benchmark::State& state, bool longLine)
     }
 }
 
-void RequestMoveOverhead(benchmark::State& state)
-{
+void RequestMoveOverhead(benchmark::State& state) {
     Measure(state, true);
 }
-BENCHMARK(RequestMoveOverhead)->ArgName("quickack")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RequestMoveOverhead)
+    ->ArgName("quickack")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-void SingleCommand(benchmark::State& state)
-{
+void SingleCommand(benchmark::State& state) {
     Measure(state, false);
 }
-BENCHMARK(SingleCommand)->ArgName("quickack")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SingleCommand)
+    ->ArgName("quickack")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-void SerialReplay300(benchmark::State& state)
-{
+void SerialReplay300(benchmark::State& state) {
     bool quickAck = state.range(0) != 0;
     EngineListener listener;
     EngineProcess process;
     int error = 0;
     if (!listener.Open(error) ||
-        !process.Spawn(kGnuGo, {"--mode", "gtp", "--gtp-connect", "127.0.0.1:" + std::to_string(listener.Port()), "--quiet"}, error)) {
+        !process.Spawn(kGnuGo,
+                       {"--mode", "gtp", "--gtp-connect",
+                        "127.0.0.1:" + std::to_string(listener.Port()), "--quiet"},
+                       error)) {
         state.SkipWithError("cannot start GNU Go");
         return;
     }
@@ -122,13 +128,20 @@ void SerialReplay300(benchmark::State& state)
     for (auto _ : state) {
         roundTrip("clear_board");
         for (int i = 0; i < 150; ++i) {
-            roundTrip("1 play black " + std::string(1, "abcdefghjklmnopqrst"[i / 19]) + std::to_string(19 - i % 19));
-            roundTrip("2 play white " + std::string(1, "abcdefghjklmnopqrst"[18 - i / 19]) + std::to_string(19 - i % 19));
+            roundTrip("1 play black " + std::string(1, "abcdefghjklmnopqrst"[i / 19]) +
+                      std::to_string(19 - i % 19));
+            roundTrip("2 play white " + std::string(1, "abcdefghjklmnopqrst"[18 - i / 19]) +
+                      std::to_string(19 - i % 19));
         }
     }
     close(fd);
 }
-BENCHMARK(SerialReplay300)->ArgName("quickack")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SerialReplay300)
+    ->ArgName("quickack")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kalvano

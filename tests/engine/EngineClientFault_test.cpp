@@ -3,20 +3,19 @@
 // leaves no process behind.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "EngineHarness.h"
 #include "text/Text.h"
 
 namespace kalvano::test {
 
-bool ProcessGone(int pid)
-{
+bool ProcessGone(int pid) {
     return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
@@ -24,8 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-EngineOptions PeerOptions(const std::string& fault, std::vector<std::string> more = {})
-{
+EngineOptions PeerOptions(const std::string& fault, std::vector<std::string> more = {}) {
     EngineOptions options;
     options.program = KALVANO_FAULT_PEER;
     options.extraArguments = {"--fault", fault};
@@ -35,8 +33,7 @@ EngineOptions PeerOptions(const std::string& fault, std::vector<std::string> mor
     return options;
 }
 
-std::string Utf8(const std::u16string& text)
-{
+std::string Utf8(const std::u16string& text) {
     return Utf16ToUtf8(text);
 }
 
@@ -45,16 +42,14 @@ struct ReplyCase {
     const char* move;  // the reply line delivered with code 3
 };
 
-TEST(EngineClientFaults, BadlyFramedRepliesStillDeliverTheMoveOnce)
-{
+TEST(EngineClientFaults, BadlyFramedRepliesStillDeliverTheMoveOnce) {
     const ReplyCase kCases[] = {
-        {"none", "=3 D4"},
-        {"split", "=3 D4"},    // a byte per write
-        {"batch", "=3 D4"},    // every reply in one write
-        {"cr", "=3 D4"},       // CR LF line ends
-        {"garbage", "=3 D4"},  // bytes that are no reply
-        {"stale", "=3 D4"},    // an unasked =3 before anything was asked
-        {"long", "=3 D4"},     // a version reply far over the limit
+        {"none", "=3 D4"},    {"split", "=3 D4"},  // a byte per write
+        {"batch", "=3 D4"},                        // every reply in one write
+        {"cr", "=3 D4"},                           // CR LF line ends
+        {"garbage", "=3 D4"},                      // bytes that are no reply
+        {"stale", "=3 D4"},                        // an unasked =3 before anything was asked
+        {"long", "=3 D4"},                         // a version reply far over the limit
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.fault);
@@ -81,12 +76,11 @@ struct FailureCase {
     const char* text;  // the text of the code -1 notification
 };
 
-TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft)
-{
+TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft) {
     const FailureCase kCases[] = {
-        {"exit", "Передача данных на сервер не удалась. Ошибка: 111"},       // gone before connecting
+        {"exit", "Передача данных на сервер не удалась. Ошибка: 111"},  // gone before connecting
         {"noconnect", "Передача данных на сервер не удалась. Ошибка: 110"},  // never connects
-        {"foreign", "Передача данных на сервер не удалась. Ошибка: 1"},      // another process connects
+        {"foreign", "Передача данных на сервер не удалась. Ошибка: 1"},  // another process connects
         {"closemid", "Обмен данными завершён."},
         {"crash", "Обмен данными завершён."},
         {"error", "? cannot do that"},
@@ -116,8 +110,7 @@ TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft)
     }
 }
 
-TEST(EngineClientFaults, ABrokenConversationIsNotResumed)
-{
+TEST(EngineClientFaults, ABrokenConversationIsNotResumed) {
     EngineHarness h(PeerOptions("crash"));
     h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     h.client.RequestMove(StoneColor::Black);
@@ -132,8 +125,7 @@ TEST(EngineClientFaults, ABrokenConversationIsNotResumed)
     EXPECT_EQ(h.notices.size(), 2u);
 }
 
-TEST(EngineClientFaults, MissingProgram)
-{
+TEST(EngineClientFaults, MissingProgram) {
     EngineOptions options;
     options.program = "/nonexistent/gnugo";
     EngineHarness h(options);
@@ -149,8 +141,7 @@ TEST(EngineClientFaults, MissingProgram)
     EXPECT_FALSE(h.client.Busy());
 }
 
-TEST(EngineClientFaults, StopNeverStartedLeavesReconfigureSet)
-{
+TEST(EngineClientFaults, StopNeverStartedLeavesReconfigureSet) {
     EngineHarness h(PeerOptions("none"));
     h.client.Stop();
     h.client.Stop();
@@ -159,8 +150,7 @@ TEST(EngineClientFaults, StopNeverStartedLeavesReconfigureSet)
     EXPECT_TRUE(h.notices.empty());
 }
 
-TEST(EngineClientFaults, NothingWaitsWhileAMoveIsComputedAndStopEndsIt)
-{
+TEST(EngineClientFaults, NothingWaitsWhileAMoveIsComputedAndStopEndsIt) {
     EngineHarness h(PeerOptions("hang"));
     h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     h.client.RequestMove(StoneColor::Black);
@@ -177,8 +167,7 @@ TEST(EngineClientFaults, NothingWaitsWhileAMoveIsComputedAndStopEndsIt)
     EXPECT_TRUE(h.notices.empty());
 }
 
-TEST(EngineClientFaults, OnlyTheOutstandingRequestIsAnswered)
-{
+TEST(EngineClientFaults, OnlyTheOutstandingRequestIsAnswered) {
     EngineHarness h(PeerOptions("slowgenmove", {"--genmove", "C3"}));
     h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     h.client.RequestMove(StoneColor::Black);
@@ -195,14 +184,13 @@ TEST(EngineClientFaults, OnlyTheOutstandingRequestIsAnswered)
     EXPECT_EQ(h.notices.size(), 1u);
 }
 
-TEST(EngineClientFaults, CommandTextsAsSentOverTheConnection)
-{
+TEST(EngineClientFaults, CommandTextsAsSentOverTheConnection) {
     std::string log = ::testing::TempDir() + "engine_commands.log";
     std::remove(log.c_str());
     EngineHarness h(PeerOptions("none", {"--log", log}));
     h.document.NewGame(19, 6.5f, 4, 0, 0, 0, 1);
-    h.document.PlayMove(9, 9, StoneColor::White, false);   // W jj
-    h.document.PlayMove(-1, -1, StoneColor::Black, false); // B pass
+    h.document.PlayMove(9, 9, StoneColor::White, false);    // W jj
+    h.document.PlayMove(-1, -1, StoneColor::Black, false);  // B pass
     h.document.PlayMove(0, 8, StoneColor::White, false);
     h.document.PlayMove(18, 0, StoneColor::Black, false);
     h.document.Back();
@@ -212,9 +200,10 @@ TEST(EngineClientFaults, CommandTextsAsSentOverTheConnection)
     ASSERT_TRUE(h.WaitForNotice());
 
     const std::vector<std::string> expected = {
-        "0 version", "boardsize 19", "komi 6.500000", "fixed_handicap 4", "level 7",
-        "clear_board", "11 play black d16", "11 play black d4", "11 play black q16",
-        "11 play black q4", "2 play white k10", "1 play black pass", "3 genmove white"};
+        "0 version",         "boardsize 19",     "komi 6.500000",     "fixed_handicap 4",
+        "level 7",           "clear_board",      "11 play black d16", "11 play black d4",
+        "11 play black q16", "11 play black q4", "2 play white k10",  "1 play black pass",
+        "3 genmove white"};
     EXPECT_EQ(h.commands, expected);
     h.client.Stop();
     std::ifstream in(log);
@@ -225,8 +214,7 @@ TEST(EngineClientFaults, CommandTextsAsSentOverTheConnection)
     EXPECT_EQ(received, expected);
 }
 
-TEST(EngineClientFaults, ConfigurationIsSentOncePerStart)
-{
+TEST(EngineClientFaults, ConfigurationIsSentOncePerStart) {
     EngineHarness h(PeerOptions("none"));
     h.document.NewGame(9, 0.5f, 0, 0, 0, 0, 1);
     h.client.RequestMove(StoneColor::Black);

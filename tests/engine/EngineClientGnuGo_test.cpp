@@ -2,10 +2,10 @@
 // so games repeat; 9 x 9 at level 1 where speed matters.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
-#include <unistd.h>
 
 #include "EngineHarness.h"
 #include "engine/GtpText.h"
@@ -18,8 +18,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kGnuGo = "/usr/games/gnugo";
 
-EngineOptions GnuGoOptions()
-{
+EngineOptions GnuGoOptions() {
     EngineOptions options;
     options.program = kGnuGo;
     options.extraArguments = SplitEngineArguments(u"--seed 7");
@@ -28,16 +27,14 @@ EngineOptions GnuGoOptions()
 
 class EngineClientGnuGo : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (access(kGnuGo, X_OK) != 0) {
             GTEST_SKIP() << "GNU Go is not installed at " << kGnuGo;
         }
     }
 };
 
-bool WaitForVersion(EngineClient& client)
-{
+bool WaitForVersion(EngineClient& client) {
     for (int i = 0; i < 500 && client.VersionText() == u"GNU Go "; ++i) {
         std::this_thread::sleep_for(10ms);
     }
@@ -46,8 +43,7 @@ bool WaitForVersion(EngineClient& client)
 
 // Asks for the side to move and plays the answer as the board view does.
 // False when no answer came or the engine's move was illegal.
-bool PlayEngineMove(EngineHarness& h, std::u16string* reply = nullptr)
-{
+bool PlayEngineMove(EngineHarness& h, std::u16string* reply = nullptr) {
     StoneColor side = h.document.board.sideToMove;
     std::size_t before = h.notices.size();
     h.client.RequestMove(side);
@@ -59,15 +55,15 @@ bool PlayEngineMove(EngineHarness& h, std::u16string* reply = nullptr)
         *reply = h.notices.back().text;
     }
     auto move = ParseMoveReply(h.notices.back().text, h.document.board.size);
-    if (!move || (!move->IsPass() && !h.document.board.IsLegal(move->row, move->col, side, false))) {
+    if (!move ||
+        (!move->IsPass() && !h.document.board.IsLegal(move->row, move->col, side, false))) {
         return false;
     }
     h.document.PlayMove(move->row, move->col, side, true);
     return true;
 }
 
-TEST_F(EngineClientGnuGo, VersionStopDuringGenmoveAndRestart)
-{
+TEST_F(EngineClientGnuGo, VersionStopDuringGenmoveAndRestart) {
     EngineHarness h(GnuGoOptions());
     EXPECT_TRUE(h.client.Available());
     ASSERT_TRUE(h.client.Start());
@@ -90,13 +86,13 @@ TEST_F(EngineClientGnuGo, VersionStopDuringGenmoveAndRestart)
     EXPECT_NE(h.client.ProcessId(), pid);
 }
 
-TEST_F(EngineClientGnuGo, HandicapFourOnNineteen)
-{
+TEST_F(EngineClientGnuGo, HandicapFourOnNineteen) {
     EngineHarness h(GnuGoOptions());
     h.client.SetLevel(1);
     h.document.NewGame(19, 0.5f, 4, 0, 0, 0, 1);
     ASSERT_TRUE(PlayEngineMove(h));
-    EXPECT_NE(std::find(h.commands.begin(), h.commands.end(), "fixed_handicap 4"), h.commands.end());
+    EXPECT_NE(std::find(h.commands.begin(), h.commands.end(), "fixed_handicap 4"),
+              h.commands.end());
     const std::vector<std::string> replay = {"11 play black d16", "11 play black d4",
                                              "11 play black q16", "11 play black q4",
                                              "3 genmove white"};
@@ -105,8 +101,7 @@ TEST_F(EngineClientGnuGo, HandicapFourOnNineteen)
     EXPECT_EQ(h.document.MoveNumber(), 2);
 }
 
-TEST_F(EngineClientGnuGo, EngineAgainstEngineUntilTwoPasses)
-{
+TEST_F(EngineClientGnuGo, EngineAgainstEngineUntilTwoPasses) {
     EngineHarness h(GnuGoOptions());
     h.client.SetLevel(1);
     h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
@@ -124,8 +119,7 @@ TEST_F(EngineClientGnuGo, EngineAgainstEngineUntilTwoPasses)
     EXPECT_GT(moves, 20);
 }
 
-TEST_F(EngineClientGnuGo, ResignationIsPlayedAsAPass)
-{
+TEST_F(EngineClientGnuGo, ResignationIsPlayedAsAPass) {
     EngineHarness h(GnuGoOptions());
     h.client.SetLevel(1);
     h.document.NewGame(9, 0.0f, 0, 0, 0, 0, 1);

@@ -24,22 +24,23 @@ struct Notice {
 
 class EngineHarness {
 public:
-    explicit EngineHarness(EngineOptions options) : client(std::move(options))
-    {
+    explicit EngineHarness(EngineOptions options) : client(std::move(options)) {
         client.Attach(document);
-        client.SetNotify([this](int code, const std::u16string& text) { notices.push_back({code, text}); },
-                         [this] {
-                             std::lock_guard lock(mutex);
-                             ++wakes;
-                             woken.notify_all();
-                         });
+        client.SetNotify(
+            [this](int code, const std::u16string& text) {
+                notices.push_back({code, text});
+            },
+            [this] {
+                std::lock_guard lock(mutex);
+                ++wakes;
+                woken.notify_all();
+            });
         client.SetCommandObserver([this](std::string_view line) { commands.emplace_back(line); });
     }
 
     // Runs the UI thread's part until one more notification has been
     // delivered; false when none came within limit.
-    bool WaitForNotice(std::chrono::milliseconds limit = std::chrono::seconds(20))
-    {
+    bool WaitForNotice(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
         auto deadline = std::chrono::steady_clock::now() + limit;
         std::size_t before = notices.size();
         while (notices.size() == before) {
@@ -56,8 +57,7 @@ public:
     }
 
     // Delivers whatever arrives within the time given.
-    void DeliverFor(std::chrono::milliseconds time)
-    {
+    void DeliverFor(std::chrono::milliseconds time) {
         auto deadline = std::chrono::steady_clock::now() + time;
         while (std::chrono::steady_clock::now() < deadline) {
             {
@@ -70,8 +70,7 @@ public:
     }
 
     // The lines sent after the last "clear_board" (the replay and genmove).
-    std::vector<std::string> LastReplay() const
-    {
+    std::vector<std::string> LastReplay() const {
         std::vector<std::string> lines;
         for (const std::string& line : commands) {
             if (line == "clear_board") {

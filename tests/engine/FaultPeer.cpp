@@ -8,46 +8,58 @@
 // the fault (for programs that find the peer as "gnugo" on PATH).
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <netinet/in.h>
 #include <string>
 #include <string_view>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 enum class Fault {
     None,
-    Split,        // every reply a byte at a time
-    Batch,        // replies held back and written together with genmove's
+    Split,           // every reply a byte at a time
+    Batch,           // replies held back and written together with genmove's
     CarriageReturn,  // "\r\n" line ends
-    Long,         // a 5000-character version reply
-    Garbage,      // bytes that are no reply before every reply
-    Stale,        // an unasked "=3 A1" before the first reply
-    ExitAtOnce,   // ends before connecting
-    NeverConnect, // sleeps without connecting
-    CloseMidReply,  // genmove: half a reply, then the connection closes
-    ErrorReply,   // genmove: "? ..."
-    Hang,         // genmove: never answered
-    Crash,        // genmove: abort()
-    Foreign,      // a grandchild connects instead of the started process
-    SlowGenmove,  // genmove answered after 300 ms
+    Long,            // a 5000-character version reply
+    Garbage,         // bytes that are no reply before every reply
+    Stale,           // an unasked "=3 A1" before the first reply
+    ExitAtOnce,      // ends before connecting
+    NeverConnect,    // sleeps without connecting
+    CloseMidReply,   // genmove: half a reply, then the connection closes
+    ErrorReply,      // genmove: "? ..."
+    Hang,            // genmove: never answered
+    Crash,           // genmove: abort()
+    Foreign,         // a grandchild connects instead of the started process
+    SlowGenmove,     // genmove answered after 300 ms
 };
 
-Fault ParseFault(std::string_view name)
-{
-    struct Entry { const char* name; Fault fault; };
+Fault ParseFault(std::string_view name) {
+    struct Entry {
+        const char* name;
+        Fault fault;
+    };
     static const Entry kFaults[] = {
-        {"split", Fault::Split}, {"batch", Fault::Batch}, {"cr", Fault::CarriageReturn},
-        {"long", Fault::Long}, {"garbage", Fault::Garbage}, {"stale", Fault::Stale},
-        {"exit", Fault::ExitAtOnce}, {"noconnect", Fault::NeverConnect},
-        {"closemid", Fault::CloseMidReply}, {"error", Fault::ErrorReply}, {"hang", Fault::Hang},
-        {"crash", Fault::Crash}, {"foreign", Fault::Foreign}, {"slowgenmove", Fault::SlowGenmove},
+        {"split", Fault::Split},
+        {"batch", Fault::Batch},
+        {"cr", Fault::CarriageReturn},
+        {"long", Fault::Long},
+        {"garbage", Fault::Garbage},
+        {"stale", Fault::Stale},
+        {"exit", Fault::ExitAtOnce},
+        {"noconnect", Fault::NeverConnect},
+        {"closemid", Fault::CloseMidReply},
+        {"error", Fault::ErrorReply},
+        {"hang", Fault::Hang},
+        {"crash", Fault::Crash},
+        {"foreign", Fault::Foreign},
+        {"slowgenmove", Fault::SlowGenmove},
     };
     for (const Entry& e : kFaults) {
         if (name == e.name) {
@@ -57,8 +69,7 @@ Fault ParseFault(std::string_view name)
     return Fault::None;
 }
 
-void WriteAll(int fd, std::string_view bytes)
-{
+void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = write(fd, bytes.data(), bytes.size());
         if (n <= 0) {
@@ -68,8 +79,7 @@ void WriteAll(int fd, std::string_view bytes)
     }
 }
 
-int Connect(int port)
-{
+int Connect(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -83,8 +93,7 @@ int Connect(int port)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int port = 0;
     Fault fault = Fault::None;
     if (const char* name = std::getenv("KALVANO_FAULT_PEER_FAULT")) {
@@ -178,23 +187,23 @@ int main(int argc, char** argv)
                                            : "=" + id + " 9.9");
             } else if (command.rfind("genmove", 0) == 0) {
                 switch (fault) {
-                case Fault::CloseMidReply:
-                    WriteAll(fd, "=" + id + " D");
-                    return 0;
-                case Fault::ErrorReply:
-                    reply("? cannot do that");
-                    break;
-                case Fault::Hang:
-                    break;
-                case Fault::Crash:
-                    std::abort();
-                case Fault::SlowGenmove:
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    reply("=" + id + " " + genmove);
-                    break;
-                default:
-                    reply("=" + id + " " + genmove);
-                    break;
+                    case Fault::CloseMidReply:
+                        WriteAll(fd, "=" + id + " D");
+                        return 0;
+                    case Fault::ErrorReply:
+                        reply("? cannot do that");
+                        break;
+                    case Fault::Hang:
+                        break;
+                    case Fault::Crash:
+                        std::abort();
+                    case Fault::SlowGenmove:
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                        reply("=" + id + " " + genmove);
+                        break;
+                    default:
+                        reply("=" + id + " " + genmove);
+                        break;
                 }
                 if (fault == Fault::Batch) {
                     WriteAll(fd, held);

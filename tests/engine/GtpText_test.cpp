@@ -1,6 +1,7 @@
+#include "engine/GtpText.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/GtpText.h"
 #include "model/GameNode.h"
 #include "text/Text.h"
 
@@ -13,18 +14,14 @@ struct VertexCase {
     const char* vertex;
 };
 
-TEST(GtpText, VertexSkipsIAndCountsRowsFromTheBottom)
-{
+TEST(GtpText, VertexSkipsIAndCountsRowsFromTheBottom) {
     const VertexCase kCases[] = {
-        {{3, 3}, 19, "d16"},    // SGF dd
-        {{9, 9}, 19, "k10"},    // SGF jj: j comes after h, so it is sent as k
-        {{0, 7}, 19, "h19"},    // h is the last letter sent as itself
-        {{0, 8}, 19, "j19"},
-        {{18, 18}, 19, "t1"},
-        {{8, 0}, 9, "a1"},
-        {{0, 24}, 25, "z25"},   // the last column GTP can name
-        {{0, 25}, 26, ""},
-        {{9, 0}, 9, ""},        // off the board
+        {{3, 3}, 19, "d16"},  // SGF dd
+        {{9, 9}, 19, "k10"},  // SGF jj: j comes after h, so it is sent as k
+        {{0, 7}, 19, "h19"},  // h is the last letter sent as itself
+        {{0, 8}, 19, "j19"}, {{18, 18}, 19, "t1"},
+        {{8, 0}, 9, "a1"},   {{0, 24}, 25, "z25"},  // the last column GTP can name
+        {{0, 25}, 26, ""},   {{9, 0}, 9, ""},       // off the board
         {{-1, 0}, 9, ""},
     };
     for (const auto& c : kCases) {
@@ -32,8 +29,7 @@ TEST(GtpText, VertexSkipsIAndCountsRowsFromTheBottom)
     }
 }
 
-TEST(GtpText, ConfigurationCommandsPrintNumbersWithoutLocale)
-{
+TEST(GtpText, ConfigurationCommandsPrintNumbersWithoutLocale) {
     EXPECT_EQ(GtpIntCommand("boardsize", 19), "boardsize 19");
     EXPECT_EQ(GtpIntCommand("fixed_handicap", 4), "fixed_handicap 4");
     EXPECT_EQ(GtpKomiCommand(6.5), "komi 6.500000");
@@ -41,26 +37,24 @@ TEST(GtpText, ConfigurationCommandsPrintNumbersWithoutLocale)
     EXPECT_EQ(GtpKomiCommand(-3), "komi -3.000000");
 }
 
-TEST(GtpText, NodeCommandsFollowThePropertyOrder)
-{
+TEST(GtpText, NodeCommandsFollowThePropertyOrder) {
     GameNode node;
     node.AddValue(PropertyId::AW, u"aa");
     node.AddValue(PropertyId::AB, u"dd");
     node.AddValue(PropertyId::AB, u"pp");
-    node.AddValue(PropertyId::AB, u"zz");      // off a 19 x 19 board: skipped
-    node.AddValue(PropertyId::AB, u"j\nq");    // not a point: skipped, never sent raw
+    node.AddValue(PropertyId::AB, u"zz");    // off a 19 x 19 board: skipped
+    node.AddValue(PropertyId::AB, u"j\nq");  // not a point: skipped, never sent raw
     node.AddValue(PropertyId::C, u"a comment");
     node.AddValue(PropertyId::AE, u"cc");
     node.AddValue(PropertyId::B, u"jj");
     std::vector<std::string> lines;
     AppendNodeCommands(node, 19, lines);
-    const std::vector<std::string> expected = {
-        "22 play white a19", "11 play black d16", "11 play black q4", "1 play black k10"};
+    const std::vector<std::string> expected = {"22 play white a19", "11 play black d16",
+                                               "11 play black q4", "1 play black k10"};
     EXPECT_EQ(lines, expected);
 }
 
-TEST(GtpText, PassesAndTt)
-{
+TEST(GtpText, PassesAndTt) {
     struct Case {
         PropertyId id;
         const char16_t* value;
@@ -70,8 +64,8 @@ TEST(GtpText, PassesAndTt)
     const Case kCases[] = {
         {PropertyId::B, u"", 19, "1 play black pass"},
         {PropertyId::W, u"tt", 19, "2 play white pass"},
-        {PropertyId::W, u"tt", 21, "2 play white u2"},  // on a big board tt is a point
-        {PropertyId::W, u"cd:x", 9, "2 play white c6"}, // first two letters only
+        {PropertyId::W, u"tt", 21, "2 play white u2"},   // on a big board tt is a point
+        {PropertyId::W, u"cd:x", 9, "2 play white c6"},  // first two letters only
     };
     for (const auto& c : kCases) {
         GameNode node;
@@ -83,28 +77,21 @@ TEST(GtpText, PassesAndTt)
     }
 }
 
-TEST(GtpText, MoveReplies)
-{
+TEST(GtpText, MoveReplies) {
     struct Case {
         const char16_t* line;
         int size;
         std::optional<Point> move;
     };
     const Case kCases[] = {
-        {u"=3 Q16", 19, Point{3, 15}},
-        {u"=3 D4", 19, Point{15, 3}},
-        {u"=3 J9", 9, Point{0, 8}},     // J is the ninth column: I is skipped
-        {u"=3 A1", 9, Point{8, 0}},
-        {u"=3 PASS", 9, kPass},
-        {u"=3 resign", 9, kPass},       // a resignation is played as a pass
-        {u"=3 I5", 9, std::nullopt},
-        {u"=3 Z9", 9, std::nullopt},    // off the board
-        {u"=3 A10", 9, std::nullopt},
-        {u"=3 A0", 9, std::nullopt},
-        {u"=3 d4", 9, std::nullopt},
-        {u"=3 A", 9, std::nullopt},
-        {u"=0 3.8", 9, std::nullopt},
-        {u"=3", 9, std::nullopt},
+        {u"=3 Q16", 19, Point{3, 15}}, {u"=3 D4", 19, Point{15, 3}},
+        {u"=3 J9", 9, Point{0, 8}},  // J is the ninth column: I is skipped
+        {u"=3 A1", 9, Point{8, 0}},    {u"=3 PASS", 9, kPass},
+        {u"=3 resign", 9, kPass},  // a resignation is played as a pass
+        {u"=3 I5", 9, std::nullopt},   {u"=3 Z9", 9, std::nullopt},  // off the board
+        {u"=3 A10", 9, std::nullopt},  {u"=3 A0", 9, std::nullopt},
+        {u"=3 d4", 9, std::nullopt},   {u"=3 A", 9, std::nullopt},
+        {u"=0 3.8", 9, std::nullopt},  {u"=3", 9, std::nullopt},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(ParseMoveReply(c.line, c.size), c.move) << Utf16ToUtf8(c.line);
@@ -113,8 +100,7 @@ TEST(GtpText, MoveReplies)
     EXPECT_FALSE(IsResignReply(u"=3 PASS"));
 }
 
-TEST(GtpText, EngineArgumentsSplitAtSpaces)
-{
+TEST(GtpText, EngineArgumentsSplitAtSpaces) {
     EXPECT_EQ(SplitEngineArguments(u""), std::vector<std::string>{});
     const std::vector<std::string> expected = {"--seed", "42", "--chinese-rules", "$(rm", "-rf)"};
     EXPECT_EQ(SplitEngineArguments(u"  --seed 42   --chinese-rules $(rm -rf) "), expected);

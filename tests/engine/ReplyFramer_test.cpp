@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "engine/ReplyFramer.h"
+
+#include <gtest/gtest.h>
 
 namespace kalvano {
 namespace {
 
-std::vector<std::string> FeedInPieces(std::string_view stream, std::size_t piece)
-{
+std::vector<std::string> FeedInPieces(std::string_view stream, std::size_t piece) {
     ReplyFramer framer;
     std::vector<std::string> replies;
     for (std::size_t i = 0; i < stream.size(); i += piece) {
@@ -15,8 +14,7 @@ std::vector<std::string> FeedInPieces(std::string_view stream, std::size_t piece
     return replies;
 }
 
-TEST(ReplyFramer, RepliesEndAtABlankLineHoweverTheBytesArrive)
-{
+TEST(ReplyFramer, RepliesEndAtABlankLineHoweverTheBytesArrive) {
     const std::string stream = "=0 3.8\n\n=\n\n=1\n\n= A1 B2\nC3\n\n=3 D4\n\n";
     const std::vector<std::string> expected = {"=0 3.8", "=", "=1", "= A1 B2\nC3", "=3 D4"};
     for (std::size_t piece : {1u, 2u, 3u, 7u, 1024u}) {
@@ -24,14 +22,12 @@ TEST(ReplyFramer, RepliesEndAtABlankLineHoweverTheBytesArrive)
     }
 }
 
-TEST(ReplyFramer, CarriageReturnsAndStrayBlankLines)
-{
+TEST(ReplyFramer, CarriageReturnsAndStrayBlankLines) {
     const std::vector<std::string> expected = {"=3 D4", "=1"};
     EXPECT_EQ(FeedInPieces("=3 D4\r\n\r\n\n\n\r\n=1\n\r\n", 1), expected);
 }
 
-TEST(ReplyFramer, IncompleteReplyWaits)
-{
+TEST(ReplyFramer, IncompleteReplyWaits) {
     ReplyFramer framer;
     std::vector<std::string> replies;
     framer.Feed("=3 D4\n", replies);
@@ -40,8 +36,7 @@ TEST(ReplyFramer, IncompleteReplyWaits)
     EXPECT_EQ(replies, std::vector<std::string>{"=3 D4"});
 }
 
-TEST(ReplyFramer, LongReplyIsCutAndFramingStaysInStep)
-{
+TEST(ReplyFramer, LongReplyIsCutAndFramingStaysInStep) {
     std::string stream = "=0 " + std::string(5000, 'x') + "\n\n=3 C3\n\n";
     auto replies = FeedInPieces(stream, 100);
     ASSERT_EQ(replies.size(), 2u);
@@ -50,8 +45,7 @@ TEST(ReplyFramer, LongReplyIsCutAndFramingStaysInStep)
     EXPECT_EQ(replies[1], "=3 C3");
 }
 
-TEST(ReplyFramer, GarbageBytesStayInsideTheReply)
-{
+TEST(ReplyFramer, GarbageBytesStayInsideTheReply) {
     std::string stream("\x00\xff\x01junk\n=3 D4\n\n", 15);
     auto replies = FeedInPieces(stream, 4);
     ASSERT_EQ(replies.size(), 1u);

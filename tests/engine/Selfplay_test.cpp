@@ -1,14 +1,14 @@
 // kalvano-tool selfplay, run as users run it.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,8 +17,7 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun RunShell(const std::string& command)
-{
+ToolRun RunShell(const std::string& command) {
     ToolRun run{-1, {}};
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) {
@@ -36,8 +35,7 @@ ToolRun RunShell(const std::string& command)
 
 const std::string kTool = KALVANO_BINARY_DIR "/tool/kalvano-tool";
 
-TEST(Selfplay, PlaysAWholeGameAndWritesIt)
-{
+TEST(Selfplay, PlaysAWholeGameAndWritesIt) {
     if (access("/usr/games/gnugo", X_OK) != 0) {
         GTEST_SKIP() << "GNU Go is not installed";
     }
@@ -64,18 +62,18 @@ TEST(Selfplay, PlaysAWholeGameAndWritesIt)
 
     ToolRun limited = RunShell(kTool + " selfplay --max-moves 3 --seed 5 -o " + again);
     EXPECT_EQ(limited.status, 0);
-    EXPECT_NE(limited.output.find("moves: 3\nended: move limit"), std::string::npos) << limited.output;
+    EXPECT_NE(limited.output.find("moves: 3\nended: move limit"), std::string::npos)
+        << limited.output;
 }
 
-TEST(Selfplay, EngineFailureExitsWithTwoAndItsMessage)
-{
+TEST(Selfplay, EngineFailureExitsWithTwoAndItsMessage) {
     // The fault peer found as "gnugo" on PATH (nothing beside the tool).
     std::string dir = ::testing::TempDir() + "selfplay_path";
     std::filesystem::create_directories(dir);
     std::filesystem::remove(dir + "/gnugo");
     std::filesystem::create_symlink(KALVANO_FAULT_PEER, dir + "/gnugo");
     ToolRun run = RunShell("PATH=" + dir + " KALVANO_FAULT_PEER_FAULT=error " + kTool +
-                       " selfplay -o " + dir + "/out.sgf");
+                           " selfplay -o " + dir + "/out.sgf");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("? cannot do that"), std::string::npos) << run.output;
 
