@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,8 +46,19 @@ std::u16string AboutModuleText(const Engine& engine) {
 void ShowAboutBox(QWidget* owner, const Engine& engine) {
     QDialog dialog(owner);
     dialog.setWindowTitle(QStringLiteral("О программе"));
-    // The layout is in dialog units of an 8-point dialog font.
-    auto du = [](int x, int y, int w, int h) { return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8); };
+    // The layout is in dialog units of the 8-point dialog font: a quarter
+    // of its average character width across, an eighth of its height down.
+    QFont dialogFont = dialog.font();
+    dialogFont.setPointSize(8);
+    dialog.setFont(dialogFont);
+    const QFontMetrics metrics(dialogFont);
+    const double unitX =
+        (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26.0 + 1) / 2 / 4;
+    const double unitY = metrics.height() / 8.0;
+    auto du = [unitX, unitY](int x, int y, int w, int h) {
+        return QRect(static_cast<int>(x * unitX + 0.5), static_cast<int>(y * unitY + 0.5), static_cast<int>(w * unitX + 0.5),
+                     static_cast<int>(h * unitY + 0.5));
+    };
     dialog.setFixedSize(du(0, 0, 160, 198).size());
 
     auto* icon = new QLabel(&dialog);

@@ -16,11 +16,13 @@ namespace {
 // The stored zoom, or one from the screen's density that still fits the
 // window on the screen.
 int ChooseZoom() {
-    kalvano::StartupSettings settings;
-    if (kalvano::ReadStartupSettings(settings) && settings.zoom >= 1 && settings.zoom <= 3) return settings.zoom;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return 1;
-    int zoom = std::clamp(static_cast<int>(std::lround(screen->physicalDotsPerInchY() / 96.0)), 1, 3);
+    kalvano::StartupSettings settings;
+    int zoom = 0;
+    if (kalvano::ReadStartupSettings(settings) && settings.zoom >= 1 && settings.zoom <= 3) zoom = settings.zoom;
+    if (zoom == 0) zoom = std::clamp(static_cast<int>(std::lround(screen->physicalDotsPerInchY() / 96.0)), 1, 3);
+    // A stored zoom from a larger screen must not push the window off this one.
     const int available = screen->availableGeometry().height();
     while (zoom > 1 && (kalvano::kBoardClientHeight + 60) * zoom > available) --zoom;
     return zoom;
