@@ -1,0 +1,103 @@
+#include "engine/EngineProcess.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace kalvano {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool ExitsWithin(EngineProcess& process, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (process.HasExited()) {
+            return true;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+TEST(EngineProcess, RunsAtLowPriorityAndIsKilledAndReaped) {
+    EngineProcess process;
+    int error = -1;
+    ASSERT_TRUE(process.Spawn("/bin/sleep", {"30"}, error));
+    EXPECT_EQ(error, 0);
+    pid_t pid = process.Pid();
+    errno = 0;
+    EXPECT_GE(getpriority(PRIO_PROCESS, static_cast<id_t>(pid)), 10);
+    EXPECT_FALSE(process.HasExited());
+    process.Kill();
+    EXPECT_FALSE(process.Running());
+    EXPECT_NE(kill(pid, 0), 0);  // gone, not a zombie
+}
+
+TEST(EngineProcess, ProgramThatCannotRunIsReportedByItsError) {
+    std::string plain = ::testing::TempDir() + "not_a_program";
+    std::string script = ::testing::TempDir() + "no_format";
+    std::ofstream(plain) << "text\n";
+    std::ofstream(script) << "text\n";
+    chmod(plain.c_str(), 0644);
+    chmod(script.c_str(), 0755);
+    struct Case {
+        std::string program;
+        int error;
+    };
+    const Case kCases[] = {
+        {"/nonexistent/gnugo", ENOENT},
+        {plain, EACCES},    // not executable
+        {script, ENOEXEC},  // executable, but no program
+        {"/", EACCES},
+    };
+    for (const auto& c : kCases) {
+        EngineProcess process;
+        int error = 0;
+        EXPECT_FALSE(process.Spawn(c.program, {}, error)) << c.program;
+        EXPECT_EQ(error, c.error) << c.program;
+        EXPECT_FALSE(process.Running());
+    }
+}
+
+// The death signal follows the thread that forked: when it ends, so does
+// the child. (This is why the engine is started from the UI thread.)
+TEST(EngineProcess, ChildDiesWithTheThreadThatStartedIt) {
+    EngineProcess process;
+    int error = 0;
+    bool started = false;
+    std::thread([&] { started = process.Spawn("/bin/sleep", {"30"}, error); }).join();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(ExitsWithin(process, 2s));
+}
+
+}  // namespace
+}  // namespace kalvano
+
+namespace kalvano {
+namespace {
+
+TEST(EngineProcess, EngineIsFoundOnPathThenInUsrGames) {
+    std::string dir = ::testing::TempDir() + "engine_on_path";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/gnugo") << "#!/bin/sh\n";
+    chmod((dir + "/gnugo").c_str(), 0755);
+    std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    setenv("PATH", ("/nonexistent::" + dir).c_str(), 1);
+    EXPECT_EQ(FindEngineProgram(), dir + "/gnugo");
+    setenv("PATH", "/nonexistent", 1);
+    EXPECT_EQ(FindEngineProgram(), access("/usr/games/gnugo", X_OK) == 0 ? "/usr/games/gnugo" : "");
+    setenv("PATH", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace kalvano
