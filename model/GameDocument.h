@@ -93,6 +93,10 @@ public:
     void ReplayNode(const GameNode& node);
     // Rebuilds the position of the current node from an empty board.
     void ReplayToCurrent();
+    // Shows the current node anew without applying it again: display from
+    // the stones plus the node's TB/TW, markup from its marks and labels
+    // (after the score display, which overwrites display, is switched off).
+    void ShowCurrentNode();
 
     // ---- Navigation (false: nothing could be done, the view beeps) --------
 
@@ -248,6 +252,8 @@ private:
     // Names and result from the root; the pass and move counters cleared.
     void TakeRootFacts(const GameNode& root);
     void ReplayNodeProperties(const GameNode& node, bool show);
+    // Marks, labels (markup) and TB/TW (display) of one property.
+    void ShowMarks(const NodeProperty& property);
     void ApplyTimeProperty(const NodeProperty& property);
     void CheckGameEnd();
     bool EnterNewChildIfMove();

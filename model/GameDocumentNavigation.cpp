@@ -191,46 +191,11 @@ void GameDocument::ReplayNodeProperties(const GameNode& node, bool show)
         case PropertyId::SQ:
         case PropertyId::TR:
         case PropertyId::CR:
-            if (show) {
-                const std::int32_t code = MarkCode(property.id);
-                for (const std::u16string& value : property.values) {
-                    if (const auto point = ParseSgfPoint(value, size)) {
-                        board.markup[static_cast<std::size_t>(board.Index(point->row, point->col))] = code;
-                    }
-                }
-            }
-            break;
         case PropertyId::LB:
-            if (show) {
-                for (const std::u16string& value : property.values) {
-                    const auto point = ParseSgfPoint(value, size);
-                    if (!point || value.size() < 4) {
-                        continue;  // no point, or no text after "xy:"
-                    }
-                    if (const auto code = LabelCode(std::u16string_view(value).substr(3))) {
-                        board.markup[static_cast<std::size_t>(board.Index(point->row, point->col))] = *code;
-                    }
-                }
-            }
-            break;
         case PropertyId::TB:
         case PropertyId::TW:
             if (show) {
-                const bool black = property.id == PropertyId::TB;
-                for (const std::u16string& value : property.values) {
-                    const auto point = ParseSgfPoint(value, size);
-                    if (!point) {
-                        continue;
-                    }
-                    std::int32_t& cell = board.display[static_cast<std::size_t>(board.Index(point->row, point->col))];
-                    if (cell == DisplayCode::Empty) {
-                        cell = black ? DisplayCode::BlackTerritory : DisplayCode::WhiteTerritory;
-                    } else if (black && cell == DisplayCode::White) {
-                        cell = DisplayCode::DeadWhite;
-                    } else if (!black && cell == DisplayCode::Black) {
-                        cell = DisplayCode::DeadBlack;
-                    }
-                }
+                ShowMarks(property);
             }
             break;
         case PropertyId::TM:
@@ -251,6 +216,70 @@ void GameDocument::ReplayNodeProperties(const GameNode& node, bool show)
         passCount = 0;
     }
     CheckGameEnd();
+}
+
+void GameDocument::ShowMarks(const NodeProperty& property)
+{
+    const std::int32_t size = board.size;
+    switch (property.id) {
+    case PropertyId::MA:
+    case PropertyId::SQ:
+    case PropertyId::TR:
+    case PropertyId::CR: {
+        const std::int32_t code = MarkCode(property.id);
+        for (const std::u16string& value : property.values) {
+            if (const auto point = ParseSgfPoint(value, size)) {
+                board.markup[static_cast<std::size_t>(board.Index(point->row, point->col))] = code;
+            }
+        }
+        return;
+    }
+    case PropertyId::LB:
+        for (const std::u16string& value : property.values) {
+            const auto point = ParseSgfPoint(value, size);
+            if (!point || value.size() < 4) {
+                continue;  // no point, or no text after "xy:"
+            }
+            if (const auto code = LabelCode(std::u16string_view(value).substr(3))) {
+                board.markup[static_cast<std::size_t>(board.Index(point->row, point->col))] = *code;
+            }
+        }
+        return;
+    case PropertyId::TB:
+    case PropertyId::TW: {
+        const bool black = property.id == PropertyId::TB;
+        for (const std::u16string& value : property.values) {
+            const auto point = ParseSgfPoint(value, size);
+            if (!point) {
+                continue;
+            }
+            std::int32_t& cell = board.display[static_cast<std::size_t>(board.Index(point->row, point->col))];
+            if (cell == DisplayCode::Empty) {
+                cell = black ? DisplayCode::BlackTerritory : DisplayCode::WhiteTerritory;
+            } else if (black && cell == DisplayCode::White) {
+                cell = DisplayCode::DeadWhite;
+            } else if (!black && cell == DisplayCode::Black) {
+                cell = DisplayCode::DeadBlack;
+            }
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void GameDocument::ShowCurrentNode()
+{
+    const GameNode* node = collection.Current();
+    if (!board.HasGrids() || node == nullptr) {
+        return;
+    }
+    board.CopyStonesToDisplay();
+    board.ClearMarkup();
+    for (const NodeProperty& property : node->Properties()) {
+        ShowMarks(property);
+    }
 }
 
 void GameDocument::ReplayToCurrent()

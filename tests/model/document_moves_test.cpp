@@ -304,6 +304,25 @@ TEST(DocumentReplay, MarksLabelsAndTerritory)
               "bwo");
 }
 
+TEST(DocumentReplay, ShowingTheNodeAnewAppliesNothingTwice)
+{
+    GameDocument doc;
+    LoadGame(doc, "(;SZ[3];B[aa];W[]TB[cc]LB[bb:A])");
+    ASSERT_TRUE(doc.GoToEnd());
+    // What counting leaves in the grids, overwritten by the node's own view.
+    doc.board.display.assign(doc.board.display.size(), DisplayCode::WhiteTerritory);
+    doc.board.markup.assign(doc.board.markup.size(), 0);
+    doc.ShowCurrentNode();
+    EXPECT_EQ(Display(doc.board),
+              "X..\n"
+              "...\n"
+              "..b");
+    EXPECT_EQ(MarkupAt(doc.board, 1, 1), 'A');
+    EXPECT_EQ(doc.passCount, 1) << "the pass is not counted again";
+    EXPECT_EQ(doc.movesPlayed, 2);
+    EXPECT_EQ(doc.board.sideToMove, StoneColor::Black);
+}
+
 TEST(DocumentReplay, ValuesOffTheBoardTouchNothing)
 {
     GameDocument doc;
