@@ -25,6 +25,15 @@ std::u16string ErrorText(int id, int error) {
 
 }  // namespace
 
+EngineOptions EngineOptionsFromSettings(std::u16string_view gnuGoArgs, int engineTimeoutSeconds) {
+    EngineOptions options;
+    options.extraArguments = SplitEngineArguments(gnuGoArgs);
+    if (engineTimeoutSeconds > 0) {
+        options.replyTimeout = std::chrono::seconds(engineTimeoutSeconds);
+    }
+    return options;
+}
+
 EngineClient::EngineClient(EngineOptions engineOptions) : options(std::move(engineOptions)) {}
 
 EngineClient::~EngineClient() {
@@ -203,7 +212,13 @@ void EngineClient::SendLines(const std::string_view* lines, std::size_t count) {
         commandsSent += count;
         bool idle = output.empty();
         for (std::size_t i = 0; i < count; ++i) {
+            std::size_t start = output.size();
             AppendUtf16ToAnsi(output, AsciiToUtf16(lines[i]));
+            for (std::size_t j = start; j < output.size(); ++j) {
+                if (output[j] == '\r' || output[j] == '\n') {
+                    output[j] = ' ';
+                }
+            }
             output += "\r\n";
         }
         if (idle) {

@@ -45,6 +45,10 @@ struct EngineOptions {
     bool quickAck = true;
 };
 
+// The options from the settings: "GNUGoArgs" (split at spaces) and
+// "EngineTimeout" (seconds).
+EngineOptions EngineOptionsFromSettings(std::u16string_view gnuGoArgs, int engineTimeoutSeconds);
+
 // Where the time of the last answered move request went.
 struct RequestTiming {
     // From RequestMove to the reply before genmove's: configuration,
@@ -84,8 +88,9 @@ public:
     int MaxLevel() const override { return maxLevel; }
     int Level() const override { return level; }
 
-    // Sends one GTP command line (without its line end). Never waits: what
-    // the socket does not take at once is written by the reader thread.
+    // Sends one GTP command line (without its line end; a CR or LF inside it
+    // becomes a space, so one call is one command). Never waits: what the
+    // socket does not take at once is written by the reader thread.
     void Send(std::string_view line);
 
     // Changing the options takes effect at the next Start (the program is

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -212,6 +213,32 @@ TEST(EngineClientFaults, CommandTextsAsSentOverTheConnection) {
         received.push_back(line);
     }
     EXPECT_EQ(received, expected);
+}
+
+TEST(EngineClientFaults, OneSendIsOneCommand) {
+    std::string log = ::testing::TempDir() + "engine_one_command.log";
+    std::remove(log.c_str());
+    EngineHarness h(PeerOptions("none", {"--log", log}));
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    ASSERT_TRUE(h.client.Start());
+    h.client.Send("name\nquit");
+    h.client.RequestMove(StoneColor::Black);  // answered after everything before it
+    ASSERT_TRUE(h.WaitForNotice());
+    std::ifstream in(log);
+    std::vector<std::string> received;
+    for (std::string line; std::getline(in, line);) {
+        received.push_back(line);
+    }
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[1], "name quit");
+    EXPECT_EQ(std::count(received.begin(), received.end(), "quit"), 0);
+}
+
+TEST(EngineClientFaults, OptionsFromSettings) {
+    EngineOptions options = EngineOptionsFromSettings(u" --seed 3  --chinese-rules", 30);
+    EXPECT_EQ(options.extraArguments, (std::vector<std::string>{"--seed", "3", "--chinese-rules"}));
+    EXPECT_EQ(options.replyTimeout, std::chrono::seconds(30));
+    EXPECT_EQ(EngineOptionsFromSettings(u"", 0).replyTimeout, std::chrono::seconds(120));
 }
 
 TEST(EngineClientFaults, ConfigurationIsSentOncePerStart) {

@@ -26,7 +26,7 @@ EngineOptions GnuGoOptions() {
 }
 
 class EngineClientGnuGo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (access(kGnuGo, X_OK) != 0) {
             GTEST_SKIP() << "GNU Go is not installed at " << kGnuGo;
