@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
-#include <memory>
 
 namespace kalvano::test {
 
@@ -14,11 +13,12 @@ inline QApplication& App() {
     static int argc = 1;
     static char name[] = "kalvano_app_tests";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
+    // Never destroyed: widgets of a test may outlive it until exit, and Qt's
+    // own statics are gone by the time a static QApplication would go.
+    static QApplication* app = [] {
         setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-        app = std::make_unique<QApplication>(argc, argv);
-    }
+        return new QApplication(argc, argv);
+    }();
     return *app;
 }
 

@@ -1,7 +1,6 @@
 #include "tests/view/ViewTestSupport.h"
 
 #include <QGuiApplication>
-#include <memory>
 
 namespace kalvano::test {
 
@@ -9,8 +8,9 @@ void EnsureGuiApp() {
     static int argc = 1;
     static char name[] = "kalvano_view_tests";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+    // Never destroyed: Qt's own statics are gone by the time a static
+    // application object would go.
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
 }
 
 Image SolidPicture(int width, int height, std::uint32_t colour) {
