@@ -267,7 +267,12 @@ private:
             }
             if (out != nullptr && cursor_ != run) {
                 if (wide < 0x80) {
-                    out->append(run, cursor_);
+                    // Widened in place: appending a range of another
+                    // character type would build a temporary string.
+                    const size_t start = out->size();
+                    out->resize(start + static_cast<size_t>(cursor_ - run));
+                    char16_t* to = out->data() + start;
+                    for (const Char* from = run; from != cursor_; ++from) *to++ = static_cast<char16_t>(*from);
                 } else {
                     Decode(run, cursor_, *out);
                 }

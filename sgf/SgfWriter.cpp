@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -10,55 +13,92 @@ namespace kalvano {
 namespace {
 
 // Each piece of the file is converted on its own. ASCII, which most of a
-// record is, goes straight through; the rest is left to the converters.
+// record is, is written straight into the buffer; a piece that holds more
+// goes to the converters from its first non-ASCII character on (ASCII
+// converts the same alone as in company, so this is the piece converted).
+// The buffer grows with realloc, which moves large blocks by remapping
+// instead of copying.
 class ByteOutput {
 public:
-    ByteOutput(std::string& out, bool ansi) : out_(out), ansi_(ansi) {}
+    explicit ByteOutput(bool ansi) : ansi_(ansi) {}
+    ~ByteOutput() { std::free(data_); }
+    ByteOutput(const ByteOutput&) = delete;
+    ByteOutput& operator=(const ByteOutput&) = delete;
 
-    void Ascii(std::string_view piece) { out_.append(piece); }
+    std::string Take() const { return std::string(data_ == nullptr ? "" : data_, size_); }
+
+    void Ascii(std::string_view piece) {
+        Reserve(piece.size());
+        std::memcpy(data_ + size_, piece.data(), piece.size());
+        size_ += piece.size();
+    }
 
     void Text(std::u16string_view piece) {
-        size_t ascii = 0;
-        const size_t size = piece.size();
-        const size_t start = out_.size();
-        out_.resize(start + size);
-        char* to = out_.data() + start;
-        while (ascii < size && piece[ascii] < 0x80) {
-            to[ascii] = static_cast<char>(piece[ascii]);
-            ++ascii;
-        }
-        out_.resize(start + ascii);
-        if (ascii == size) return;
-        if (ansi_) {
-            AppendUtf16ToAnsi(out_, piece.substr(ascii));
-        } else {
-            AppendUtf16ToUtf8(out_, piece.substr(ascii));
-        }
+        Reserve(piece.size());
+        char* to = data_ + size_;
+        size_t i = 0;
+        for (; i < piece.size() && piece[i] < 0x80; ++i) to[i] = static_cast<char>(piece[i]);
+        size_ += i;
+        if (i < piece.size()) Convert(piece.substr(i));
     }
 
     // "[" value "]" with a backslash before each backslash and "]".
-    void Value(std::u16string_view value, bool /*textLayout*/) {
-        if (value.find_first_of(u"]\\") == std::u16string_view::npos) {
-            out_.push_back('[');
-            Text(value);
-            out_.push_back(']');
+    void Value(std::u16string_view value) {
+        Reserve(2 * value.size() + 2);
+        char* to = data_ + size_;
+        *to++ = '[';
+        size_t i = 0;
+        for (; i < value.size(); ++i) {
+            const char16_t c = value[i];
+            if (c >= 0x80) break;
+            if (c == u']' || c == u'\\') *to++ = '\\';
+            *to++ = static_cast<char>(c);
+        }
+        if (i == value.size()) {
+            *to++ = ']';
+            size_ = static_cast<size_t>(to - data_);
             return;
         }
-        escaped_.assign(1, u'[');
-        for (char16_t c : value) {
+        size_ = static_cast<size_t>(to - data_);
+        escaped_.clear();
+        for (; i < value.size(); ++i) {
+            const char16_t c = value[i];
             if (c == u']' || c == u'\\') escaped_.push_back(u'\\');
             escaped_.push_back(c);
         }
         escaped_.push_back(u']');
-        Text(escaped_);
+        Convert(escaped_);
     }
 
     void PropertySeparator() {}
 
 private:
-    std::string& out_;
+    void Reserve(size_t more) {
+        if (size_ + more <= capacity_) return;
+        size_t grown = capacity_ < 4096 ? 4096 : capacity_ * 2;
+        if (grown < size_ + more) grown = size_ + more;
+        char* moved = static_cast<char*>(std::realloc(data_, grown));
+        if (moved == nullptr) throw std::bad_alloc();
+        data_ = moved;
+        capacity_ = grown;
+    }
+
+    void Convert(std::u16string_view rest) {
+        converted_.clear();
+        if (ansi_) {
+            AppendUtf16ToAnsi(converted_, rest);
+        } else {
+            AppendUtf16ToUtf8(converted_, rest);
+        }
+        Ascii(converted_);
+    }
+
     bool ansi_;
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
     std::u16string escaped_;
+    std::string converted_;
 };
 
 // The text layout: 16-bit, CR LF and four spaces between properties, and a
@@ -70,7 +110,7 @@ public:
     void Ascii(std::string_view piece) { out_.append(piece.begin(), piece.end()); }
     void Text(std::u16string_view piece) { out_.append(piece); }
 
-    void Value(std::u16string_view value, bool) {
+    void Value(std::u16string_view value) {
         out_.push_back(u'[');
         char16_t previous = 0;
         for (char16_t c : value) {
@@ -99,7 +139,7 @@ void PrintNode(Output& out, const GameNode& node) {
         if (!first) out.PropertySeparator();
         first = false;
         out.Text(property.name);
-        for (const std::u16string& value : property.values) out.Value(value, false);
+        for (const std::u16string& value : property.values) out.Value(value);
     }
 }
 
@@ -148,10 +188,9 @@ void PrintCollection(Output& out, const GameCollection& collection) {
 }  // namespace
 
 std::string WriteBytes(const GameCollection& collection) {
-    std::string bytes;
-    ByteOutput out(bytes, collection.ansiEncoding);
+    ByteOutput out(collection.ansiEncoding);
     PrintCollection(out, collection);
-    return bytes;
+    return out.Take();
 }
 
 std::u16string WriteText(const GameCollection& collection) {

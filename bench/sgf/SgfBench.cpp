@@ -213,6 +213,34 @@ void BM_WriteCollection(benchmark::State& state, const char* name) {
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Worst cases for the heap per input byte: the densest structures a file
+// can hold (one-byte nodes, two-byte variations, two-byte values).
+void BM_PeakOnDenseInput(benchmark::State& state, const char* unit, const char* head, const char* tail) {
+    std::string bytes = head;
+    const int count = 1000000;
+    for (int i = 0; i < count; ++i) bytes += unit;
+    for (int i = 0; i < count && *tail != '\0'; ++i) bytes += tail;
+    bytes += ")";
+    for (auto _ : state) {
+        GameCollection collection;
+        ReadBytes(collection, bytes);
+        benchmark::DoNotOptimize(collection);
+    }
+    gHeapNow = gHeapPeak = 0;
+    gCounting = true;
+    {
+        GameCollection collection;
+        ReadBytes(collection, bytes);
+    }
+    gCounting = false;
+    state.counters["peak_x_file"] = static_cast<double>(gHeapPeak) / static_cast<double>(bytes.size());
+}
+
+BENCHMARK_CAPTURE(BM_PeakOnDenseInput, empty_nodes, ";", "(;", "")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakOnDenseInput, nested_variations, "(;", "(;", ")")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakOnDenseInput, empty_values, "[]", "(;C", "")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakOnDenseInput, short_properties, "C[]", "(;", "")->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_ReadBulk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriteBulk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ReadCollection, yenw, "yenw-ai-all-concatenated.sgf")->Unit(benchmark::kMillisecond)->MinTime(2.0);
