@@ -1,6 +1,8 @@
 #include "tests/view/ViewTestSupport.h"
 
 #include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
 
 namespace kalvano::test {
 
@@ -10,7 +12,12 @@ void EnsureGuiApp() {
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt's own statics are gone by the time a static
     // application object would go.
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    if (QGuiApplication::instance()) return;
+    // The settings store in a folder of the tests' own: the defaults, and
+    // nothing of the user's touched (the tool started from here inherits it).
+    static QTemporaryDir config;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    new QGuiApplication(argc, argv);
 }
 
 Image SolidPicture(int width, int height, std::uint32_t colour) {
