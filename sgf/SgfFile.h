@@ -42,6 +42,12 @@ bool WriteFile(GameCollection& collection, const std::string& path);
 // The file layout's bytes, without touching the file system or the flags.
 std::string WriteBytes(const GameCollection& collection);
 
+// True when the file layout can hold every character of the collection in
+// its encoding: under Windows-1251 a character outside the code page is
+// written as "?", under UTF-8 a lone surrogate as U+FFFD. The view can ask
+// before saving what would not come back.
+bool CanWriteLosslessly(const GameCollection& collection);
+
 // The text layout: as the file layout, but with CR LF and four spaces
 // between the properties of a node, and every LF in a value that has no CR
 // before it printed as CR LF. Never fails.

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/GameCollection.h"
 #include "sgf/AtomicFile.h"
@@ -185,7 +186,43 @@ void PrintCollection(Output& out, const GameCollection& collection) {
     out.Text(collection.trailingText);
 }
 
+bool HasLoneSurrogate(std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+bool CanWriteLosslessly(const GameCollection& collection) {
+    const auto fits = [&collection](std::u16string_view text) {
+        return collection.ansiEncoding ? FitsAnsi(text) : !HasLoneSurrogate(text);
+    };
+    if (!fits(collection.trailingText)) return false;
+    std::vector<const GameNode*> pending;
+    for (const GameTree& game : collection.games) {
+        if (!fits(game.leadingText)) return false;
+        if (game.root) pending.push_back(game.root.get());
+        while (!pending.empty()) {
+            const GameNode* node = pending.back();
+            pending.pop_back();
+            for (const NodeProperty& property : node->Properties()) {
+                if (!fits(property.name)) return false;
+                for (const std::u16string& value : property.values)
+                    if (!fits(value)) return false;
+            }
+            for (const GameNode* child = node->FirstChild(); child; child = child->NextSibling())
+                pending.push_back(child);
+        }
+    }
+    return true;
+}
 
 std::string WriteBytes(const GameCollection& collection) {
     ByteOutput out(collection.ansiEncoding);

@@ -82,8 +82,15 @@ TEST(SgfWriter, EncodesEachPieceAfterTheCollectionsEncoding) {
     ASSERT_TRUE(ReadText(collection, u"\u0416(;C[\u0416\u4E2D])"));
     collection.ansiEncoding = false;
     EXPECT_EQ(WriteBytes(collection), "\xD0\x96(;C[\xD0\x96\xE4\xB8\xAD])");
+    EXPECT_TRUE(CanWriteLosslessly(collection));
     collection.ansiEncoding = true;
     EXPECT_EQ(WriteBytes(collection), "\xC6(;C[\xC6?])");
+    EXPECT_FALSE(CanWriteLosslessly(collection));
+    collection.Root()->SetValue(PropertyId::C, u"\u0416");
+    EXPECT_TRUE(CanWriteLosslessly(collection));
+    collection.ansiEncoding = false;
+    collection.Root()->SetValue(PropertyId::C, std::u16string(1, char16_t(0xD800)));
+    EXPECT_FALSE(CanWriteLosslessly(collection));
 }
 
 TEST(SgfWriter, ValuesReadBackEqual) {
