@@ -16,6 +16,7 @@
 #include "engine/EngineClient.h"
 #include "engine/GtpText.h"
 #include "platform/QtText.h"
+#include "image/SkinImages.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
 #include "resources/ui/MainMenu.h"
@@ -38,6 +39,14 @@ QString TooltipOf(int command) {
 MainFrame::MainFrame(platform::Platform& platform, int zoom, platform::QtPlatform* qt)
     : platform_(platform), qt_(qt), zoom_(std::clamp(zoom, 1, 3)) {
     setWindowTitle(platform::ToQString(LoadString(128)));
+    // The application icon in the large and small sizes.
+    std::vector<QImage> icon = LoadToolbarPictures(kPictureAppIcon, 1, 0);
+    if (!icon.empty()) {
+        QIcon windowIcon;
+        for (int side : {16, 32, 48, 256})
+            windowIcon.addPixmap(QPixmap::fromImage(icon[0].scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        setWindowIcon(windowIcon);
+    }
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 

@@ -9,6 +9,7 @@ namespace kalvano {
 
 // One QImage per picture of the strip, in order; empty when the strip
 // cannot be decoded (the toolbar then shows its buttons without pictures).
-std::vector<QImage> LoadToolbarPictures(int resourceId, int zoom);
+// A pictureWidth of 0 takes the whole picture as one.
+std::vector<QImage> LoadToolbarPictures(int resourceId, int zoom, int pictureWidth = 13);
 
 }  // namespace kalvano
