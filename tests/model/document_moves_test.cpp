@@ -519,6 +519,22 @@ TEST(DocumentNavigation, StepAndRebuildAgreeOnRandomRecords)
     }
 }
 
+TEST(DocumentNavigation, AVeryLongLineNeedsNoDeepStack)
+{
+    GameDocument doc;
+    doc.NewGame(9, 0.5f, 0, 0, 0, 0, 1);
+    for (int i = 0; i < 100000; ++i) {
+        ASSERT_TRUE(doc.Pass());
+    }
+    ASSERT_TRUE(doc.GoToStart());
+    ASSERT_TRUE(doc.GoToEnd());
+    EXPECT_EQ(doc.MoveNumber(), 100000);
+    EXPECT_EQ(doc.endMoveNumber, 2);
+    ASSERT_TRUE(doc.GoToMove(3));
+    ASSERT_TRUE(doc.DeleteFromHere());
+    EXPECT_TRUE(doc.IsAtEnd());
+}
+
 TEST(DocumentNavigation, VariationsAndTheMainLine)
 {
     GameDocument doc;
