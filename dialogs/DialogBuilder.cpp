@@ -1,0 +1,256 @@
+#include "dialogs/DialogBuilder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <limits>
+
+#include "platform/QtText.h"
+
+namespace kalvano {
+namespace {
+
+using platform::ToQString;
+namespace cs = control_style;
+
+Qt::Alignment HorizontalAlignment(std::uint32_t style) {
+    if (style & cs::AlignRight) return Qt::AlignRight;
+    if (style & cs::AlignCenter) return Qt::AlignHCenter;
+    return Qt::AlignLeft;
+}
+
+// A button text that is allowed to wrap gets its line break at the space
+// nearest the middle when it does not fit on one line.
+QString WrappedButtonText(const QString& text, const QFont& font, int width) {
+    if (text.contains(u'\n')) return text;
+    QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) + 8 <= width) return text;
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == u' ' && (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2)))
+            best = i;
+    if (best < 0) return text;
+    QString wrapped = text;
+    wrapped[best] = u'\n';
+    return wrapped;
+}
+
+// The closed height of a drop-down list: the template gives the open size.
+constexpr int kClosedListHeight = 12;
+
+QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, const DialogUnits& units, QRect& rect) {
+    const QString text = ToQString(c.text);
+    switch (c.kind) {
+    case ControlKind::Label: {
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(HorizontalAlignment(c.style) | Qt::AlignTop);
+        return label;
+    }
+    case ControlKind::GroupBox: return new QGroupBox(text, parent);
+    case ControlKind::Button:
+    case ControlKind::DefaultButton: {
+        auto* button = new QPushButton(parent);
+        button->setText((c.style & cs::TwoLines) ? WrappedButtonText(text, parent->font(), rect.width()) : text);
+        button->setAutoDefault(false);
+        if (c.kind == ControlKind::DefaultButton) button->setDefault(true);
+        return button;
+    }
+    case ControlKind::CheckBox: return new QCheckBox(text, parent);
+    case ControlKind::Edit: {
+        if (c.style & cs::MultiLine) {
+            auto* edit = new QPlainTextEdit(parent);
+            edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            return edit;
+        }
+        auto* edit = new QLineEdit(parent);
+        // No 254-character buffer: long names and comments stay whole.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        edit->setAlignment(HorizontalAlignment(c.style) | Qt::AlignVCenter);
+        if (c.style & cs::Digits) edit->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), edit));
+        return edit;
+    }
+    case ControlKind::DropDownList:
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        if (c.kind == ControlKind::ComboBox) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        }
+        combo->setMaxVisibleItems(std::max(3, (c.height - kClosedListHeight) / 8));
+        rect.setHeight(units.Y(kClosedListHeight));
+        return combo;
+    }
+    case ControlKind::ListBox:
+    case ControlKind::ListView: {
+        auto* list = new QListWidget(parent);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setUniformItemSizes(true);
+        return list;
+    }
+    case ControlKind::TabControl: return new QTabWidget(parent);
+    case ControlKind::UpDown: {
+        auto* spin = new QSpinBox(parent);
+        return spin;
+    }
+    case ControlKind::TimePicker: {
+        auto* picker = new QTimeEdit(parent);
+        picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        return picker;
+    }
+    case ControlKind::TrackBar: {
+        auto* slider = new QSlider(Qt::Horizontal, parent);
+        slider->setTickPosition(QSlider::NoTicks);
+        return slider;
+    }
+    case ControlKind::Frame: {
+        auto* frame = new QFrame(parent);
+        frame->setFrameShape(QFrame::Box);
+        frame->setAutoFillBackground(true);
+        return frame;
+    }
+    }
+    return new QWidget(parent);
+}
+
+}  // namespace
+
+QFont DialogFont(const DialogTemplate& dialogTemplate) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(dialogTemplate.fontPoints);
+    return font;
+}
+
+DialogUnits UnitsOf(const QFont& font) {
+    QFontMetrics metrics(font);
+    DialogUnits units;
+    int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    units.baseX = std::max(1, (width / 26 + 1) / 2);
+    units.baseY = std::max(1, metrics.height());
+    return units;
+}
+
+void BuildControls(QWidget* parent, const DialogTemplate& dialogTemplate, const DialogUnits& units,
+                   std::map<int, QWidget*>& controls) {
+    // Spin arrows and their edit become one spin box; find the pairs first
+    // (the arrows may come before their edit in the template).
+    std::map<int, const ControlTemplate*> arrowsOf;
+    for (const ControlTemplate& c : dialogTemplate.controls)
+        if (c.kind == ControlKind::UpDown && c.buddy != 0) arrowsOf[c.buddy] = &c;
+
+    for (const ControlTemplate& c : dialogTemplate.controls) {
+        if (c.kind == ControlKind::UpDown && c.buddy != 0 && dialogTemplate.Find(c.buddy)) continue;
+        QRect rect = units.Rect(c.x, c.y, c.width, c.height);
+        QWidget* widget = nullptr;
+        auto arrows = arrowsOf.find(c.id);
+        if (c.kind == ControlKind::Edit && arrows != arrowsOf.end()) {
+            const ControlTemplate& a = *arrows->second;
+            rect = rect.united(units.Rect(a.x, a.y, a.width, a.height));
+            rect.setTop(units.Y(c.y));
+            rect.setHeight(units.Y(c.y + c.height) - units.Y(c.y));
+            auto* spin = new QSpinBox(parent);
+            spin->setAlignment(HorizontalAlignment(c.style) | Qt::AlignVCenter);
+            widget = spin;
+            controls[a.id] = spin;
+        } else {
+            widget = MakeControl(parent, c, units, rect);
+        }
+        widget->setGeometry(rect);
+        if (c.style & cs::Disabled) widget->setEnabled(false);
+        if (c.id != -1) {
+            widget->setObjectName(QStringLiteral("control%1").arg(c.id));
+            controls[c.id] = widget;
+        }
+    }
+}
+
+TemplatePage::TemplatePage(int templateId, QWidget* parent) : QWidget(parent) {
+    const DialogTemplate* t = FindDialogTemplate(templateId);
+    Q_ASSERT(t);
+    setFont(DialogFont(*t));
+    units_ = UnitsOf(font());
+    setFixedSize(units_.X(t->width), units_.Y(t->height));
+    BuildControls(this, *t, units_, controls_);
+}
+
+QWidget* TemplatePage::Control(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+QWidget* DefaultOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+TemplateDialog::TemplateDialog(int templateId, QWidget* owner)
+    : QDialog(owner ? owner : DefaultOwner()), template_(FindDialogTemplate(templateId)) {
+    Q_ASSERT(template_);
+    setModal(true);
+    setWindowTitle(ToQString(template_->caption));
+    setFont(DialogFont(*template_));
+    units_ = UnitsOf(font());
+    setFixedSize(units_.X(template_->width), units_.Y(template_->height));
+    BuildControls(this, *template_, units_, controls_);
+    if (auto* ok = Get<QPushButton>(kDialogOk)) connect(ok, &QPushButton::clicked, this, &TemplateDialog::accept);
+    if (auto* cancel = Get<QPushButton>(kDialogCancel))
+        connect(cancel, &QPushButton::clicked, this, &TemplateDialog::reject);
+}
+
+QWidget* TemplateDialog::Control(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+void TemplateDialog::accept() {
+    if (OnOk()) done(kDialogOk);
+}
+
+void TemplateDialog::reject() { done(kDialogCancel); }
+
+void TemplateDialog::CentreOverOwner() {
+    QRect area;
+    if (QWidget* owner = parentWidget()) area = owner->window()->frameGeometry();
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (area.isEmpty() && screen) area = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
+    // Stay on the screen: a dialog centred over a window near the edge
+    // would otherwise hang off it.
+    if (screen) {
+        QRect available = screen->availableGeometry();
+        int frameExtraX = frame.width() - width();
+        int frameExtraY = frame.height() - height();
+        topLeft.setX(std::clamp(topLeft.x(), available.left(), std::max(available.left(), available.right() - width() - frameExtraX)));
+        topLeft.setY(std::clamp(topLeft.y(), available.top(), std::max(available.top(), available.bottom() - height() - frameExtraY)));
+    }
+    move(topLeft);
+}
+
+int TemplateDialog::Run() {
+    CentreOverOwner();
+    return exec() == kDialogOk ? kDialogOk : kDialogCancel;
+}
+
+void NudgeControl(QWidget* control, int dx, int dy, int dwidth, int dheight) {
+    if (!control) return;
+    QRect r = control->geometry();
+    control->setGeometry(r.x() + dx, r.y() + dy, r.width() + dwidth, r.height() + dheight);
+}
+
+}  // namespace kalvano

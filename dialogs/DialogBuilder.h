@@ -1,0 +1,96 @@
+#pragma once
+
+// Qt dialogs built from the templates of resources/dialogs: every control
+// made at its place and size in dialog units, reachable by its control id.
+// The unit comes from the dialog font's metrics as on the original
+// platform: a quarter of the average character width across, an eighth of
+// the line height down.
+
+#include <QDialog>
+#include <QFont>
+#include <QRect>
+#include <map>
+
+#include "resources/dialogs/DialogTemplates.h"
+
+namespace kalvano {
+
+struct DialogUnits {
+    int baseX = 6;   // average character width in pixels
+    int baseY = 13;  // line height in pixels
+
+    int X(int units) const { return (units * baseX + 2) / 4; }
+    int Y(int units) const { return (units * baseY + 4) / 8; }
+    QRect Rect(int x, int y, int width, int height) const {
+        return QRect(X(x), Y(y), X(x + width) - X(x), Y(y + height) - Y(y));
+    }
+};
+
+// The font the dialogs use: the desktop's own sans-serif face (the template
+// names a face this system does not have) at the template's point size.
+QFont DialogFont(const DialogTemplate& dialogTemplate);
+DialogUnits UnitsOf(const QFont& font);
+
+// Creates the template's controls as children of parent and records them
+// by id (labels with id -1 are made but not recorded). An edit with spin
+// arrows attached becomes one spin box covering both, recorded under the
+// ids of the edit and of the arrows.
+void BuildControls(QWidget* parent, const DialogTemplate& dialogTemplate, const DialogUnits& units,
+                   std::map<int, QWidget*>& controls);
+
+// A page of a tabbed dialog, built from a page template.
+class TemplatePage : public QWidget {
+public:
+    TemplatePage(int templateId, QWidget* parent);
+    QWidget* Control(int id) const;
+    template <class T>
+    T* Get(int id) const {
+        return qobject_cast<T*>(Control(id));
+    }
+    const DialogUnits& Units() const { return units_; }
+
+private:
+    DialogUnits units_;
+    std::map<int, QWidget*> controls_;
+};
+
+// A modal dialog built from a template. OK (id 1) and Cancel (id 2) end it
+// with those codes; Escape and the window's close button count as Cancel.
+class TemplateDialog : public QDialog {
+public:
+    // owner: the window it is centred over (null: the active window).
+    TemplateDialog(int templateId, QWidget* owner);
+
+    QWidget* Control(int id) const;
+    template <class T>
+    T* Get(int id) const {
+        return qobject_cast<T*>(Control(id));
+    }
+    const DialogUnits& Units() const { return units_; }
+    const DialogTemplate& Template() const { return *template_; }
+
+    // Centres over the owner and runs modally: kDialogOk or kDialogCancel.
+    int Run();
+    void CentreOverOwner();
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    // OK was pressed; false keeps the dialog open.
+    virtual bool OnOk() { return true; }
+
+private:
+    const DialogTemplate* template_;
+    DialogUnits units_;
+    std::map<int, QWidget*> controls_;
+};
+
+// Moves a control by a number of pixels, as the dialogs nudge a few
+// controls after creation.
+void NudgeControl(QWidget* control, int dx, int dy, int dwidth, int dheight);
+
+// The owner a dialog is shown over when the caller names none.
+QWidget* DefaultOwner();
+
+}  // namespace kalvano
