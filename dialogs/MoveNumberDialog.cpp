@@ -1,0 +1,45 @@
+#include "dialogs/MoveNumberDialog.h"
+
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace kalvano {
+namespace {
+constexpr int kNumberEdit = 1027;
+constexpr int kMinMove = 1;
+constexpr int kMaxMove = 999;
+}  // namespace
+
+MoveNumberWindow::MoveNumberWindow(const MoveNumberDialog& values, QWidget* owner)
+    : TemplateDialog(dialog_id::MoveNumber, owner) {
+    QSpinBox* spin = Spin();
+    spin->setRange(kMinMove, kMaxMove);
+    spin->setValue(std::clamp<int>(values.moveNumber, kMinMove, kMaxMove));
+    spin->setFocus();
+    spin->selectAll();
+}
+
+void MoveNumberWindow::showEvent(QShowEvent* event) {
+    TemplateDialog::showEvent(event);
+    // Typing replaces the number.
+    Spin()->setFocus();
+    Spin()->selectAll();
+}
+
+QSpinBox* MoveNumberWindow::Spin() const { return Get<QSpinBox>(kNumberEdit); }
+
+void MoveNumberWindow::Read(MoveNumberDialog& values) const {
+    QSpinBox* spin = Spin();
+    // Text typed but not yet taken (OK pressed straight after typing).
+    spin->interpretText();
+    values.moveNumber = static_cast<std::int16_t>(std::clamp(spin->value(), kMinMove, kMaxMove));
+}
+
+int MoveNumberDialog::Show(QWidget* owner) {
+    MoveNumberWindow window(*this, owner);
+    int result = window.Run();
+    if (result == kDialogOk) window.Read(*this);
+    return result;
+}
+
+}  // namespace kalvano

@@ -1,0 +1,193 @@
+#include "dialogs/NewGameDialog.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <cmath>
+
+#include "dialogs/EditText.h"
+#include "model/GameDocument.h"
+#include "platform/QtText.h"
+#include "resources/Strings.h"
+#include "text/Text.h"
+
+namespace kalvano {
+namespace {
+
+using platform::FromQString;
+using platform::ToQString;
+
+enum Control {
+    WhiteEdit = 1007, BlackEdit = 1006, BoardSizeId = 1038, HandicapLabel = 1050, HandicapId = 1001,
+    KomiId = 1002, TimeSystemId = 1031, MainTimeLabel = 1040, MainTimeId = 1035, CountArrows = 1039,
+    CountEdit = 1034, CountLabel = 1041, OvertimeLabel = 1042, OvertimeId = 1036, ComputerGroup = 1043,
+    ComputerId = 1037, LevelLabel = 1044, LevelId = 1003,
+};
+
+constexpr int kComputerName = 373;        // "Компьютер"
+constexpr int kTimeSystemNames = 374;     // "Нет" .. "Канадское"
+constexpr int kComputerPlaysNames = 378;  // "Не играет" .. "Обоими"
+constexpr int kStonesFor = 382;           // "камней за"
+constexpr int kPeriods = 383;             // "периодов"
+constexpr int kSecondsPerDay = 24 * 3600;
+constexpr int kDefaultMaxLevel = 10;
+
+QString Str(int id) { return ToQString(LoadString(id)); }
+
+// Only for times of less than a day (PickerCanHold).
+QTime PickerTime(int seconds) {
+    return QTime(seconds / 3600, (seconds / 60) % 60, seconds % 60);
+}
+
+int PickerSeconds(const QTimeEdit* picker) {
+    QTime t = picker->time();
+    return t.hour() * 3600 + t.minute() * 60 + t.second();
+}
+
+// A negative time (settings edited by hand) is shown, and taken, as 0.
+bool PickerCanHold(int seconds) { return seconds < kSecondsPerDay; }
+
+void SetupPicker(QTimeEdit* picker, const QString& format, int seconds) {
+    picker->setDisplayFormat(format);
+    picker->setTimeRange(QTime(0, 0, 0), QTime(23, 59, 59));
+    picker->setTime(PickerCanHold(seconds) ? PickerTime(std::max(0, seconds)) : QTime(23, 59, 59));
+}
+
+}  // namespace
+
+std::u16string KomiText(float komi) {
+    std::u16string text;
+    if (!std::isfinite(komi)) return u"0";
+    double whole = std::trunc(static_cast<double>(komi));
+    bool fraction = static_cast<double>(komi) != whole;
+    // The whole part alone would lose the sign of -0.5.
+    if (fraction && komi < 0 && whole == 0) text = u"-";
+    double clamped = std::clamp(whole, -2147483647.0, 2147483647.0);
+    text += FormatIntU16(static_cast<int>(clamped));
+    if (fraction) text += u".5";
+    return text;
+}
+
+NewGameWindow::NewGameWindow(const NewGameDialog& values, QWidget* owner)
+    : TemplateDialog(dialog_id::NewGame, owner) {
+    int maxLevel = kDefaultMaxLevel;
+    if (values.document) {
+        engineEnabled_ = values.document->GetEngine().Enabled();
+        maxLevel = std::max(0, values.document->GetEngine().MaxLevel());
+    }
+
+    SetFieldText(Control(BlackEdit), values.blackHuman ? std::u16string_view(values.blackName) : LoadString(kComputerName));
+    SetFieldText(Control(WhiteEdit), values.whiteHuman ? std::u16string_view(values.whiteName) : LoadString(kComputerName));
+
+    QComboBox* sizes = BoardSizeList();
+    for (int size = 19; size >= 5; --size) sizes->addItem(QStringLiteral("%1x%1").arg(size));
+    sizes->setCurrentIndex(std::clamp(19 - values.boardSize, 0, sizes->count() - 1));
+
+    QComboBox* handicaps = HandicapList();
+    handicaps->addItem(QStringLiteral("0"));
+    for (int h = 2; h <= 9; ++h) handicaps->addItem(QString::number(h));
+    int handicap = (values.handicap < 0 || values.handicap > 9) ? 0 : values.handicap;
+    handicaps->setCurrentIndex(handicap <= 0 ? 0 : handicap - 1);
+
+    QComboBox* komi = KomiBox();
+    komi->addItems({QStringLiteral("0.5"), QStringLiteral("6.5"), QStringLiteral("7.5")});
+    komi->setEditText(ToQString(KomiText(values.komi)));
+
+    QComboBox* systems = TimeSystemList();
+    for (int i = 0; i < 4; ++i) systems->addItem(Str(kTimeSystemNames + i));
+    systems->setCurrentIndex(std::clamp(values.timeSystem, 0, 3));
+
+    SetupPicker(MainTimePicker(), QStringLiteral("HH:mm:ss"), values.mainTime);
+    if (!PickerCanHold(values.mainTime)) mainTimeKept_ = values.mainTime;
+    SetupPicker(OvertimePicker(), QStringLiteral("mm:ss"), values.byoYomiTime);
+    if (!PickerCanHold(values.byoYomiTime)) overtimeKept_ = values.byoYomiTime;
+    connect(MainTimePicker(), &QTimeEdit::timeChanged, this, [this] { mainTimeTouched_ = true; });
+    connect(OvertimePicker(), &QTimeEdit::timeChanged, this, [this] { overtimeTouched_ = true; });
+
+    QSpinBox* count = CountSpin();
+    count->setRange(1, 999);
+    count->setValue(values.byoYomiCount);
+
+    QComboBox* computer = ComputerList();
+    for (int i = 0; i < 4; ++i) computer->addItem(Str(kComputerPlaysNames + i));
+    computer->setCurrentIndex(0);
+
+    QComboBox* levels = LevelList();
+    for (int l = 0; l <= maxLevel; ++l) levels->addItem(QString::number(l));
+    levels->setCurrentIndex(values.level < 0 || values.level > maxLevel ? 0 : values.level);
+
+    // The nudges of the original layout: room for three digits in the count
+    // and for the pickers' text.
+    NudgeControl(CountSpin(), 0, 0, 4, 0);
+    NudgeControl(Control(CountLabel), 4, 0, 0, 0);
+    NudgeControl(Control(MainTimeLabel), -6, 0, 0, 0);
+    NudgeControl(Control(OvertimeLabel), -6, 0, 0, 0);
+    NudgeControl(MainTimePicker(), -6, 0, 6, 0);
+    NudgeControl(OvertimePicker(), -6, 0, 6, 0);
+
+    ApplyTimeSystemRule();
+    ApplyBoardSizeRule();
+    connect(systems, &QComboBox::currentIndexChanged, this, [this] { ApplyTimeSystemRule(); });
+    connect(sizes, &QComboBox::currentIndexChanged, this, [this] { ApplyBoardSizeRule(); });
+}
+
+void NewGameWindow::ApplyTimeSystemRule() {
+    int system = TimeSystemList()->currentIndex();
+    bool timed = system != 0;
+    bool overtime = system == 2 || system == 3;
+    Control(MainTimeLabel)->setVisible(timed);
+    MainTimePicker()->setVisible(timed);
+    for (int id : {OvertimeLabel, OvertimeId, CountLabel, CountEdit}) Control(id)->setVisible(overtime);
+    Get<QLabel>(CountLabel)->setText(Str(system == 3 ? kStonesFor : kPeriods));
+}
+
+void NewGameWindow::ApplyBoardSizeRule() {
+    int size = 19 - BoardSizeList()->currentIndex();
+    Control(HandicapLabel)->setVisible(size == 19);
+    HandicapList()->setVisible(size == 19);
+    for (int id : {ComputerGroup, ComputerId, LevelLabel, LevelId}) {
+        Control(id)->setVisible(size >= 5);
+        Control(id)->setEnabled(engineEnabled_);
+    }
+}
+
+void NewGameWindow::Read(NewGameDialog& values) const {
+    values.blackName = FieldText(Control(BlackEdit));
+    values.whiteName = FieldText(Control(WhiteEdit));
+    values.boardSize = 19 - BoardSizeList()->currentIndex();
+    int entry = HandicapList()->currentIndex();
+    values.handicap = entry <= 0 ? 0 : entry + 1;
+    if (values.boardSize != 19) values.handicap = 0;
+    values.komi = GameDocument::ReadKomi(FromQString(KomiBox()->currentText()));
+    values.timeSystem = TimeSystemList()->currentIndex();
+    CountSpin()->interpretText();
+    values.byoYomiCount = static_cast<std::int16_t>(std::clamp(CountSpin()->value(), 1, 999));
+    values.mainTime = (mainTimeKept_ && !mainTimeTouched_) ? *mainTimeKept_ : PickerSeconds(MainTimePicker());
+    values.byoYomiTime = (overtimeKept_ && !overtimeTouched_) ? *overtimeKept_ : PickerSeconds(OvertimePicker());
+    int c = ComputerList()->currentIndex();
+    values.whiteHuman = (c & 1) == 0;
+    values.blackHuman = (c & 2) == 0;
+    values.level = std::max(0, LevelList()->currentIndex());
+}
+
+QComboBox* NewGameWindow::BoardSizeList() const { return Get<QComboBox>(BoardSizeId); }
+QComboBox* NewGameWindow::HandicapList() const { return Get<QComboBox>(HandicapId); }
+QComboBox* NewGameWindow::KomiBox() const { return Get<QComboBox>(KomiId); }
+QComboBox* NewGameWindow::TimeSystemList() const { return Get<QComboBox>(TimeSystemId); }
+QTimeEdit* NewGameWindow::MainTimePicker() const { return Get<QTimeEdit>(MainTimeId); }
+QTimeEdit* NewGameWindow::OvertimePicker() const { return Get<QTimeEdit>(OvertimeId); }
+QSpinBox* NewGameWindow::CountSpin() const { return Get<QSpinBox>(CountEdit); }
+QComboBox* NewGameWindow::ComputerList() const { return Get<QComboBox>(ComputerId); }
+QComboBox* NewGameWindow::LevelList() const { return Get<QComboBox>(LevelId); }
+
+int NewGameDialog::Show(QWidget* owner) {
+    NewGameWindow window(*this, owner);
+    int result = window.Run();
+    if (result == kDialogOk) window.Read(*this);
+    return result;
+}
+
+}  // namespace kalvano
