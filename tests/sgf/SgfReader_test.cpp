@@ -114,7 +114,8 @@ TEST(SgfReader, FailedReadLeavesTheCollectionAlone) {
         EXPECT_EQ(collection.trailingText, u"trail");
         EXPECT_EQ(collection.MoveNumber(), 1);
     }
-    EXPECT_FALSE(ReadBytes(collection, std::string("\xFF\xFE(\0;\0B\0[\0a\0a\0]\0)\0", 20)));
+    static const char kUtf16[] = "\xFF\xFE(\0;\0B\0[\0a\0a\0]\0)\0";
+    EXPECT_FALSE(ReadBytes(collection, std::string(kUtf16, sizeof kUtf16 - 1)));
     EXPECT_EQ(CollectionText(collection), ";B[aa];W[bb]");
     EXPECT_EQ(collection.fileName, u"/some/file.sgf");
 }
