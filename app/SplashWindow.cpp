@@ -32,8 +32,18 @@ QImage QImageFrom(const Image& image) {
     return result;
 }
 
-// The frame as the 16-bit screen would show it.
-QImage ToRgb565(const Image& image) { return QImageFrom(image).convertToFormat(QImage::Format_RGB16); }
+// The frame as the 16-bit screen would show it: red >> 3, green >> 2,
+// blue >> 3, in one pass.
+QImage ToRgb565(const Image& image) {
+    QImage frame(image.width, image.height, QImage::Format_RGB16);
+    for (int y = 0; y < image.height; ++y) {
+        auto* out = reinterpret_cast<std::uint16_t*>(frame.scanLine(y));
+        const std::uint8_t* in = image.pixels32.get() + static_cast<std::size_t>(y) * image.width * 4;
+        for (int x = 0; x < image.width; ++x, in += 4)
+            out[x] = static_cast<std::uint16_t>(((in[2] >> 3) << 11) | ((in[1] >> 2) << 5) | (in[0] >> 3));
+    }
+    return frame;
+}
 
 }  // namespace
 
@@ -80,17 +90,21 @@ SplashWindow::SplashWindow(QImage target, int zoom)
 }
 
 void SplashWindow::paintEvent(QPaintEvent*) {
-    QImage frame = showing_.convertToFormat(QImage::Format_RGB32);
-    if (faded_) {
-        QPainter text(&frame);
-        QFont font(QStringLiteral("Tahoma"));
-        font.setPixelSize(9);
-        text.setFont(font);
-        text.setPen(Qt::black);
-        text.drawText(QRect(42, 137, 240 - 42, 320 - 137), Qt::TextWordWrap, QStringLiteral("Version 0.4b"));
-    }
     QPainter painter(this);
-    painter.drawImage(QRect(0, 0, frame.width() * zoom_, frame.height() * zoom_), frame);
+    const QRect whole(0, 0, showing_.width() * zoom_, showing_.height() * zoom_);
+    if (!faded_) {
+        painter.drawImage(whole, showing_);
+        return;
+    }
+    QImage frame = target_;
+    QPainter text(&frame);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(9);
+    text.setFont(font);
+    text.setPen(Qt::black);
+    text.drawText(QRect(42, 137, 240 - 42, 320 - 137), Qt::TextWordWrap, QStringLiteral("Version 0.4b"));
+    text.end();
+    painter.drawImage(whole, frame);
 }
 
 void SplashWindow::mousePressEvent(QMouseEvent* event) { event->accept(); }
