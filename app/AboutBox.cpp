@@ -7,9 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
-#include <cstring>
 
-#include "image/Image.h"
+#include "app/ToolbarPictures.h"
 #include "image/SkinImages.h"
 #include "model/Engine.h"
 #include "platform/QtText.h"
@@ -23,13 +22,9 @@ constexpr char kWebPage[] = "https://kalvano.example.org/";
 constexpr char kMail[] = "mailto:team@kalvano.example.org";
 
 QPixmap PictureOf(int id, int width, int height) {
-    Image image;
-    if (!image.LoadPng(id) || !image.pixels32) return {};
-    QImage q(image.width, image.height, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(q.scanLine(y), image.pixels32.get() + static_cast<std::size_t>(y) * image.width * 4,
-                    static_cast<std::size_t>(image.width) * 4);
-    return QPixmap::fromImage(q.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    std::vector<QImage> picture = LoadToolbarPictures(id, 1, 0);
+    if (picture.empty()) return {};
+    return QPixmap::fromImage(picture[0].scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace
