@@ -109,6 +109,9 @@ bool MainFrame::Create() {
     idleTimer_->setInterval(0);
     connect(idleTimer_, &QTimer::timeout, this, [this] { UpdateCommandStates(false); });
     qApp->installEventFilter(this);
+    // The frame's destruction decides the exit code (1), not the last
+    // window closing.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     if (qt_) {
         qt_->SetOwnerWindow(this);
         qt_->SetKeySink([this](int code) { View().OnKeyDown(code); });

@@ -32,7 +32,6 @@ int ChooseZoom() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
     // The path to open is the first argument, passed on exactly as given.
     const std::u16string commandLine =
         argc > 1 ? kalvano::platform::FromQString(QString::fromLocal8Bit(argv[1])) : std::u16string();

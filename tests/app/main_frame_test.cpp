@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -115,6 +116,15 @@ TEST_F(FrameFixture, CloseWithUnsavedChangesAndCancelKeepsTheWindow) {
     EXPECT_FALSE(frame->close());
     EXPECT_EQ(platform.saveRequests.size(), 1u);
     EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(FrameFixture, ExitCommandEndsTheEventLoopWithCodeOne) {
+    frame->show();
+    frame->OnCommand(CmdExit);  // posts a close request to the frame
+    QTimer::singleShot(0, [this] { platform.DeliverPosted(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // never hang
+    EXPECT_EQ(QCoreApplication::exec(), 1);
+    EXPECT_FALSE(frame->isVisible());
 }
 
 }  // namespace
