@@ -1,10 +1,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <thread>
 
 #include "platform/KeyCodes.h"
+#include "platform/QtPlatform.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/SingleInstance.h"
 
@@ -95,6 +99,52 @@ TEST(SingleInstance, SecondStartHandsItsCommandLineToTheFirst) {
     second.join();
     EXPECT_TRUE(delivered);
     EXPECT_EQ(received, u"\"/tmp/партия.sgf\"");  // quotation marks kept
+}
+
+}  // namespace
+}  // namespace kalvano::platform
+
+namespace kalvano::platform {
+namespace {
+
+TEST(QtPlatform, GrabbedKeysReachTheSinkWhereverTheFocusIs) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QtPlatform platform;
+    std::vector<int> got;
+    platform.SetKeySink([&got](int code) { got.push_back(code); });
+    platform.GrabKeys({193, 0});
+    QWidget window;
+    QWidget* child = new QWidget(&window);
+    QKeyEvent launch(QEvent::KeyPress, Qt::Key_Launch0, Qt::NoModifier);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(child, &launch);
+    QCoreApplication::sendEvent(child, &left);  // not grabbed: the widget's own
+    EXPECT_EQ(got, std::vector<int>{193});
+    platform.GrabKeys({});
+    QCoreApplication::sendEvent(child, &launch);
+    EXPECT_EQ(got.size(), 1u);
+}
+
+TEST(QtPlatform, PostedMessagesArriveInOrderUnlessCancelled) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QtPlatform platform;
+    struct Target : MessageTarget {
+        std::vector<int> got;
+        void OnPostedMessage(const PostedMessage& m) override { got.push_back(m.message); }
+    } a, b;
+    platform.Post(&a, {1, 0});
+    platform.Post(&b, {2, 0});
+    platform.Post(&a, {3, 0});
+    platform.CancelPosted(&b);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.got, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(b.got.empty());
 }
 
 }  // namespace
