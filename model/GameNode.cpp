@@ -50,15 +50,6 @@ GameNode::~GameNode()
     }
 }
 
-GameNode* GameNode::LastChild() const
-{
-    GameNode* child = firstChild.get();
-    while (child && child->nextSibling) {
-        child = child->nextSibling.get();
-    }
-    return child;
-}
-
 std::int32_t GameNode::ChildCount() const
 {
     std::int32_t count = 0;
@@ -253,6 +244,25 @@ GameNode* GameNode::FindChildWithMove(std::int32_t row, std::int32_t col, StoneC
     return nullptr;
 }
 
+GameNode* GameNode::FindChildWithMove(std::int32_t row, std::int32_t col, StoneColor colour,
+                                      std::int32_t boardSize) const
+{
+    const PropertyId id = colour == StoneColor::White ? PropertyId::W : PropertyId::B;
+    const Point move{row, col};
+    for (GameNode* child = firstChild.get(); child; child = child->nextSibling.get()) {
+        const std::int32_t index = child->FindProperty(id);
+        if (index < 0) {
+            continue;
+        }
+        const auto& values = child->properties[index].values;
+        const auto played = ParseSgfMove(values.empty() ? std::u16string_view() : values.front(), boardSize);
+        if (played && *played == move) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
 NodeProperty& GameNode::AppendProperty(PropertyDescriptor descriptor)
 {
     if (descriptor.category == PropertyCategory::Move) {
@@ -268,10 +278,14 @@ GameNode* GameNode::AttachChild(std::unique_ptr<GameNode> child)
     }
     GameNode* attached = child.get();
     // The handed-over chain of siblings all get this node as parent.
+    GameNode* tail = attached;
     for (GameNode* n = attached; n; n = n->nextSibling.get()) {
         n->parent = this;
+        tail = n;
     }
-    if (GameNode* last = LastChild()) {
+    GameNode* last = lastChild;
+    lastChild = tail;
+    if (last) {
         attached->prevSibling = last;
         last->nextSibling = std::move(child);
     } else {
@@ -288,6 +302,9 @@ std::unique_ptr<GameNode> GameNode::DetachChild(GameNode* child)
         return nullptr;
     }
     std::unique_ptr<GameNode> owned;
+    if (lastChild == child) {
+        lastChild = child->prevSibling;
+    }
     std::unique_ptr<GameNode> after = std::move(child->nextSibling);
     if (child->prevSibling) {
         owned = std::move(child->prevSibling->nextSibling);

@@ -35,7 +35,7 @@ public:
     GameNode* SelectedChild() const { return selectedChild; }
     GameNode* PrevSibling() const { return prevSibling; }
     GameNode* NextSibling() const { return nextSibling.get(); }
-    GameNode* LastChild() const;
+    GameNode* LastChild() const { return lastChild; }
     bool HasChildren() const { return firstChild != nullptr; }
     bool HasSiblings() const { return prevSibling != nullptr || nextSibling != nullptr; }
     std::int32_t ChildCount() const;
@@ -103,6 +103,13 @@ public:
     // value for the pass (-1, -1). Null when none does.
     GameNode* FindChildWithMove(std::int32_t row, std::int32_t col, StoneColor colour) const;
 
+    // The same, but each child's first value is read as the move a replay on
+    // a board of boardSize lines makes of it: the empty value and, up to 19
+    // lines, "tt" are the pass, so a record that writes its passes as tt is
+    // followed by a played pass instead of growing a second pass beside it.
+    GameNode* FindChildWithMove(std::int32_t row, std::int32_t col, StoneColor colour,
+                                std::int32_t boardSize) const;
+
     // Building without the modified flag (the reader, copies): appends a
     // property with this descriptor and no values yet (the caller appends at
     // least one); a move property sets HasMove. The reference lives until the
@@ -132,6 +139,7 @@ public:
 private:
     GameNode* parent = nullptr;
     std::unique_ptr<GameNode> firstChild;
+    GameNode* lastChild = nullptr;  // kept so that appending a child costs no walk along the list
     GameNode* selectedChild = nullptr;
     GameNode* prevSibling = nullptr;
     std::unique_ptr<GameNode> nextSibling;

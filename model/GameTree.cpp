@@ -259,6 +259,12 @@ bool GameTree::PromoteToMainLine()
         n = n->SelectedChild();
     }
     for (; n; n = n->Parent()) {
+        // The new order is what a save writes, so a parent whose children
+        // move counts as changed, as for any other change of its children;
+        // a path that is the main line already changes nothing.
+        if (n->PrevSibling()) {
+            n->Parent()->SetModified(true);
+        }
         n->MoveToFront();
     }
     return true;

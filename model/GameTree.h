@@ -73,8 +73,9 @@ public:
     bool StartOfVariation();
 
     // Makes the current path the main line from the root to its end: each of
-    // its nodes becomes its parent's first child. Cursor, move number and
-    // selections stay. True.
+    // its nodes becomes its parent's first child; each parent whose order
+    // changes is marked modified. Cursor, move number and selections stay.
+    // True.
     bool PromoteToMainLine();
 
     // Removes the current node with everything below it; its parent becomes

@@ -228,6 +228,64 @@ TEST(GameNode, FindChildWithMove)
     EXPECT_EQ(root.FindChildWithMove(0, 0, StoneColor::Black), nullptr);
 }
 
+TEST(GameNode, FindChildWithMoveOnABoardReadsTheOlderPassForm)
+{
+    struct Case {
+        const char16_t* stored;  // the child's B value
+        std::int32_t boardSize;
+        Point played;
+        bool followed;
+    };
+    const Case cases[] = {
+        {u"tt", 19, kPass, true},          // the older pass form
+        {u"tt", 9, kPass, true},
+        {u"", 19, kPass, true},
+        {u"tt", 21, kPass, false},         // tt is a point there...
+        {u"tt", 21, {19, 19}, true},       // ...and is followed as one
+        {u"tt", 19, {19, 19}, false},
+        {u"dd", 19, {3, 3}, true},
+        {u"dd", 19, kPass, false},
+        {u"zz", 19, {25, 25}, false},      // off the board: no move to follow
+    };
+    for (const Case& c : cases) {
+        GameNode root;
+        Add(&root, u"W:tt");
+        GameNode* child = Add(&root, std::u16string(u"B:") + c.stored);
+        EXPECT_EQ(root.FindChildWithMove(c.played.row, c.played.col, StoneColor::Black, c.boardSize),
+                  c.followed ? child : nullptr)
+            << "B[" << std::string(c.stored, c.stored + std::char_traits<char16_t>::length(c.stored)) << "] on "
+            << c.boardSize;
+    }
+    // Without the board size only the empty value is the pass.
+    GameNode root;
+    Add(&root, u"B:tt");
+    EXPECT_EQ(root.FindChildWithMove(-1, -1, StoneColor::Black), nullptr);
+}
+
+TEST(GameNode, ChildListKeepsItsEndThroughDetachAndMoveToFront)
+{
+    GameNode root;
+    GameNode* a = Add(&root, u"B:aa");
+    GameNode* b = Add(&root, u"B:bb");
+    GameNode* c = Add(&root, u"B:cc");
+    EXPECT_EQ(root.LastChild(), c);
+    c->MoveToFront();
+    EXPECT_EQ(ChildrenText(&root), u"cc aa bb");
+    EXPECT_EQ(root.LastChild(), b);
+    std::unique_ptr<GameNode> detached = root.DetachChild(b);
+    EXPECT_EQ(root.LastChild(), a);
+    GameNode* d = Add(&root, u"B:dd");
+    EXPECT_EQ(ChildrenText(&root), u"cc aa dd");
+    EXPECT_EQ(d->PrevSibling(), a);
+    root.DetachChild(c);
+    root.DetachChild(a);
+    root.DetachChild(d);
+    EXPECT_EQ(root.LastChild(), nullptr);
+    EXPECT_EQ(root.SelectedChild(), nullptr);
+    EXPECT_EQ(Add(&root, u"B:ee")->PrevSibling(), nullptr);
+    EXPECT_EQ(root.SelectedChild(), root.FirstChild());
+}
+
 TEST(GameNode, AddChildSelectsTheNewChildAndMarksTheParent)
 {
     GameNode root;
@@ -383,6 +441,27 @@ TEST(GameTree, PromoteToMainLineKeepsTheOldOrderBehind)
     EXPECT_EQ(t.gg->PrevSibling(), t.bb);
     EXPECT_EQ(fh->PrevSibling(), fi);
     EXPECT_EQ(PathText(g), u"- aa ee ff* fi");
+}
+
+TEST(GameTree, PromoteToMainLineIsAChangeToSave)
+{
+    // The new order of the variations is what a save writes.
+    Tree t;
+    GameTree& g = t.game;
+    g.GoToMove(2);
+    g.NextVariation();
+    ASSERT_FALSE(g.IsModified());
+    ASSERT_TRUE(g.PromoteToMainLine());
+    EXPECT_TRUE(g.IsModified());
+    EXPECT_TRUE(t.aa->IsModified());
+    EXPECT_FALSE(t.ee->IsModified());
+    EXPECT_FALSE(g.modified);
+
+    // Promoting the main line again changes nothing.
+    g.SetModified(false);
+    ASSERT_TRUE(g.PromoteToMainLine());
+    EXPECT_EQ(ChildrenText(t.aa), u"ee bb gg");
+    EXPECT_FALSE(g.IsModified());
 }
 
 TEST(GameTree, DeleteCurrentRemovesTheSubtree)
@@ -544,6 +623,29 @@ TEST(GameTreeScale, HundredThousandDeepNestOfVariations)
     EXPECT_TRUE(game.Forward());
     EXPECT_TRUE(game.DeleteCurrent());  // frees the whole nest below the root
     EXPECT_EQ(game.root->ChildCount(), 1);
+}
+
+TEST(GameTreeScale, TwoHundredThousandVariationsOfOneNode)
+{
+    // (;(;B[aa])(;B[aa])...: the reader appends each variation at the end of
+    // the child list, which must not walk the list every time.
+    GameTree game;
+    GameNode* last = nullptr;
+    for (int i = 0; i < 200'000; ++i) {
+        last = Add(game.root.get(), u"B:aa");
+    }
+    EXPECT_EQ(game.root->LastChild(), last);
+    EXPECT_EQ(game.root->ChildCount(), 200'000);
+    ASSERT_TRUE(game.Forward());
+    for (int i = 0; i < 199'999; ++i) {
+        ASSERT_TRUE(game.NextVariation());
+    }
+    EXPECT_EQ(game.current, last);
+    EXPECT_TRUE(game.PromoteToMainLine());
+    EXPECT_EQ(game.root->FirstChild(), last);
+    EXPECT_TRUE(game.DeleteCurrent());
+    EXPECT_EQ(game.root->ChildCount(), 199'999);
+    EXPECT_EQ(Add(game.root.get(), u"W:bb")->PrevSibling()->GetValue(PropertyId::B), u"aa");
 }
 
 }  // namespace
