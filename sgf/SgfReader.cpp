@@ -66,7 +66,7 @@ template <typename Char>
 class SgfParser {
 public:
     SgfParser(const Char* begin, const Char* end, Decoding decoding)
-        : cursor_(begin), end_(end), decoding_(decoding) {}
+        : cursor_(begin), end_(end), decoding_(decoding), descriptors_(Descriptors()) {}
 
     // The collection grammar. False when no game parsed; games and trailing
     // text are then left as they were.
@@ -249,8 +249,8 @@ private:
     }
 
     NodeProperty& AppendProperty(GameNode& node, int length, char16_t first, char16_t second) {
-        if (length == 1) return node.AppendProperty(Descriptors().Find(first));
-        if (length == 2) return node.AppendProperty(Descriptors().Find(first, second));
+        if (length == 1) return node.AppendProperty(descriptors_.Find(first));
+        if (length == 2) return node.AppendProperty(descriptors_.Find(first, second));
         return node.AppendProperty(PropertyCatalogue::Describe(identifier_));
     }
 
@@ -289,6 +289,7 @@ private:
     const Char* cursor_;
     const Char* end_;
     Decoding decoding_;
+    const DescriptorCache& descriptors_;
     std::u16string identifier_;  // identifiers longer than two letters
     std::vector<Level> levels_;
     bool probing_ = false;

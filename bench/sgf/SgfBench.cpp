@@ -52,9 +52,6 @@ void CountedFree(void* p) {
 void FreeOutsideTiming(benchmark::State& state, std::vector<kalvano::GameCollection>& collections) {
     state.PauseTiming();
     collections.clear();
-    // glibc defers merging the freed blocks to the next large request; let
-    // that happen here too, with the freeing it belongs to.
-    std::free(std::malloc(1 << 20));
     state.ResumeTiming();
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/GameCollection.h"
+#include "model/GameDocument.h"
 #include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
 #include "tests/sgf/TreeText.h"
@@ -220,6 +221,23 @@ TEST_F(SaveTest, ReadFileRecordsNameAndEncodingAndRefusesWhatItCannotRead) {
     EXPECT_FALSE(collection.ansiEncoding);
     EXPECT_EQ(collection.fileName, Utf8ToUtf16(utf8.string()));
     EXPECT_EQ(collection.Root()->GetValue(PropertyId::C), u"\u0416");
+}
+
+TEST_F(SaveTest, OpeningAFileAdoptsItsFirstGame) {
+    const fs::path file = folder / "nine.sgf";
+    Put(file, "(;SZ[9]PW[w]PB[b];B[ee];W[cc])(;SZ[13])");
+    GameDocument document;
+    document.timeSystem = 2;
+    ASSERT_TRUE(OpenInDocument(document, file.string()));
+    EXPECT_EQ(document.board.size, 9);
+    EXPECT_EQ(document.whiteName, u"w");
+    EXPECT_EQ(document.timeSystem, 0);
+    EXPECT_EQ(document.collection.GameCount(), 2);
+    EXPECT_EQ(document.collection.Current(), document.collection.Root());
+    document.collection.Forward();
+    EXPECT_FALSE(OpenInDocument(document, (folder / "none.sgf").string()));
+    EXPECT_EQ(document.board.size, 9);
+    EXPECT_EQ(document.collection.MoveNumber(), 1);
 }
 
 }  // namespace
