@@ -118,6 +118,23 @@ TEST_F(FrameFixture, CloseWithUnsavedChangesAndCancelKeepsTheWindow) {
     EXPECT_TRUE(frame->isVisible());
 }
 
+TEST_F(FrameFixture, HandOverAsksAboutUnsavedChangesFirst) {
+    const std::u16string file = QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf").toStdU16String();
+    frame->View().document.collection.SetModified(true);
+    platform.messageAnswers = {platform::MessageAnswer::Cancel};
+    frame->ReceiveHandOver(file);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].caption, u"Открыть");
+    EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Question);
+    EXPECT_EQ(frame->View().document.board.size, 19);  // Cancel keeps the game
+    platform.messageAnswers = {platform::MessageAnswer::No};
+    frame->ReceiveHandOver(file);
+    EXPECT_EQ(frame->View().document.board.size, 9);  // No drops the changes
+    // Nothing unsaved: no question, and an empty hand-over only raises the window.
+    frame->ReceiveHandOver(u"");
+    EXPECT_EQ(platform.messages.size(), 2u);
+}
+
 TEST_F(FrameFixture, ExitCommandEndsTheEventLoopWithCodeOne) {
     frame->show();
     frame->OnCommand(CmdExit);  // posts a close request to the frame
