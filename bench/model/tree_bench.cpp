@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/GameCollection.h"
@@ -69,6 +70,24 @@ void BM_CloneLine300(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kMoves);
 }
 BENCHMARK(BM_CloneLine300);
+
+// Many variations of one node, as a file of thousands of alternatives
+// gives the reader: each appended child must cost the same however many
+// came before it (the fit below should be linear).
+void BM_AppendVariations(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        GameNode root;
+        for (int i = 0; i < count; ++i) {
+            root.AttachChild(std::make_unique<GameNode>());
+        }
+        benchmark::DoNotOptimize(root.LastChild());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_AppendVariations)->RangeMultiplier(8)->Range(1 << 9, 1 << 18)->Complexity();
 
 }  // namespace
 }  // namespace kalvano
