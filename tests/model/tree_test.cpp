@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -570,6 +571,90 @@ TEST(GameCollection, NewGameLeavesOneEmptyGameAndTheEncoding)
     EXPECT_FALSE(collection.Root()->HasChildren());
     EXPECT_EQ(collection.Root()->PropertyCount(), 0);
     EXPECT_FALSE(collection.IsModified());
+}
+
+// The links of every node agree with each other, the cursor lies on the
+// current path and the move number counts the moves down to it.
+void ExpectConsistent(const GameTree& game)
+{
+    std::vector<const GameNode*> pending{game.root.get()};
+    while (!pending.empty()) {
+        const GameNode* node = pending.back();
+        pending.pop_back();
+        const GameNode* previous = nullptr;
+        bool selectedIsChild = false;
+        for (const GameNode* c = node->FirstChild(); c; c = c->NextSibling()) {
+            ASSERT_EQ(c->Parent(), node);
+            ASSERT_EQ(c->PrevSibling(), previous);
+            selectedIsChild = selectedIsChild || c == node->SelectedChild();
+            previous = c;
+            pending.push_back(c);
+        }
+        ASSERT_EQ(node->LastChild(), previous);
+        ASSERT_EQ(selectedIsChild, node->HasChildren());
+    }
+    std::int32_t moves = 0;
+    const GameNode* n = game.root.get();
+    for (; n && n != game.current; n = n->SelectedChild()) {
+        moves += n != game.root.get() && n->HasMove() ? 1 : 0;
+    }
+    ASSERT_EQ(n, game.current) << "the cursor is off the current path";
+    ASSERT_EQ(game.moveNumber, moves + (n != game.root.get() && n->HasMove() ? 1 : 0));
+}
+
+TEST(GameTree, RandomEditsAndStepsKeepTheCursorAndLinksConsistent)
+{
+    std::mt19937 random(1222);
+    for (int round = 0; round < 40; ++round) {
+        GameTree game;
+        for (int step = 0; step < 400; ++step) {
+            const auto op = random() % 13;
+            switch (op) {
+            case 0:
+            case 1: {
+                // A new node at the cursor, with a move or (sometimes) none.
+                GameNode* child = game.current->AddChild();
+                if (random() % 4 != 0) {
+                    child->AddValue(random() % 2 ? PropertyId::B : PropertyId::W, u"aa");
+                }
+                if (random() % 2) {
+                    game.Forward();
+                }
+                break;
+            }
+            case 2: game.Back(); break;
+            case 3: game.Forward(); break;
+            case 4: game.Back(static_cast<std::int32_t>(random() % 5)); break;
+            case 5: game.Forward(static_cast<std::int32_t>(random() % 5)); break;
+            case 6: game.GoToEnd(); break;
+            case 7: game.GoToMove(static_cast<std::int32_t>(random() % 12)); break;
+            case 8: game.NextVariation(); break;
+            case 9: game.StartOfVariation(); break;
+            case 10:
+                game.PromoteToMainLine();
+                ASSERT_TRUE(game.IsOnMainLine());
+                break;
+            case 11:
+                if (random() % 3 == 0) {
+                    game.DeleteCurrent();
+                }
+                break;
+            default: {
+                // A jump to some node of the current path.
+                std::vector<const GameNode*> path;
+                for (const GameNode* n = game.root.get(); n; n = n->SelectedChild()) {
+                    path.push_back(n);
+                }
+                ASSERT_TRUE(game.GoToNodeOnPath(path[random() % path.size()]));
+                break;
+            }
+            }
+            ExpectConsistent(game);
+            if (testing::Test::HasFatalFailure()) {
+                FAIL() << "round " << round << ", step " << step << ", operation " << op;
+            }
+        }
+    }
 }
 
 // Long lines and deep nests must be freed, copied and walked without deep
