@@ -107,6 +107,30 @@ TEST(DrawClocks, BlackClockMovesRightAfterWhiteOvertime) {
     }
 }
 
+TEST(DrawTimeOfDay, ColonBlinksWithTheSeconds) {
+    const std::uint16_t clock = Image::ToRgb565(kDefaultColors[static_cast<int>(Clr::Clock)]);
+    for (int second : {10, 11}) {
+        BoardRenderer r = test::MakeRenderer(240, 268, 19);
+        BoardScene scene = BoardScene::Empty(19);
+        scene.hour = 9;
+        scene.minute = 5;
+        scene.second = second;
+        r.Paint(scene, ViewState{});
+        EXPECT_EQ(r.PixelAt(240 - 46, 5) == clock, second % 2 == 0) << second;
+        EXPECT_EQ(r.PixelAt(240 - 46, 9) == clock, second % 2 == 0) << second;
+    }
+    // Not while the strip shows the game, nor with the clock switched off.
+    for (bool game : {true, false}) {
+        BoardRenderer r = test::MakeRenderer(240, 268, 19);
+        BoardScene scene = BoardScene::Empty(19);
+        ViewState state;
+        state.statusShowsGame = game;
+        state.showClock = false;
+        r.Paint(scene, state);
+        EXPECT_NE(r.PixelAt(240 - 46, 5), clock);
+    }
+}
+
 TEST(BreakIntoLines, WordsWrapAtTheWidth) {
     auto lines = BreakIntoLines(u"one two three four\nfive", 60, SixPerChar);  // 10 characters a line
     const std::vector<std::u16string> expected = {u"one two", u"three four", u"five"};
