@@ -1,10 +1,13 @@
 #pragma once
 
 // The twenty colours the board view draws with, by their index in the
-// colour scheme (0x00BBGGRR values, red in the lowest byte).
+// colour scheme (0x00BBGGRR values, red in the lowest byte), named as the
+// settings store names them (clrStatusbar is Clr::Statusbar).
 
 #include <array>
 #include <cstdint>
+
+#include "settings/ColorScheme.h"
 
 namespace kalvano {
 
@@ -33,11 +36,14 @@ enum class Clr : int {
 
 using ColorValues = std::array<std::uint32_t, 20>;
 
-inline constexpr ColorValues kDefaultColors = {
-    0x00660000, 0x00CEAFAF, 0x00FFFFFF, 0x0000FFFF, 0x00CEAFAF, 0x00FFFFFF, 0x00666666,
-    0x0004A0F4, 0x00084860, 0x00000000, 0x000000FF, 0x0000FF00, 0x00FFBBBB, 0x00660000,
-    0x00FFFFFF, 0x00000000, 0x00FF0000, 0x00000000, 0x00C0C0C0, 0x00000000,
-};
+// The scheme's defaults, taken from the settings' own table so that the two
+// can never disagree.
+inline const ColorValues kDefaultColors = [] {
+    const ColorScheme scheme;
+    ColorValues values{};
+    for (int i = 0; i < ColorScheme::kCount; ++i) values[i] = scheme[i];
+    return values;
+}();
 
 inline std::uint32_t ColorOf(const ColorValues& colors, Clr which) { return colors[static_cast<int>(which)]; }
 
