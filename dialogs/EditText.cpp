@@ -38,7 +38,8 @@ void SetFieldText(QWidget* field, std::u16string_view text) {
         line->setText(ToQString(text));
         line->setCursorPosition(0);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(field)) {
-        edit->setPlainText(ToQString(text));
+        // A CR LF pair is one line break, as the SGF text writes them.
+        edit->setPlainText(ToQString(WithLineFeeds(text)));
     } else {
         return;
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -39,7 +40,8 @@ inline const bool kQtAppRegistered = (::testing::AddGlobalTestEnvironment(new Qt
 inline QApplication& App() { return QtAppEnvironment::Get(); }
 
 // Runs action once the next modal dialog is up (for the Show functions,
-// which block until the dialog ends).
+// which block until the dialog ends). A dialog the action left open is
+// closed after two seconds, so that a failing test fails instead of hanging.
 inline void WhenModal(std::function<void(QWidget* dialog)> action) {
     auto* timer = new QTimer(&App());
     timer->setInterval(5);
@@ -48,7 +50,14 @@ inline void WhenModal(std::function<void(QWidget* dialog)> action) {
         if (!modal || !modal->isVisible()) return;
         timer->stop();
         timer->deleteLater();
+        QPointer<QWidget> shown = modal;
         action(modal);
+        QTimer::singleShot(2000, [shown] {
+            if (shown && shown->isVisible() && QApplication::activeModalWidget() == shown) {
+                ADD_FAILURE() << "dialog left open";
+                shown->close();
+            }
+        });
     });
     timer->start();
 }
