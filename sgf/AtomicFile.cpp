@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <utility>
 
 namespace kalvano {
 namespace {
@@ -75,6 +78,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
     struct stat old;
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) return false;
+    // Renaming needs only the folder's permission; a file the user may not
+    // write stays refused, as writing into it would be.
+    if (existed && ::access(target.c_str(), W_OK) != 0) return false;
 
     std::random_device seed;
     std::mt19937_64 random(seed() ^ (static_cast<uint64_t>(::getpid()) << 32));

@@ -10,8 +10,8 @@ namespace kalvano {
 // to a new file in the same folder, are flushed to disk, and the new file is
 // renamed over the target. An existing target keeps its permission bits (and
 // its owner where the system allows); a symbolic link keeps pointing at the
-// file it named, which is the one replaced. False when any step fails; the
-// temporary file is then removed.
+// file it named, which is the one replaced. False when any step fails, and
+// for a file the user may not write; the temporary file is then removed.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // Reads the whole file in one go; false when it cannot be opened or read.
