@@ -6,22 +6,6 @@
 
 namespace kalvano {
 
-namespace {
-
-// Does the node hold exactly this one value for the property? Then writing
-// it again would change nothing but the modified flag.
-bool HoldsOnly(const GameNode& node, PropertyId id, const std::u16string& text)
-{
-    const std::int32_t index = node.FindProperty(id);
-    if (index < 0) {
-        return false;
-    }
-    const auto& values = node.Properties()[static_cast<std::size_t>(index)].values;
-    return values.size() == 1 && values.front() == text;
-}
-
-}  // namespace
-
 bool GameDocument::SetResult(double margin, StoneColor winner)
 {
     GameNode* root = collection.Root();
@@ -78,7 +62,7 @@ void GameDocument::ApplyGameInfo(const GameInfoTexts& texts)
             // A second copy read from a file would otherwise show up again.
             while (root->RemoveProperty(id)) {
             }
-        } else if (!HoldsOnly(*root, id, texts[i])) {
+        } else {
             root->SetValue(id, texts[i]);
         }
     }
@@ -94,11 +78,7 @@ std::u16string GameDocument::Comment() const
 
 void GameDocument::SetComment(const std::u16string& text)
 {
-    const GameNode* node = collection.Current();
-    if (node == nullptr || HoldsOnly(*node, PropertyId::C, text) ||
-        (text.empty() && node->FindProperty(PropertyId::C) < 0)) {
-        return;  // nothing would change but the modified flag
-    }
+    // An empty text is kept as an empty comment, also where there was none.
     collection.SetCurrentValue(PropertyId::C, text);
 }
 

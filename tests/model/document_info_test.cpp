@@ -84,29 +84,36 @@ TEST(DocumentGameInfo, OkWritesRemovesAndRereads)
     EXPECT_EQ(doc.board.komi, 0.0f);
 }
 
-TEST(DocumentGameInfo, OkWithoutChangesModifiesNothing)
+TEST(DocumentGameInfo, OkWithoutChangesWritesTheSameTexts)
 {
+    // OK writes every non-empty field back, so the record stays as it was
+    // and the game counts as edited.
     GameDocument doc;
     LoadGame(doc, "(;SZ[9]KM[6.5]PW[Ann]PB[Bob]DT[2024-01-01];B[aa])");
     ASSERT_TRUE(doc.GoToEnd());
     doc.ApplyGameInfo(doc.ReadGameInfo());
-    EXPECT_FALSE(doc.collection.IsModified());
+    EXPECT_EQ(NodeText(*doc.collection.Root()), "SZ[9]KM[6.5]PW[Ann]PB[Bob]DT[2024-01-01]");
+    EXPECT_TRUE(doc.collection.IsModified());
     EXPECT_EQ(doc.board.ColorAt(0, 0), StoneColor::Black);
 }
 
 TEST(DocumentGameInfo, CommentAndVariationStyle)
 {
     GameDocument doc;
-    LoadGame(doc, "(;SZ[9];B[aa]C[first])");
+    LoadGame(doc, "(;SZ[9];B[aa]C[first];W[bb])");
     EXPECT_EQ(doc.Comment(), u"");
     EXPECT_TRUE(doc.ShowVariationMarks());
     ASSERT_TRUE(doc.Forward());
     EXPECT_EQ(doc.Comment(), u"first");
-    doc.SetComment(u"first");
-    EXPECT_FALSE(doc.collection.IsModified());
     doc.SetComment(u"");
     EXPECT_EQ(NodeText(*doc.collection.Current()), "B[aa]C[]");
     EXPECT_TRUE(doc.collection.IsModified());
+    // An empty comment is stored as one also on a node that had none.
+    ASSERT_TRUE(doc.Forward());
+    doc.SetComment(u"");
+    EXPECT_EQ(NodeText(*doc.collection.Current()), "W[bb]C[]");
+    doc.SetComment(u"second\nline");
+    EXPECT_EQ(NodeText(*doc.collection.Current()), "W[bb]C[second\nline]");
 
     struct StyleCase {
         const char* root;
