@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -31,7 +32,22 @@ bool gCounting = false;
 long long gHeapNow = 0;
 long long gHeapPeak = 0;
 
+// What-if for the tree's storage: while gArena is set, allocations are cut
+// from one region and never freed one by one (as a pooled or arena layout of
+// the tree would store them); the region is reset between runs.
+bool gArena = false;
+char* gArenaBase = nullptr;
+char* gArenaPos = nullptr;
+char* gArenaEnd = nullptr;
+
 void* CountedAlloc(std::size_t size) {
+    if (gArena) {
+        char* p = gArenaBase + ((gArenaPos - gArenaBase + 15) & ~static_cast<std::ptrdiff_t>(15));
+        if (p + size <= gArenaEnd) {
+            gArenaPos = p + size;
+            return p;
+        }
+    }
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr) throw std::bad_alloc();
     if (gCounting) {
@@ -43,6 +59,7 @@ void* CountedAlloc(std::size_t size) {
 
 void CountedFree(void* p) {
     if (p == nullptr) return;
+    if (static_cast<char*>(p) >= gArenaBase && static_cast<char*>(p) < gArenaEnd) return;
     if (gCounting) gHeapNow -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
 }
@@ -192,6 +209,42 @@ void BM_ReadCollection(benchmark::State& state, const char* name) {
     state.counters["peak_x_file"] = static_cast<double>(peak) / static_cast<double>(bytes.size());
 }
 
+// The same read with the tree's storage cut from one region instead of
+// taken from malloc piece by piece: how fast the reader runs, and how much the
+// tree needs without per-allocation overhead, if the tree were stored pooled.
+void BM_ReadCollectionPooledWhatIf(benchmark::State& state, const char* name) {
+    const std::string& bytes = Collection(name);
+    if (bytes.empty()) {
+        state.SkipWithError("collection file missing");
+        return;
+    }
+    if (gArenaBase == nullptr) {
+        constexpr std::size_t kRegion = std::size_t(1) << 30;
+        gArenaBase = static_cast<char*>(std::malloc(kRegion));
+        if (gArenaBase == nullptr) {
+            state.SkipWithError("no memory for the region");
+            return;
+        }
+        gArenaEnd = gArenaBase + kRegion;
+    }
+    std::size_t used = 0;
+    for (auto _ : state) {
+        gArenaPos = gArenaBase;
+        gArena = true;
+        auto* collection = new GameCollection;
+        ReadBytes(*collection, bytes);
+        gArena = false;
+        used = static_cast<std::size_t>(gArenaPos - gArenaBase);
+        state.PauseTiming();
+        delete collection;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(bytes.size()));
+    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(bytes.size()) / 1e6,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["stored_x_file"] = static_cast<double>(used) / static_cast<double>(bytes.size());
+}
+
 void BM_WriteCollection(benchmark::State& state, const char* name) {
     const std::string& bytes = Collection(name);
     GameCollection collection;
@@ -242,6 +295,12 @@ BENCHMARK(BM_ReadBulk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriteBulk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ReadCollection, yenw, "yenw-ai-all-concatenated.sgf")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ReadCollection, gnugo_goban, "gnugo-goban-all-concatenated.sgf")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ReadCollectionPooledWhatIf, yenw, "yenw-ai-all-concatenated.sgf")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ReadCollectionPooledWhatIf, gnugo_goban, "gnugo-goban-all-concatenated.sgf")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_WriteCollection, yenw, "yenw-ai-all-concatenated.sgf")->Unit(benchmark::kMillisecond)->MinTime(2.0);
