@@ -1,0 +1,263 @@
+// The options dialog's four pages and the key capture dialog on real
+// widgets; the key bindings are written to a settings store of the test's
+// own.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/QtText.h"
+#include "settings/Settings.h"
+#include "settings/ui/KeyCaptureDialog.h"
+#include "settings/ui/OptionsDialog.h"
+#include "tests/dialogs/QtTestApp.h"
+
+namespace kalvano {
+namespace {
+
+using platform::FromQString;
+
+constexpr int kDelete = 8;
+constexpr int kPass = 9;
+constexpr int kButton1Position = 6;  // "Кнопка 1", code 193
+
+class OptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::App();
+        char pattern[] = "/tmp/kalvano-options-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+        setenv("XDG_CONFIG_HOME", pattern, 1);
+        values.keys = &keys;
+        values.engineFound = true;
+        values.engineEnabled = true;
+    }
+    void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(home);
+    }
+    static std::u16string Entry(const KeysPage& page, int action) {
+        return FromQString(page.Actions()->item(action)->text());
+    }
+
+    std::filesystem::path home;
+    KeyBindings keys;
+    OptionsDialog values;
+};
+
+TEST_F(OptionsTest, FourTabsWithViewFirstAndTheTreeBoxGreyed) {
+    values.treeShown = true;
+    values.showClock = false;
+    OptionsWindow w(values, nullptr);
+    ASSERT_EQ(w.Tabs()->count(), 4);
+    const char* names[] = {"Вид", "Цвета", "Кнопки", "Модули"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(w.Tabs()->tabText(i), QString::fromUtf8(names[i]));
+    EXPECT_EQ(w.Tabs()->currentIndex(), 0);
+    QCheckBox* tree = w.View().Box(1076);
+    EXPECT_FALSE(tree->isEnabled());
+    EXPECT_TRUE(tree->isChecked());
+    QTest::mouseClick(tree, Qt::LeftButton);
+    EXPECT_TRUE(tree->isChecked());
+    w.View().Box(1073)->setChecked(false);
+    OptionsDialog out = values;
+    w.Read(out);
+    EXPECT_FALSE(out.showVariants);
+    EXPECT_FALSE(out.showClock);
+    EXPECT_TRUE(out.showCoordinates);
+    EXPECT_TRUE(out.treeShown);
+}
+
+TEST_F(OptionsTest, KeysPageBindsAKeyToOneActionOnly) {
+    KeysPage page(keys, {}, nullptr);
+    EXPECT_EQ(Entry(page, 2), u"Назад - [Влево]");
+    EXPECT_EQ(Entry(page, 0), u"В начало");
+    EXPECT_EQ(page.Actions()->currentRow(), 0);
+    EXPECT_EQ(page.KeyList()->currentIndex(), 0);  // "Нет"
+
+    page.Actions()->setCurrentRow(kDelete);
+    page.KeyList()->setCurrentIndex(kButton1Position);
+    EXPECT_EQ(Entry(page, kDelete), u"Удалить - [Кнопка 1]");
+    page.Actions()->setCurrentRow(kPass);
+    EXPECT_EQ(page.KeyList()->currentIndex(), 0);
+    page.KeyList()->setCurrentIndex(kButton1Position);
+    EXPECT_EQ(Entry(page, kPass), u"Пас - [Кнопка 1]");
+    EXPECT_EQ(Entry(page, kDelete), u"Удалить");
+    KeyBindings out = page.Bindings();
+    EXPECT_EQ(out.Code(kPass), 193);
+    EXPECT_EQ(out.Code(kDelete), 0);
+
+    // "Нет" removes the selected action's key.
+    page.KeyList()->setCurrentIndex(0);
+    EXPECT_EQ(Entry(page, kPass), u"Пас");
+    EXPECT_EQ(page.Bindings().Code(kPass), 0);
+}
+
+TEST_F(OptionsTest, CapturedKeyWithoutANameShowsUnknown) {
+    int captures = 0;
+    KeysPage page(keys, [&](QWidget*) { ++captures; return 27; }, nullptr);
+    page.Actions()->setCurrentRow(kPass);
+    page.Capture();
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(Entry(page, kPass), u"Пас - [Неизвестно]");
+    EXPECT_EQ(page.KeyList()->currentIndex(), -1);
+    EXPECT_EQ(page.KeyList()->placeholderText(), QString::fromUtf8("Неизвестно"));
+    EXPECT_EQ(page.Bindings().Code(kPass), 27);
+    // Capturing the left arrow takes it from "Назад".
+    KeysPage arrows(keys, [](QWidget*) { return 37; }, nullptr);
+    arrows.Actions()->setCurrentRow(kPass);
+    QListWidget* list = arrows.Actions();
+    QRect r = list->visualItemRect(list->item(kPass));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(Entry(arrows, kPass), u"Пас - [Влево]");
+    EXPECT_EQ(Entry(arrows, 2), u"Назад");
+    EXPECT_EQ(arrows.KeyList()->currentIndex(), 1);
+}
+
+TEST_F(OptionsTest, ReleaseAndReleaseAll) {
+    KeysPage page(keys, {}, nullptr);
+    page.Actions()->setCurrentRow(2);
+    page.Release();
+    EXPECT_EQ(Entry(page, 2), u"Назад");
+    EXPECT_EQ(page.KeyList()->currentIndex(), 0);
+    page.Actions()->setCurrentRow(5);
+    page.ReleaseAll();
+    EXPECT_EQ(page.Actions()->currentRow(), 5);
+    for (int a = 0; a < KeyBindings::kActionCount; ++a) {
+        EXPECT_EQ(Entry(page, a), std::u16string(KeyBindings::ActionName(a)));
+        EXPECT_EQ(page.Bindings().Code(a), 0);
+    }
+}
+
+TEST_F(OptionsTest, KeysReachTheBindingsAndTheStoreOnlyOnOk) {
+    const KeyBindings before = keys;
+    test::WhenModal([](QWidget* d) {
+        auto* w = static_cast<OptionsWindow*>(d);
+        w->Keys().ReleaseAll();
+        w->Colors().TrackBar(0)->setValue(1);
+        w->View().Box(1072)->setChecked(false);
+        w->Get<QPushButton>(kDialogCancel)->click();
+    });
+    OptionsDialog copy = values;
+    EXPECT_EQ(values.Show(nullptr), kDialogCancel);
+    EXPECT_EQ(keys, before);
+    EXPECT_EQ(values.colors, copy.colors);
+    EXPECT_EQ(values.showCoordinates, copy.showCoordinates);
+    EXPECT_FALSE(std::filesystem::exists(home / "Kalvano"));
+
+    test::WhenModal([](QWidget* d) {
+        auto* w = static_cast<OptionsWindow*>(d);
+        w->Keys().Actions()->setCurrentRow(kPass);
+        w->Keys().KeyList()->setCurrentIndex(kButton1Position);
+        w->Get<QPushButton>(kDialogOk)->click();
+    });
+    EXPECT_EQ(values.Show(nullptr), kDialogOk);
+    EXPECT_EQ(keys.Code(kPass), 193);
+    StartupSettings stored;
+    ASSERT_TRUE(ReadStartupSettings(stored));
+    EXPECT_EQ(stored.keys.Code(kPass), 193);
+    EXPECT_EQ(stored.keys.Code(2), 37);
+}
+
+TEST_F(OptionsTest, CaptureDialogTakesEveryKeyAndCancelOnlyByItsButton) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> act;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Escape", [](QWidget* d) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape); }, 27},
+        {"Enter", [](QWidget* d) { QTest::keyClick(d->findChild<QPushButton*>(), Qt::Key_Return); }, 13},
+        {"Space", [](QWidget* d) { QTest::keyClick(d->findChild<QPushButton*>(), Qt::Key_Space); }, 32},
+        {"Letter", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Q); }, 'Q'},
+        {"Launch0", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Launch0); }, 193},
+        {"ShiftThenArrow", [](QWidget* d) {
+             QTest::keyClick(d, Qt::Key_Shift);
+             QTest::keyClick(d, Qt::Key_Down);
+         }, 40},
+        {"Cancel", [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>(), Qt::LeftButton); }, 0},
+    };
+    for (const Case& c : cases) {
+        test::WhenModal(c.act);
+        EXPECT_EQ(KeyCaptureDialog::Show(nullptr), c.expected) << c.name;
+    }
+}
+
+TEST_F(OptionsTest, RedTrackBarTurnsTheSwatchPureRed) {
+    ColorsPage page(values.colors, nullptr);
+    page.show();
+    page.SelectItem(3);
+    page.TrackBar(1)->setValue(0);
+    page.TrackBar(2)->setValue(0);
+    page.TrackBar(0)->setValue(255);
+    EXPECT_EQ(page.Colors()[3], 0x0000FFu);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(page.Spin(c)->value(), page.TrackBar(c)->value());
+    EXPECT_EQ(page.Preview()->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QListWidget* list = page.List();
+    QRect row = list->visualItemRect(list->item(3));
+    QImage shot = list->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(row.left() + row.height() / 2, row.center().y())), QColor(255, 0, 0));
+
+    // Typing into a spin moves its track bar and the colour.
+    page.Spin(2)->setValue(128);
+    EXPECT_EQ(page.TrackBar(2)->value(), 128);
+    EXPECT_EQ(page.Colors()[3], 0x8000FFu);
+    // Choosing another item shows its colour, without changing either.
+    page.SelectItem(0);
+    EXPECT_EQ(page.Spin(2)->value(), ColorScheme::Blue(values.colors[0]));
+    EXPECT_EQ(page.Colors()[0], values.colors[0]);
+    EXPECT_EQ(page.Colors()[3], 0x8000FFu);
+}
+
+TEST_F(OptionsTest, DefaultColoursResetEighteenItemsAndKeepTheTreeColours) {
+    ColorScheme scheme;
+    for (int i = 0; i < ColorScheme::kCount; ++i) scheme[i] = 0x123456;
+    values.colors = scheme;
+    OptionsWindow w(values, nullptr);
+    EXPECT_EQ(w.Colors().List()->count(), 18);
+    w.Colors().SelectItem(7);
+    QTest::mouseClick(w.Colors().Get<QPushButton>(1083), Qt::LeftButton);
+    OptionsDialog out = values;
+    w.Read(out);
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(out.colors[i], ColorScheme::Defaults()[i]) << i;
+    EXPECT_EQ(out.colors[18], 0x123456u);
+    EXPECT_EQ(out.colors[19], 0x123456u);
+    EXPECT_EQ(w.Colors().Spin(0)->value(), ColorScheme::Red(ColorScheme::Defaults()[7]));
+}
+
+TEST_F(OptionsTest, ModulesPageShowsTheEngineOnlyWhenFound) {
+    {
+        OptionsWindow w(values, nullptr);
+        QListWidget* list = w.Modules().List();
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), QString("GNU Go"));
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        EXPECT_TRUE(list->item(0)->isSelected());
+        list->item(0)->setCheckState(Qt::Unchecked);
+        OptionsDialog out = values;
+        w.Read(out);
+        EXPECT_FALSE(out.engineEnabled);
+    }
+    values.engineFound = false;
+    values.engineEnabled = true;
+    OptionsWindow w(values, nullptr);
+    EXPECT_EQ(w.Modules().List()->count(), 0);
+    OptionsDialog out = values;
+    w.Read(out);
+    EXPECT_FALSE(out.engineEnabled);
+}
+
+}  // namespace
+}  // namespace kalvano
