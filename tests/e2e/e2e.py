@@ -437,3 +437,124 @@ def navigation_buttons(picture):
     top = picture.height - BOARD_HEIGHT
     y_from, y_to = top - 20, top - 6
     return [(x, (y_from + y_to) // 2) for x in icon_columns(picture, y_from, y_to)]
+
+
+# --- installed trees --------------------------------------------------------
+
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def read_desktop_entry(path, group):
+    """The keys of one group of a desktop-entry style file."""
+    keys = {}
+    current = None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                current = line.strip("[]")
+            elif current == group and "=" in line and not line.startswith("#"):
+                key, value = line.split("=", 1)
+                keys[key.strip()] = value.strip()
+    return keys
+
+
+def check_installed_tree(session, prefix, game, label):
+    """Checks a tree installed under prefix (bin/, share/): the files are
+    there and well formed, the installed program opens game in a window,
+    and the installed thumbnailer draws the game's final position."""
+    share = os.path.join(prefix, "share")
+    app = os.path.join(prefix, "bin", "kalvano")
+    tool = os.path.join(prefix, "bin", "kalvano-tool")
+    for path in (app, tool):
+        check(os.access(path, os.X_OK), "%s is not an installed program" % path)
+    for relative in ("applications/kalvano.desktop", "mime/packages/kalvano.xml",
+                     "thumbnailers/kalvano.thumbnailer", "man/man6/kalvano.6", "man/man1/kalvano-tool.1"):
+        check(os.path.isfile(os.path.join(share, relative)), "%s not installed" % relative)
+    for size in ICON_SIZES:
+        icon = os.path.join(share, "icons", "hicolor", "%dx%d" % (size, size), "apps", "kalvano.png")
+        check(os.path.isfile(icon), "no %d px icon" % size)
+        picture = Picture.load(icon)
+        check((picture.width, picture.height) == (size, size),
+              "the %d px icon is %dx%d" % (size, picture.width, picture.height))
+
+    desktop = os.path.join(share, "applications", "kalvano.desktop")
+    entry = read_desktop_entry(desktop, "Desktop Entry")
+    for key, value in (("Type", "Application"), ("Name", "Kalvano"), ("Exec", "kalvano %f"),
+                       ("Icon", "kalvano"), ("MimeType", "application/x-go-sgf;")):
+        check(entry.get(key) == value, "desktop entry %s=%r, expected %r" % (key, entry.get(key), value))
+    for key in ("GenericName", "Comment"):
+        check(any("\u0400" <= c <= "\u04ff" for c in entry.get(key, "")), "desktop entry %s is not in Russian" % key)
+    validator = shutil.which("desktop-file-validate")
+    if validator:
+        result = subprocess.run([validator, desktop], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        check(result.returncode == 0 and not result.stdout.strip(),
+              "desktop-file-validate: %s" % result.stdout.decode(errors="replace"))
+    else:
+        print("note: desktop-file-validate not found (package desktop-file-utils); entry not validated")
+
+    updater = shutil.which("update-mime-database")
+    if updater:
+        data = os.path.join(session.root, "data-" + label)
+        mime = os.path.join(data, "mime")
+        shutil.copytree(os.path.join(share, "mime"), mime)
+        result = subprocess.run([updater, mime], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                env=dict(os.environ, XDG_DATA_DIRS=data, XDG_DATA_HOME=data))
+        check(result.returncode == 0 and not result.stdout.strip(),
+              "update-mime-database: %s" % result.stdout.decode(errors="replace"))
+        with open(os.path.join(mime, "globs2")) as f:
+            globs = f.read()
+        check("application/x-go-sgf:*.sgf" in globs, "*.sgf not registered as application/x-go-sgf:\n" + globs)
+    else:
+        print("note: update-mime-database not found (package shared-mime-info); mime package not checked")
+
+    for page in ("man/man6/kalvano.6", "man/man1/kalvano-tool.1"):
+        groff = shutil.which("groff")
+        if groff:
+            result = subprocess.run([groff, "-man", "-Tutf8", "-ww", "-z", os.path.join(share, page)],
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            check(result.returncode == 0 and not result.stdout.strip(),
+                  "groff on %s: %s" % (page, result.stdout.decode(errors="replace")))
+
+    # The installed program, found on PATH as the desktop entry runs it.
+    env = dict(session.env, PATH=os.path.join(prefix, "bin") + os.pathsep + session.env.get("PATH", ""))
+    program = session.spawn(["kalvano", game], "installed-" + label, env=env)
+    window = session.main_window(program)
+    _, shot = session.settle(window, "installed-" + label)
+    expected = session.render(tool, game, "installed-" + label)
+    differing = board_area(shot).differing_rows(expected)
+    check(all(row < 16 for row in differing),
+          "the installed program does not show the game (rows %s differ)" % differing[:20])
+    program.terminate()
+    program.wait(10)
+
+    # The thumbnailer, run as a file manager runs it: %i the file, %s the
+    # largest side, %o the picture to write.
+    thumbnailer = read_desktop_entry(os.path.join(share, "thumbnailers", "kalvano.thumbnailer"), "Thumbnailer Entry")
+    check(thumbnailer.get("MimeType") == "application/x-go-sgf;", "thumbnailer MimeType %r" % thumbnailer.get("MimeType"))
+    check(shutil.which(thumbnailer.get("TryExec", ""), path=env["PATH"]), "thumbnailer TryExec not found")
+    for size in (128, 256):
+        out = os.path.join(session.artifacts, "thumbnail-%s-%d.png" % (label, size))
+        command = [word.replace("%i", game).replace("%s", str(size)).replace("%o", out)
+                   for word in thumbnailer["Exec"].split()]
+        # A file manager's thumbnailer runs without Qt settings of its own.
+        thumb_env = {k: v for k, v in env.items() if not k.startswith("QT_")}
+        result = subprocess.run(command, env=thumb_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+        check(result.returncode == 0, "thumbnailer %s failed: %s" % (command, result.stderr.decode(errors="replace")))
+        picture = Picture.load(out)
+        check(picture.width <= size and picture.height <= size and max(picture.width, picture.height) == size,
+              "a %d px thumbnail is %dx%d" % (size, picture.width, picture.height))
+        assert_not_blank(picture, "the %d px thumbnail" % size)
+        sized = ["--size", "%dx%d" % (picture.width, picture.height)]
+        final = render_args(session, tool, [game, "--move", "1000000"] + sized, "final-%s-%d" % (label, size))
+        start = render_args(session, tool, [game] + sized, "start-%s-%d" % (label, size))
+        check(picture.data == final.data, "the %d px thumbnail is not the game's final position" % size)
+        check(picture.data != start.data, "the %d px thumbnail shows the start position" % size)
+
+
+def render_args(session, tool, args, label):
+    path = os.path.join(session.artifacts, "render-%s.png" % label)
+    result = subprocess.run([tool, "render"] + args + ["-o", path], env=dict(session.env, QT_QPA_PLATFORM="offscreen"),
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+    check(result.returncode == 0, "kalvano-tool render failed: %s" % result.stderr.decode(errors="replace"))
+    return Picture.load(path)
