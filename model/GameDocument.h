@@ -191,7 +191,10 @@ public:
     // rebuilds the position.
     void ApplyGameInfo(const GameInfoTexts& texts);
 
+    // The current node's comment (its first C value), empty when none.
     std::u16string Comment() const;
+    // Stores the text as the current node's comment; an empty text becomes
+    // an empty comment, not a removed one.
     void SetComment(const std::u16string& text);
 
     bool ShowVariationMarks() const;
