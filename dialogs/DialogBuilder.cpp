@@ -62,7 +62,15 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, const DialogUnit
         label->setAlignment(HorizontalAlignment(c.style) | Qt::AlignTop);
         return label;
     }
-    case ControlKind::GroupBox: return new QGroupBox(text, parent);
+    case ControlKind::GroupBox: {
+        auto* group = new QGroupBox(text, parent);
+        // The frame's top line runs through the middle of the title, as
+        // the layouts expect: the controls inside start right below it.
+        group->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
+        return group;
+    }
     case ControlKind::Button:
     case ControlKind::DefaultButton: {
         auto* button = new QPushButton(parent);
@@ -100,7 +108,6 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, const DialogUnit
     case ControlKind::ListView: {
         auto* list = new QListWidget(parent);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setUniformItemSizes(true);
         return list;
     }
     case ControlKind::TabControl: return new QTabWidget(parent);
@@ -245,6 +252,17 @@ void TemplateDialog::CentreOverOwner() {
 int TemplateDialog::Run() {
     CentreOverOwner();
     return exec() == kDialogOk ? kDialogOk : kDialogCancel;
+}
+
+void WidenToContents(QWidget* comboBox, int maxRight) {
+    auto* combo = qobject_cast<QComboBox*>(comboBox);
+    if (!combo) return;
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    int wanted = combo->sizeHint().width();
+    QRect r = combo->geometry();
+    if (wanted <= r.width()) return;
+    r.setWidth(std::max(r.width(), std::min(wanted, maxRight - r.x())));
+    combo->setGeometry(r);
 }
 
 void NudgeControl(QWidget* control, int dx, int dy, int dwidth, int dheight) {

@@ -48,6 +48,9 @@ public:
         return qobject_cast<T*>(Control(id));
     }
     const DialogUnits& Units() const { return units_; }
+    // The page's fixed size, so that a tab control makes room for it.
+    QSize sizeHint() const override { return size(); }
+    QSize minimumSizeHint() const override { return size(); }
 
 private:
     DialogUnits units_;
@@ -89,6 +92,10 @@ private:
 // Moves a control by a number of pixels, as the dialogs nudge a few
 // controls after creation.
 void NudgeControl(QWidget* control, int dx, int dy, int dwidth, int dheight);
+
+// Widens a drop-down list whose longest entry this system's font cuts
+// off, up to the right edge given (in the parent's pixels).
+void WidenToContents(QWidget* comboBox, int maxRight);
 
 // The owner a dialog is shown over when the caller names none.
 QWidget* DefaultOwner();

@@ -128,6 +128,9 @@ NewGameWindow::NewGameWindow(const NewGameDialog& values, QWidget* owner)
     NudgeControl(MainTimePicker(), -6, 0, 6, 0);
     NudgeControl(OvertimePicker(), -6, 0, 6, 0);
 
+    // "Канадское" is wider in this system's font than the list was made for.
+    WidenToContents(systems, Control(MainTimeLabel)->x());
+
     ApplyTimeSystemRule();
     ApplyBoardSizeRule();
     connect(systems, &QComboBox::currentIndexChanged, this, [this] { ApplyTimeSystemRule(); });
