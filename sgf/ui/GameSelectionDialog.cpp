@@ -43,12 +43,11 @@ bool GameSelectionWindow::OnOk() {
     return true;
 }
 
-int ChooseGame(GameDocument& document, QWidget* owner) {
+bool ChooseGame(GameDocument& document, QWidget* owner) {
     GameSelectionWindow window(document.collection, owner);
-    int result = window.Run();
-    if (result == kDialogOk && window.Chosen() && document.collection.SelectGame(*window.Chosen()))
-        document.AdoptCurrentGame(false);
-    return result;
+    if (window.Run() != kDialogOk || !window.Chosen()) return false;
+    if (!document.collection.SelectGame(*window.Chosen())) return false;
+    return document.AdoptCurrentGame(false);
 }
 
 }  // namespace kalvano

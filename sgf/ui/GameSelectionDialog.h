@@ -33,9 +33,9 @@ private:
     std::optional<int> chosen_;
 };
 
-// "Выбрать игру": after OK with a line chosen, that game is current and the
-// document has adopted it (the time system stays). Returns kDialogOk or
-// kDialogCancel.
-int ChooseGame(GameDocument& document, QWidget* owner);
+// "Выбрать игру": true after OK with a line chosen: that game is current
+// and the document has adopted it (the time system stays). False after
+// Cancel, or OK with no line selected; nothing changed.
+bool ChooseGame(GameDocument& document, QWidget* owner);
 
 }  // namespace kalvano

@@ -167,7 +167,7 @@ TEST_F(SgfUiTest, DoubleClickChoosesAndAdoptsTheGame) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
     });
-    EXPECT_EQ(ChooseGame(document, nullptr), kDialogOk);
+    EXPECT_TRUE(ChooseGame(document, nullptr));
     EXPECT_EQ(document.CurrentGameIndex(), 2);
     EXPECT_EQ(document.board.size, 19);
     EXPECT_EQ(document.blackName, u"Only black");
@@ -180,14 +180,14 @@ TEST_F(SgfUiTest, SelectionOkWithoutALineAndCancelChangeNothing) {
         w->List()->setCurrentRow(2);
         w->Get<QPushButton>(kDialogCancel)->click();
     });
-    EXPECT_EQ(ChooseGame(document, nullptr), kDialogCancel);
+    EXPECT_FALSE(ChooseGame(document, nullptr));
     EXPECT_EQ(document.CurrentGameIndex(), 0);
     test::WhenModal([](QWidget* d) {
         auto* w = static_cast<GameSelectionWindow*>(d);
         w->List()->clearSelection();
         w->Get<QPushButton>(kDialogOk)->click();
     });
-    EXPECT_EQ(ChooseGame(document, nullptr), kDialogOk);
+    EXPECT_FALSE(ChooseGame(document, nullptr));
     EXPECT_EQ(document.CurrentGameIndex(), 0);
 }
 
