@@ -66,9 +66,17 @@ bool MainFrame::Create() {
     }
     auto engine = std::make_unique<EngineClient>(options);
     // The reader thread only posts; the replies are handled here, on the UI thread.
-    engine->SetNotify([](int, const std::u16string&) {},
-                      [this] { QMetaObject::invokeMethod(this, [this] { View().document.GetEngine().DeliverNotifications(); }, Qt::QueuedConnection); });
+    // The reader thread only posts; the replies are handled here, on the UI
+    // thread, and never waited for.
+    engine->SetNotify([this](int code, const std::u16string& text) { View().OnEngineNotify(code, text); },
+                      [this] {
+                          QMetaObject::invokeMethod(
+                              this, [this] { View().document.GetEngine().DeliverNotifications(); },
+                              Qt::QueuedConnection);
+                      });
     board_->View().document.SetEngine(std::move(engine));
+    dialogs_ = std::make_unique<AppDialogs>(platform_, this);
+    board_->View().SetDialogs(dialogs_.get());
     board_->View().Create();
 
     BuildMenu();
@@ -114,7 +122,7 @@ bool MainFrame::Create() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (qt_) {
         qt_->SetOwnerWindow(this);
-        qt_->SetKeySink([this](int code) { View().OnKeyDown(code); });
+        qt_->SetKeySink([this](int code) { View().OnHotKey(code, 0); });
     }
     return true;
 }
@@ -282,11 +290,7 @@ void MainFrame::SwapLetterButton() {
 void MainFrame::OnCommand(int command) {
     BoardView& view = View();
     switch (command) {
-    case CmdPlayComputer:
-        view.playMode = !view.playMode;
-        view.statusShowsGame = true;
-        board_->RepaintNow();
-        break;
+    case CmdPlayComputer: view.SetPlayMode(!view.playMode); break;
     case CmdPositionEditor:
         view.positionMode = !view.positionMode;
         view.statusShowsGame = true;

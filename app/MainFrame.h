@@ -9,8 +9,10 @@
 
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "app/AppDialogs.h"
 #include "app/CommandStates.h"
 #include "platform/QtPlatform.h"
 #include "view/BoardWidget.h"
@@ -73,6 +75,7 @@ private:
     platform::Platform& platform_;
     platform::QtPlatform* qt_;
     int zoom_;
+    std::unique_ptr<AppDialogs> dialogs_;
     BoardWidget* board_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QToolBar* navigationBar_ = nullptr;

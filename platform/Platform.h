@@ -18,6 +18,7 @@ inline constexpr int kMsgEngineMoveRequest = kMsgUser + 1;  // board view to its
 inline constexpr int kMsgSwapLetterButton = kMsgUser + 2;   // board view to the main frame
 inline constexpr int kMsgCommand = 0x0111;                  // a command id in `value`
 inline constexpr int kMsgClose = 0x0010;                    // a close request
+inline constexpr int kMsgKeyDown = 0x0100;                  // a key code in `value` (hardware buttons)
 
 struct PostedMessage {
     int message = 0;

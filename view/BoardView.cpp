@@ -1,11 +1,13 @@
 #include "view/BoardView.h"
 
 #include <QTime>
+#include <cmath>
 
 #include "platform/QtText.h"
 #include "resources/Strings.h"
 #include "settings/Settings.h"
 #include "sgf/SgfFile.h"
+#include "view/TextFormat.h"
 
 namespace kalvano {
 namespace {
@@ -24,12 +26,34 @@ std::array<int, 20> DefaultKeyBindings() {
 
 std::string PathBytes(const std::u16string& path) { return platform::ToQString(path).toStdString(); }
 
-// Command ids the view answers itself for now.
+// The command numbers of the main menu and the toolbars.
 constexpr int kCmdGoStart = 32786, kCmdBack10 = 32787, kCmdBack = 32788, kCmdForward = 32789,
               kCmdForward10 = 32790, kCmdGoEnd = 32791, kCmdVariation = 32792, kCmdVariationStart = 32793,
-              kCmdMainLine = 32838, kCmdOpen = 57601, kCmdOpenProblem = 32837, kCmdSave = 57603,
-              kCmdPositionEditor = 32800, kCmdShowScore = 32801, kCmdShowTree = 32814, kCmdToolLetter = 32808,
-              kCmdToolCapital = 32816, kCmdExit = 57665;
+              kCmdGoToMove = 32794, kCmdMainLine = 32838, kCmdNewGame = 57600, kCmdOpen = 57601,
+              kCmdOpenProblem = 32837, kCmdSave = 57603, kCmdPass = 32802, kCmdGameInfo = 32824,
+              kCmdSgfText = 32829, kCmdBlackToMove = 32831, kCmdWhiteToMove = 32832, kCmdDelete = 32803,
+              kCmdSelectGame = 32819, kCmdOptions = 32836, kCmdPositionEditor = 32800, kCmdShowScore = 32801,
+              kCmdShowTree = 32814, kCmdToolLetter = 32808, kCmdToolCapital = 32816, kCmdExit = 57665;
+
+// The commands the key actions 0..8 and 10..13 run; 0 for the actions
+// that are not a command.
+constexpr int kKeyCommands[20] = {kCmdGoStart, kCmdBack10,   kCmdBack,      kCmdForward, kCmdForward10,
+                                  kCmdGoEnd,   kCmdVariation, kCmdVariationStart, kCmdDelete, 0,
+                                  kCmdGoToMove, kCmdNewGame,  kCmdOpen,      kCmdSave,    0,
+                                  0,           0,            0,             0,           0};
+
+std::u16string Text(int id) { return std::u16string(LoadString(id)); }
+
+// The margin in tenths, rounded: a 32-bit score such as 0.7 must not print
+// as 0.6.
+long long Tenths(float score) { return std::llround(std::fabs(static_cast<double>(score)) * 10.0); }
+
+// "W+6.5", "B+6.0", "Draw": what SetResult writes for this score.
+std::u16string ResultTextFor(float score) {
+    const long long tenths = Tenths(score);
+    if (tenths == 0) return u"Draw";
+    return std::u16string(score > 0 ? u"W+" : u"B+") + IntText(tenths / 10) + u"." + IntText(tenths % 10);
+}
 
 }  // namespace
 
@@ -179,26 +203,27 @@ void BoardView::OnClockTimer() {
         DrawStatusStrip();
         DrawClocks();
         CopyStatusStrip();
-        if (loser != StoneColor::Empty) {
-            playMode = false;
-            platform_.StopTimer(this, kTimerAnimation);
-            engineThinking = false;
-            DrawLowerArea();
-            CopyLowerArea();
-            clock_.Stop();
-            document.GetEngine().Stop();
-            const int winnerText = loser == StoneColor::White ? 276 : 279;
-            platform_.ShowMessage(std::u16string(LoadString(winnerText)) + std::u16string(LoadString(280)),
-                                  std::u16string(LoadString(281)), platform::MessageButtons::Ok,
-                                  platform::MessageIcon::None);
-            document.SetResult(-2, Opposite(loser));
-        }
+        if (loser != StoneColor::Empty) TimeOut(loser);
     }
     if (!statusShowsGame && showClock) {
         DrawStatusStrip();
         DrawTimeOfDay();
         CopyStatusStrip();
     }
+}
+
+void BoardView::TimeOut(StoneColor loser) {
+    playMode = false;
+    platform_.StopTimer(this, kTimerAnimation);
+    engineThinking = false;
+    DrawLowerArea();
+    CopyLowerArea();
+    clock_.Stop();
+    document.GetEngine().Stop();
+    const int winnerText = loser == StoneColor::White ? 276 : 279;
+    platform_.ShowMessage(Text(winnerText) + Text(280), Text(281), platform::MessageButtons::Ok,
+                          platform::MessageIcon::None);
+    document.SetResult(-2, Opposite(loser));
 }
 
 void BoardView::OnTimer(int timerId) {
@@ -219,14 +244,17 @@ void BoardView::OnTimer(int timerId) {
 }
 
 void BoardView::OnPostedMessage(const platform::PostedMessage& message) {
-    if (message.message == platform::kMsgEngineMoveRequest) {
-        // The engine conversation arrives with the input work.
-    }
+    if (message.message == platform::kMsgEngineMoveRequest)
+        OnEngineMoveRequest();
+    else if (message.message == platform::kMsgKeyDown)
+        OnKeyDown(static_cast<int>(message.value));
 }
 
 void BoardView::PostToFrame(int message, std::int64_t value) {
     if (mainFrame_) platform_.Post(mainFrame_, {message, value});
 }
+
+void BoardView::PostEngineRequest() { platform_.Post(this, {platform::kMsgEngineMoveRequest, 0}); }
 
 void BoardView::ShowBusy(bool on) {
     if (on == waitCursorShown) return;
@@ -234,26 +262,473 @@ void BoardView::ShowBusy(bool on) {
     platform_.SetBusyCursor(on);
 }
 
-bool BoardView::OnCommand(int commandId) {
-    auto navigate = [this](bool ok) {
-        if (!ok) platform_.Beep();
+void BoardView::RepaintLowerArea() {
+    DrawLowerArea();
+    CopyLowerArea();
+}
+
+void BoardView::LeavePositionEditor() {
+    if (positionMode) PostToFrame(platform::kMsgCommand, kCmdPositionEditor);
+}
+
+// Ends the game against the engine at once: the engine's pending move is
+// dropped.
+void BoardView::StopEngineGame() {
+    playMode = false;
+    document.GetEngine().Stop();
+    SetThinking(false);
+}
+
+// ---- Moves -------------------------------------------------------------------
+
+bool BoardView::PlayMove(int row, int col, bool checkKo, bool byEngine) {
+    LeaveCounting();
+    const StoneColor mover = document.board.sideToMove;
+    const bool pass = row == -1 && col == -1;
+    if (!pass && !document.board.IsLegal(row, col, mover, checkKo)) {
+        platform_.Beep();
+        Repaint();
+        return false;
+    }
+    // The user moved while the engine was thinking about the old position:
+    // its answer would be played for the wrong side, so it is dropped.
+    if (!byEngine && document.GetEngine().Busy()) {
+        document.GetEngine().Stop();
+        SetThinking(false);
+    }
+    if (!document.PlayMove(row, col, mover, byEngine)) {
+        platform_.Beep();
+        Repaint();
+        return false;
+    }
+    AfterPositionChange();
+    if (document.clockRunning && document.IsAtEnd() && document.IsOnMainLine()) {
+        const StoneColor loser = clock_.Tick(true);
+        document.RecordTimeLeft();
+        clock_.whiteClockRunning = document.board.sideToMove == StoneColor::White;
+        Repaint();
+        if (loser != StoneColor::Empty) TimeOut(loser);
+    }
+    // The request is posted behind the input already waiting, and the
+    // request handler looks at playMode again, so a tap or key between two
+    // engine moves still stops the game.
+    if (playMode && !whiteHuman && document.board.sideToMove == StoneColor::White) {
+        PostEngineRequest();
+        return true;
+    }
+    if (!blackHuman && document.board.sideToMove == StoneColor::Black) PostEngineRequest();
+    return true;
+}
+
+void BoardView::AfterPositionChange() {
+    const bool mayRecordEnd = document.MayRecordEnd();
+    if (mayRecordEnd || document.GameOverByPasses()) {
+        clock_.Stop();
+        document.GetEngine().Stop();
+        SetThinking(false);
+        playMode = false;
+        scoreShown = true;
+        counting = true;
+        if (mayRecordEnd) {
+            document.RecordEndHere();
+            // Once per game end: coming back to the end later counts again
+            // without the message.
+            if (announcedEnd_ != document.endMoveNumber) {
+                announcedEnd_ = document.endMoveNumber;
+                platform_.ShowMessage(Text(282), Text(281), platform::MessageButtons::Ok,
+                                      platform::MessageIcon::Information);
+            }
+        }
+    }
+    if (scoreShown) score = document.CountScore(counting || document.GameOverByPasses());
+    Repaint();
+}
+
+void BoardView::LeaveCounting() {
+    if (!counting) return;
+    const std::u16string result = ResultTextFor(score);
+    if (document.IsAtGameEnd() && document.ResultText() != result) {
+        const long long tenths = Tenths(score);
+        std::u16string text;
+        if (tenths == 0) {
+            text = Text(297);
+        } else {
+            text = FormatText(LoadString(278), {Text(score > 0 ? 279 : 276), tenths / 10,
+                                                std::u16string(tenths % 10 != 0 ? u".5" : u"")});
+        }
+        platform_.ShowMessage(text, Text(296), platform::MessageButtons::Ok, platform::MessageIcon::Information);
+        document.SetResult(std::fabs(score), score > 0 ? StoneColor::White : StoneColor::Black);
+    }
+    counting = false;
+}
+
+void BoardView::ToggleScore() {
+    LeaveCounting();
+    statusShowsGame = true;
+    scoreShown = !scoreShown;
+    if (!scoreShown) {
+        document.ShowCurrentNode();
+    } else {
+        // Right after two passes the display is the count itself.
+        counting = document.GameOverByPasses();
+        score = document.CountScore(counting);
+    }
+    Repaint();
+}
+
+void BoardView::SetPlayMode(bool on) {
+    statusShowsGame = true;
+    playMode = on;
+    blackHuman = whiteHuman = true;
+    if (on) {
+        if (document.board.sideToMove == StoneColor::White)
+            whiteHuman = false;
+        else
+            blackHuman = false;
+        PostEngineRequest();
+    } else {
+        document.GetEngine().Stop();
+        platform_.StopTimer(this, kTimerAnimation);
+        engineThinking = false;
+        RepaintLowerArea();
+    }
+    Repaint();
+}
+
+void BoardView::SetTreeShown(bool on) {
+    statusShowsGame = true;
+    treeShown = on;
+    WriteShowTree(on);
+    Repaint();
+}
+
+void BoardView::SetShowCoordinates(bool on) {
+    showCoordinates = on;
+    WriteShowCoordinates(on);
+    Repaint();
+}
+
+// ---- The engine ----------------------------------------------------------------
+
+void BoardView::OnEngineMoveRequest() {
+    if (!playMode) return;
+    Engine& engine = document.GetEngine();
+    // One request at a time: a second one would be answered twice.
+    if (engine.Busy()) return;
+    SetThinking(true);
+    engine.RequestMove(document.board.sideToMove);
+}
+
+std::pair<int, int> BoardView::EngineVertex(std::u16string_view reply, int boardSize) {
+    if (reply.find(u"=3 PASS") != std::u16string_view::npos || reply.find(u"=3 resign") != std::u16string_view::npos)
+        return {-1, -1};
+    if (reply.size() < 5) return {-2, -2};
+    const char16_t letter = reply[3];
+    if (letter < u'A' || letter > u'Z' || letter == u'I') return {-2, -2};
+    const int col = letter - (letter > u'H' ? u'B' : u'A');
+    int number = 0;
+    const std::size_t digits = reply.size() < 6 ? 1 : 2;
+    for (std::size_t i = 4; i < 4 + digits; ++i) {
+        if (reply[i] < u'0' || reply[i] > u'9') return {-2, -2};
+        number = number * 10 + (reply[i] - u'0');
+    }
+    return {boardSize - number, col};
+}
+
+void BoardView::OnEngineNotify(int code, const std::u16string& text) {
+    Engine& engine = document.GetEngine();
+    if (code == Engine::kNotifyMove) {
+        SetThinking(false);
+        if (!engine.Busy()) return;
+        platform_.Beep();
+        const auto [row, col] = EngineVertex(text, document.board.size);
+        // A vertex off the board is an illegal move: refused like one.
+        if (row == -2 || ((row != -1 || col != -1) && (row < 0 || col < 0 || row >= document.board.size ||
+                                                        col >= document.board.size))) {
+            platform_.Beep();
+            Repaint();
+            return;
+        }
+        PlayMove(row, col, false, true);
+        Repaint();
+    } else if (code == Engine::kNotifyError) {
+        playMode = false;
+        problemMode = false;
+        engine.Stop();
+        SetThinking(false);
+        platform_.ShowMessage(text, Text(411), platform::MessageButtons::Ok, platform::MessageIcon::Error);
+    }
+}
+
+// ---- Commands ------------------------------------------------------------------
+
+bool BoardView::Navigate(int commandId) {
+    if (commandId == kCmdGoStart)
+        statusShowsGame = false;
+    else if (commandId != kCmdBack10 && commandId != kCmdBack)
+        statusShowsGame = true;
+    LeaveCounting();
+    bool ok = false;
+    switch (commandId) {
+    case kCmdGoStart: ok = document.GoToStart(); break;
+    case kCmdBack10: ok = document.Back10(); break;
+    case kCmdBack: ok = document.Back(); break;
+    case kCmdForward: ok = document.Forward(); break;
+    case kCmdForward10: ok = document.Forward10(); break;
+    case kCmdGoEnd: ok = document.GoToEnd(); break;
+    case kCmdVariation: ok = document.NextVariation(); break;
+    case kCmdVariationStart: ok = document.StartOfVariation(); break;
+    case kCmdMainLine: ok = document.PromoteToMainLine(); break;
+    default: break;
+    }
+    if (!ok) {
+        platform_.Beep();
         Repaint();
         return true;
-    };
+    }
+    if (commandId == kCmdBack10 || commandId == kCmdBack) statusShowsGame = !document.IsAtRoot();
+    AfterPositionChange();
+    return true;
+}
+
+void BoardView::GoToMoveNumber() {
+    statusShowsGame = true;
+    int number = document.MoveNumber();
+    if (!dialogs_ || !dialogs_->MoveNumber(number)) return;
+    LeaveCounting();
+    document.GoToMove(number);
+    AfterPositionChange();
+}
+
+void BoardView::Delete() {
+    statusShowsGame = true;
+    LeaveCounting();
+    if (document.IsAtRoot()) {
+        platform_.Beep();
+        return;
+    }
+    const int question = document.DeletionQuestionId();
+    if (question != 0) {
+        // The questions about the result carry a question icon; the plain
+        // one about the following moves none.
+        const platform::MessageIcon icon = question == GameDocument::kDeleteAllQuestion
+                                               ? platform::MessageIcon::None
+                                               : platform::MessageIcon::Question;
+        if (platform_.ShowMessage(Text(question), Text(GameDocument::kDeletionCaption),
+                                  platform::MessageButtons::YesNo, icon) != platform::MessageAnswer::Yes)
+            return;
+    }
+    if (document.DeleteFromHere())
+        AfterPositionChange();
+    else
+        platform_.Beep();
+}
+
+void BoardView::ShowGameInfo() {
+    if (dialogs_) {
+        GameInfoTexts texts = document.ReadGameInfo();
+        if (dialogs_->GameInfo(texts)) document.ApplyGameInfo(texts);
+    }
+    Repaint();
+}
+
+void BoardView::EditSgfText() {
+    scoreShown = false;
+    LeavePositionEditor();
+    if (dialogs_ && dialogs_->SgfText(document, filePath)) {
+        renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height}, document.board.size);
+        showVariants = document.ShowVariationMarks();
+        statusShowsGame = false;
+        counting = false;
+        announcedEnd_ = 0;
+    }
+    Repaint();
+}
+
+void BoardView::ChooseGame() {
+    statusShowsGame = false;
+    clock_.Stop();
+    StopEngineGame();
+    LeaveCounting();
+    scoreShown = false;
+    if (dialogs_ && dialogs_->ChooseGame(document)) {
+        showVariants = document.ShowVariationMarks();
+        announcedEnd_ = 0;
+        renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height}, document.board.size);
+    }
+    AfterPositionChange();
+}
+
+void BoardView::ShowOptions() {
+    if (!dialogs_) return;
+    platform_.GrabKeys({});
+    Engine& engine = document.GetEngine();
+    KeyBindings keys;
+    keys.ClearAll();
+    for (int i = 0; i < 20; ++i) keys.Assign(i, keyBindings[i]);
+    OptionsValues values;
+    values.showCoordinates = showCoordinates;
+    values.showVariants = showVariants;
+    values.showClock = showClock;
+    values.scoreShown = scoreShown;
+    values.treeShown = treeShown;
+    values.level = engine.Level();
+    values.maxLevel = engine.MaxLevel();
+    values.engineFound = engine.Available();
+    values.engineEnabled = engine.Enabled();
+    values.keys = &keys;
+    for (int i = 0; i < 20; ++i) values.colors[i] = renderer_.Colors()[i];
+    if (dialogs_->Options(values)) {
+        showCoordinates = values.showCoordinates;
+        showVariants = values.showVariants;
+        document.SetShowVariationMarks(showVariants);
+        showClock = values.showClock;
+        scoreShown = values.scoreShown;
+        treeShown = values.treeShown;
+        engine.SetLevel(values.level);
+        for (int i = 0; i < 20; ++i) keyBindings[i] = keys.Code(i);
+        OptionsSettings stored;
+        stored.showCoordinates = showCoordinates;
+        stored.showClock = showClock;
+        stored.showTree = treeShown;
+        stored.level = engine.Level();
+        stored.gnuGoEnable = values.engineEnabled;
+        stored.colors = values.colors;
+        WriteOptionsSettings(stored);
+        engine.SetEnabled(values.engineEnabled);
+        if (!engine.Enabled() && playMode) {
+            statusShowsGame = true;
+            blackHuman = whiteHuman = true;
+            StopEngineGame();
+        }
+        ColorValues colors{};
+        for (int i = 0; i < 20; ++i) colors[i] = values.colors[i];
+        renderer_.SetColors(colors);
+        Repaint();
+    }
+    std::vector<int> hotKeys;
+    for (int i = 0; i < 20; ++i)
+        if (KeyBindings::IsApplicationButton(keyBindings[i])) hotKeys.push_back(keyBindings[i]);
+    platform_.GrabKeys(hotKeys);
+}
+
+bool BoardView::AskToSave(int captionId) {
+    if (!document.collection.IsModified()) return true;
+    const platform::MessageAnswer answer = platform_.ShowMessage(
+        Text(284), Text(captionId), platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    // A save that fails or is cancelled keeps the game: nothing is lost.
+    return answer != platform::MessageAnswer::Yes || Save() != -1;
+}
+
+void BoardView::NewGame() {
+    clock_.Stop();
+    problemMode = false;
+    StopEngineGame();
+    scoreShown = false;
+    LeavePositionEditor();
+    if (!AskToSave(283)) return;
+    NewGameSettings stored;
+    ReadNewGameSettings(stored);
+    NewGameValues values;
+    values.blackHuman = stored.blackHuman;
+    values.whiteHuman = stored.whiteHuman;
+    values.blackName = stored.blackName;
+    values.whiteName = stored.whiteName;
+    values.boardSize = stored.boardSize;
+    values.komi = stored.komi;
+    values.handicap = stored.handicap;
+    values.timeSystem = stored.timeSystem;
+    values.mainTime = stored.mainTime;
+    values.byoYomiTime = stored.byoYomiTime;
+    values.byoYomiCount = stored.byoYomiCount;
+    values.level = stored.level;
+    if (!dialogs_ || !dialogs_->NewGame(document, values)) return;
+
+    blackHuman = values.blackHuman;
+    whiteHuman = values.whiteHuman;
+    document.blackName = values.blackName;
+    document.whiteName = values.whiteName;
+    document.NewGame(values.boardSize, values.komi, values.handicap, values.timeSystem, values.mainTime,
+                     values.byoYomiTime, values.byoYomiCount);
+    counting = false;
+    announcedEnd_ = 0;
+    renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height}, document.board.size);
+    Engine& engine = document.GetEngine();
+    engine.SetLevel(values.level);
+    showVariants = document.ShowVariationMarks();
+    statusShowsGame = false;
+    filePath.clear();
+
+    stored.blackHuman = values.blackHuman;
+    stored.whiteHuman = values.whiteHuman;
+    stored.blackName = values.blackName;
+    stored.whiteName = values.whiteName;
+    stored.boardSize = values.boardSize;
+    stored.komi = values.komi;
+    stored.handicap = values.handicap;
+    stored.timeSystem = values.timeSystem;
+    stored.mainTime = values.mainTime;
+    stored.byoYomiTime = values.byoYomiTime;
+    stored.byoYomiCount = values.byoYomiCount;
+    stored.level = values.level;
+    WriteNewGameSettings(stored);
+
+    const bool whiteToMove = document.board.sideToMove == StoneColor::White;
+    if (values.timeSystem != 0) clock_.Start(whiteToMove);
+    if (engine.Enabled()) {
+        playMode = !(blackHuman && whiteHuman);
+        if ((!whiteHuman && whiteToMove) || (!blackHuman && !whiteToMove)) {
+            statusShowsGame = true;
+            PostEngineRequest();
+        }
+    } else {
+        playMode = false;
+    }
+    Repaint();
+}
+
+void BoardView::EditComment() {
+    if (dialogs_) dialogs_->Comment(document);
+    Repaint();
+}
+
+bool BoardView::OnCommand(int commandId) {
+    if (EngineAgainstEngine()) {
+        // Only the game stops; the engine's pending move is still played.
+        playMode = false;
+        Repaint();
+        return true;
+    }
     switch (commandId) {
-    case kCmdGoStart: statusShowsGame = false; return navigate(document.GoToStart());
+    case kCmdGoStart:
     case kCmdBack10:
-        return navigate(document.Back10() && ((statusShowsGame = !document.IsAtRoot()), true));
-    case kCmdBack: return navigate(document.Back() && ((statusShowsGame = !document.IsAtRoot()), true));
-    case kCmdForward: statusShowsGame = true; return navigate(document.Forward());
-    case kCmdForward10: statusShowsGame = true; return navigate(document.Forward10());
-    case kCmdGoEnd: statusShowsGame = true; return navigate(document.GoToEnd());
-    case kCmdVariation: statusShowsGame = true; return navigate(document.NextVariation());
-    case kCmdVariationStart: statusShowsGame = true; return navigate(document.StartOfVariation());
-    case kCmdMainLine: statusShowsGame = true; return navigate(document.PromoteToMainLine());
+    case kCmdBack:
+    case kCmdForward:
+    case kCmdForward10:
+    case kCmdGoEnd:
+    case kCmdVariation:
+    case kCmdVariationStart:
+    case kCmdMainLine: return Navigate(commandId);
+    case kCmdGoToMove: GoToMoveNumber(); return true;
+    case kCmdPass:
+        statusShowsGame = true;
+        PlayMove(-1, -1, false, false);
+        return true;
+    case kCmdDelete: Delete(); return true;
+    case kCmdBlackToMove:
+    case kCmdWhiteToMove:
+        document.SetSideToMove(commandId == kCmdBlackToMove ? StoneColor::Black : StoneColor::White);
+        Repaint();
+        return true;
+    case kCmdGameInfo: ShowGameInfo(); return true;
+    case kCmdSgfText: EditSgfText(); return true;
+    case kCmdSelectGame: ChooseGame(); return true;
+    case kCmdOptions: ShowOptions(); return true;
+    case kCmdNewGame: NewGame(); return true;
     case kCmdOpen: OpenFile(filePath, true, false); return true;
     case kCmdOpenProblem: OpenFile(filePath, true, true); return true;
     case kCmdSave: Save(); return true;
+    case kCmdShowScore: ToggleScore(); return true;
     case kCmdShowTree: SetThinking(!engineThinking); return true;
     case kCmdToolLetter:
     case kCmdToolCapital:
@@ -279,7 +754,7 @@ bool BoardView::OnCommand(int commandId) {
 
 int BoardView::Save() {
     scoreShown = false;
-    if (positionMode) PostToFrame(platform::kMsgCommand, kCmdPositionEditor);
+    LeavePositionEditor();
     platform::FileDialogRequest request;
     request.filters = platform::ParseFilterList(LoadString(289));
     request.defaultExtension = u"sgf";
@@ -295,8 +770,7 @@ int BoardView::Save() {
     int result = 0;
     if (!WriteFile(document.collection, PathBytes(filePath))) {
         ShowBusy(false);
-        platform_.ShowMessage(std::u16string(LoadString(291)), std::u16string(LoadString(290)),
-                              platform::MessageButtons::Ok, platform::MessageIcon::None);
+        platform_.ShowMessage(Text(291), Text(290), platform::MessageButtons::Ok, platform::MessageIcon::None);
         result = -1;
     }
     ShowBusy(false);
@@ -305,36 +779,35 @@ int BoardView::Save() {
 }
 
 void BoardView::OpenFile(const std::u16string& path, bool ask, bool problem) {
-    filePath = path;
-    problemMode = problem;
     if (ask) {
         clock_.Stop();
-        playMode = false;
+        // The engine's answer must not land in the game opened next.
+        StopEngineGame();
         scoreShown = false;
-        if (positionMode) PostToFrame(platform::kMsgCommand, kCmdPositionEditor);
-        if (document.collection.IsModified()) {
-            platform::MessageAnswer answer = platform_.ShowMessage(
-                std::u16string(LoadString(284)), std::u16string(LoadString(285)), platform::MessageButtons::YesNo,
-                platform::MessageIcon::Question);
-            // A save that fails or is cancelled keeps the game: nothing is lost.
-            if (answer == platform::MessageAnswer::Yes && Save() == -1) return;
-        }
+        LeavePositionEditor();
+        if (!AskToSave(285)) return;
         platform::FileDialogRequest request;
         request.filters = platform::ParseFilterList(LoadString(286));
         request.defaultExtension = u"sgf";
-        request.preset = filePath.empty() ? u"*.sgf" : filePath;
+        request.preset = path.empty() ? u"*.sgf" : path;
         request.mustExist = true;
         std::optional<std::u16string> chosen = platform_.AskOpenFile(request);
         if (!chosen) return;
         filePath = *chosen;
+    } else {
+        clock_.Stop();
+        StopEngineGame();
+        filePath = path;
     }
+    problemMode = problem;
     ShowBusy(true);
     if (ReadFile(document.collection, PathBytes(filePath))) {
         document.AdoptCurrentGame(true);
+        counting = false;
+        announcedEnd_ = 0;
     } else {
         ShowBusy(false);
-        platform_.ShowMessage(std::u16string(LoadString(288)), std::u16string(LoadString(287)),
-                              platform::MessageButtons::Ok, platform::MessageIcon::None);
+        platform_.ShowMessage(Text(288), Text(287), platform::MessageButtons::Ok, platform::MessageIcon::None);
     }
     renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height}, document.board.size);
     showVariants = document.ShowVariationMarks();
@@ -343,8 +816,72 @@ void BoardView::OpenFile(const std::u16string& path, bool ask, bool problem) {
     Repaint();
 }
 
+// ---- Pointer and keys ------------------------------------------------------------
+
+void BoardView::TapInCounting(int row, int col) {
+    if (document.board.ToggleAt(row, col)) {
+        score = document.RecountScore(true);
+        Repaint();
+    } else {
+        platform_.Beep();
+    }
+}
+
+void BoardView::TapInEditor(int row, int col) {
+    const std::size_t p = static_cast<std::size_t>(col + row * document.board.size);
+    const bool stone = p < document.board.display.size() && document.board.display[p] != 0;
+    const bool marked = p < document.board.markup.size() && document.board.markup[p] != 0;
+    bool ok = true;
+    if ((editTool == 1 || editTool == 2) && stone) {
+        ok = document.RemoveStone(row, col);
+    } else if (editTool != 1 && editTool != 2 && marked) {
+        ok = document.RemoveMark(row, col);
+    } else {
+        switch (editTool) {
+        case 1:
+        case 2: {
+            const StoneColor colour = editTool == 1 ? StoneColor::White : StoneColor::Black;
+            ok = document.board.IsLegal(row, col, colour, false) && document.AddSetupStone(row, col, colour);
+            break;
+        }
+        case 3: ok = document.AddMark(row, col, PropertyId::MA); break;
+        case 4: ok = document.AddMark(row, col, PropertyId::SQ); break;
+        case 5: ok = document.AddMark(row, col, PropertyId::TR); break;
+        case 6: ok = document.AddMark(row, col, PropertyId::CR); break;
+        case 7: ok = document.AddLetterLabel(row, col, false); break;
+        case 8: ok = document.AddLetterLabel(row, col, true); break;
+        case 9: ok = document.AddNumberLabel(row, col); break;
+        default: ok = false; break;
+        }
+    }
+    if (!ok) platform_.Beep();
+    Repaint();
+}
+
 void BoardView::OnPointerDown(int x, int y) {
+    if (EngineAgainstEngine()) {
+        // A tap stops the engine at once; the position reached stays.
+        playMode = false;
+        document.GetEngine().Stop();
+        SetThinking(false);
+        Repaint();
+        return;
+    }
+    if (const std::optional<Point> point = PointAt(x, y)) {
+        statusShowsGame = true;
+        if (scoreShown) {
+            if (!counting && !document.GameOverByPasses())
+                PlayMove(point->row, point->col, true, false);
+            else
+                TapInCounting(point->row, point->col);
+        } else if (positionMode) {
+            TapInEditor(point->row, point->col);
+        } else {
+            PlayMove(point->row, point->col, true, false);
+        }
+    }
     const BoardLayout& layout = Layout();
+    if (InCommentArea(layout, x, y, treeShown)) EditComment();
     if (InCloseButton(layout, x, y)) {
         renderer_.DrawCloseButton(true);
         CopyStatusStrip();
@@ -357,6 +894,11 @@ void BoardView::OnPointerDown(int x, int y) {
     }
     if (InStatusText(layout, x, y, statusShowsGame)) {
         statusShowsGame = !statusShowsGame;
+        Repaint();
+    }
+    if (InMoveNumberCorner(layout, x, y, statusShowsGame) || InSideToMoveSquare(layout, x, y)) {
+        document.SetSideToMove(document.board.sideToMove == StoneColor::White ? StoneColor::Black
+                                                                              : StoneColor::White);
         Repaint();
     }
 }
@@ -385,15 +927,57 @@ void BoardView::OnPointerMove(int x, int y) {
     }
 }
 
-void BoardView::OnDoubleTap(int, int) {}
+void BoardView::OnDoubleTap(int x, int y) {
+    if (EngineAgainstEngine()) {
+        playMode = false;
+        document.GetEngine().Stop();
+        SetThinking(false);
+        Repaint();
+        return;
+    }
+    const std::optional<Point> point = PointAt(x, y);
+    if (!point) return;
+    statusShowsGame = true;
+    if (scoreShown || positionMode || !document.JumpToStone(point->row, point->col)) {
+        platform_.Beep();
+        return;
+    }
+    Repaint();
+}
+
+void BoardView::RunKeyAction(int action) {
+    if (action < 0 || action >= 20) return;
+    if (kKeyCommands[action] != 0) {
+        OnCommand(kKeyCommands[action]);
+        return;
+    }
+    switch (action) {
+    case 9:
+        statusShowsGame = true;
+        PlayMove(-1, -1, false, false);
+        break;
+    case 14: SetPlayMode(!playMode); break;
+    case 15: PostToFrame(platform::kMsgCommand, kCmdPositionEditor); break;
+    case 16: SetShowCoordinates(!showCoordinates); break;
+    case 17: ToggleScore(); break;
+    case 18: SetTreeShown(!treeShown); break;
+    case 19: EditComment(); break;
+    default: break;
+    }
+}
 
 void BoardView::OnKeyDown(int keyCode) {
-    static constexpr int kKeyCommands[20] = {kCmdGoStart, kCmdBack10, kCmdBack, kCmdForward, kCmdForward10,
-                                             kCmdGoEnd,   kCmdVariation, kCmdVariationStart, 0, 0,
-                                             0,           0,           0,        0,           0,
-                                             0,           0,           0,        0,           0};
+    if (EngineAgainstEngine()) {
+        // Only play mode ends; the engine's pending move is still played.
+        playMode = false;
+        Repaint();
+        return;
+    }
+    if (keyCode == 0) return;
     for (int i = 0; i < 20; ++i)
-        if (keyBindings[i] == keyCode && kKeyCommands[i] != 0) OnCommand(kKeyCommands[i]);
+        if (keyBindings[i] == keyCode) RunKeyAction(i);
 }
+
+void BoardView::OnHotKey(int keyCode, std::int64_t) { platform_.Post(this, {platform::kMsgKeyDown, keyCode}); }
 
 }  // namespace kalvano

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <string>
 
 #include "model/GameDocument.h"
@@ -14,6 +16,7 @@
 #include "view/BoardLayout.h"
 #include "view/BoardRenderer.h"
 #include "view/GameClock.h"
+#include "view/ViewDialogs.h"
 
 namespace kalvano {
 
@@ -48,6 +51,8 @@ public:
 
     // The window that receives the view's posted commands and messages.
     void SetMainFrame(platform::MessageTarget* frame) { mainFrame_ = frame; }
+    // The dialogs the commands open; without them those commands only beep.
+    void SetDialogs(ViewDialogs* dialogs) { dialogs_ = dialogs; }
 
     // Lays the client area out for the document's board size, rebuilds the
     // surface and the pictures, and repaints.
@@ -81,6 +86,31 @@ public:
     void OnPointerMove(int x, int y);
     void OnDoubleTap(int x, int y);
     void OnKeyDown(int keyCode);
+    // A bound hardware button: the key goes to the view as a posted key press.
+    void OnHotKey(int keyCode, std::int64_t extra);
+    // Runs key action i (0..19) of the binding table.
+    void RunKeyAction(int action);
+
+    // Plays a move or the pass (-1, -1) for the side to move; false when it
+    // was refused (a beep).
+    bool PlayMove(int row, int col, bool checkKo, bool byEngine);
+    // The end-of-game check and the score refresh after every move and
+    // navigation.
+    void AfterPositionChange();
+    // Writes the result when counting ends at the game's end.
+    void LeaveCounting();
+    void ToggleScore();
+    void SetPlayMode(bool on);
+    void SetTreeShown(bool on);
+    void SetShowCoordinates(bool on);
+    // Engine against engine: play mode with neither side human.
+    bool EngineAgainstEngine() const { return playMode && !blackHuman && !whiteHuman; }
+
+    void OnEngineMoveRequest();
+    // A notification of the engine, delivered on the UI thread.
+    void OnEngineNotify(int code, const std::u16string& text);
+    // The engine's reply "=3 Q16" as (row, col); the pass as (-1, -1).
+    static std::pair<int, int> EngineVertex(std::u16string_view reply, int boardSize);
 
     void OnTimer(int timerId) override;
     void OnPostedMessage(const platform::PostedMessage& message) override;
@@ -123,12 +153,34 @@ public:
 
 private:
     void PostToFrame(int message, std::int64_t value);
+    void PostEngineRequest();
+    void StopEngineGame();
+    void TimeOut(StoneColor loser);
+    void RepaintLowerArea();
+    bool Navigate(int commandId);
+    void Delete();
+    void GoToMoveNumber();
+    void ShowGameInfo();
+    void EditSgfText();
+    void ChooseGame();
+    void ShowOptions();
+    void NewGame();
+    void EditComment();
+    void TapInCounting(int row, int col);
+    void TapInEditor(int row, int col);
+    void LeavePositionEditor();
+    // The unsaved-changes question before a new game or an open; false when
+    // the user's save failed or was cancelled (the game is kept).
+    bool AskToSave(int captionId);
     void Repaint() { host_.RepaintNow(); }
     void ShowBusy(bool on);
 
     platform::Platform& platform_;
     BoardViewHost& host_;
     platform::MessageTarget* mainFrame_ = nullptr;
+    ViewDialogs* dialogs_ = nullptr;
+    // The end move number whose game-end message has been shown.
+    int announcedEnd_ = 0;
     BoardRenderer renderer_;
     GameClock clock_;
     bool created_ = false;

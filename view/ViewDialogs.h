@@ -1,0 +1,69 @@
+#pragma once
+
+// The modal dialogs the board view's commands open, as one narrow
+// interface: the view fills a value record, the dialog edits it, and the
+// answer says whether the user pressed OK. The application implements it
+// with the real dialogs; tests answer from a script.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/GameDocument.h"
+#include "settings/ColorScheme.h"
+#include "settings/KeyBindings.h"
+
+namespace kalvano {
+
+// The new-game dialog's twelve values, and the engine facts it shows.
+struct NewGameValues {
+    bool blackHuman = true;
+    bool whiteHuman = true;
+    std::u16string blackName;
+    std::u16string whiteName;
+    int boardSize = 19;
+    float komi = 0.5f;
+    int handicap = 0;
+    int timeSystem = 0;
+    int mainTime = 0;
+    int byoYomiTime = 0;
+    int byoYomiCount = 1;
+    int level = 0;
+};
+
+// What the options dialog shows and gives back.
+struct OptionsValues {
+    bool showCoordinates = true;
+    bool showVariants = true;
+    bool showClock = true;
+    bool scoreShown = false;
+    bool treeShown = false;
+    int level = 0;
+    int maxLevel = 10;
+    bool engineFound = false;
+    bool engineEnabled = false;
+    // The view's bindings; the dialog's key page writes and stores them on OK.
+    KeyBindings* keys = nullptr;
+    ColorScheme colors;
+};
+
+class ViewDialogs {
+public:
+    virtual ~ViewDialogs() = default;
+
+    // Each returns true for OK (the record then holds the dialog's values)
+    // and false for Cancel (the record as it was).
+    virtual bool NewGame(const GameDocument& document, NewGameValues& values) = 0;
+    // In: the current move number; out: the chosen one.
+    virtual bool MoveNumber(int& moveNumber) = 0;
+    // Edits the current node's comment and stores it in the document on OK.
+    virtual bool Comment(GameDocument& document) = 0;
+    virtual bool GameInfo(GameInfoTexts& texts) = 0;
+    // True when the text was read into the document (the game was replaced).
+    virtual bool SgfText(GameDocument& document, std::u16string& path) = 0;
+    // True when another game of the file was chosen and adopted.
+    virtual bool ChooseGame(GameDocument& document) = 0;
+    virtual bool Options(OptionsValues& values) = 0;
+};
+
+}  // namespace kalvano
