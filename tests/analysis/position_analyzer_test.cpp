@@ -72,6 +72,19 @@ const EstimateCase kEstimateCases[] = {
     {"SixRowShapeIsTwoEyes",
      "OXOOOOOOO\n.XOOOOOOO\n.XOOO.OOO\n.XOOOOOOO\n.XOOOOOOO\n.XOOOOOOO\nXXOOO.OOO\nXXOOOOOOO\nXXOOOOOOO",
      "oXOOOOOOO\n+XOOOOOOO\n+XOOO-OOO\n+XOOOOOOO\n+XOOOOOOO\n+XOOOOOOO\nXXOOO-OOO\nXXOOOOOOO\nXXOOOOOOO"},
+    // The corner point between two white stones, with a black stone on its
+    // diagonal, is a false eye: no eye for white, whose stones die and leave
+    // the point to black.
+    {"FalseEyeBetweenTwoGroupsGivesNoEye",
+     ".X.\nOXX\n.O.",
+     "+X+\noXX\n+o+"},
+    // The same false eye once the two stones are linked through it: a point
+    // that is no eye still goes to the colour around it when its groups
+    // touch no contested region, and the stones are left undecided (drawn
+    // as live).
+    {"FalseEyeOfAGroupWithNoOtherRegionStaysItsOwn",
+     ".....\n.....\nXXX..\nOXX..\n.OX..",
+     "+++++\n+++++\nXXX++\nOXX++\n-OX++"},
     // One white and one black group alike in all: equal eye counts decide
     // nothing.
     {"EqualGroupsLeaveTheirRegionNeutral",
