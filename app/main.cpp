@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/MainFrame.h"
+#include "app/Recovery.h"
 #include "app/SplashWindow.h"
 #include "image/SkinImages.h"
 #include "platform/QtPlatform.h"
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
     frame.show();
     splash.reset();
     instance.SetReceiver([&frame](const std::u16string& text) { frame.ReceiveHandOver(text); });
-    if (!commandLine.empty()) frame.View().OpenFile(commandLine, false, false);
+    // A game kept from a crash comes back first; a file named on the command
+    // line then goes through the unsaved-changes question, as a hand-over does.
+    kalvano::RecoveryKeeper recovery(platform, frame.View(), kalvano::RecoveryKeeper::DefaultFolder());
+    const bool restored = recovery.Start();
+    if (!commandLine.empty() && restored) frame.ReceiveHandOver(commandLine);
+    else if (!commandLine.empty()) frame.View().OpenFile(commandLine, false, false);
     return app.exec();
 }

@@ -1,0 +1,341 @@
+#include "app/Recovery.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include "model/GameCollection.h"
+#include "resources/Strings.h"
+#include "sgf/AtomicFile.h"
+#include "sgf/SgfFile.h"
+#include "text/Text.h"
+#include "view/BoardView.h"
+
+namespace kalvano {
+namespace {
+
+constexpr char16_t kQuestion[] = u"Обнаружена несохранённая партия.\nВосстановить её?";
+constexpr char16_t kCaption[] = u"Восстановление";
+constexpr int kReadFailedText = 288;
+constexpr int kReadFailedCaption = 287;
+
+// The copy starts with one line of its own, before the first game, where
+// SGF readers skip text: "Kalvano-recovery encoding=ansi path=%2Fhome%2F…".
+// The path is percent-encoded so that no "(" or "[" of a file name can look
+// like SGF. The games after the line are always UTF-8, so that nothing
+// typed is lost to the code page; the collection's own encoding is restored
+// with them.
+constexpr std::string_view kHeaderStart = "Kalvano-recovery encoding=";
+constexpr std::string_view kPathKey = " path=";
+
+struct Header {
+    bool ansi = true;
+    std::u16string path;
+    size_t bodyStart = 0;
+};
+
+bool Unreserved(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~' || c == '/';
+}
+
+std::string PercentEncode(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (Unreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string PercentDecode(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string MakeHeader(bool ansi, const std::u16string& path) {
+    std::string header(kHeaderStart);
+    header += ansi ? "ansi" : "utf-8";
+    header += kPathKey;
+    header += PercentEncode(Utf16ToUtf8(path));
+    header += '\n';
+    return header;
+}
+
+// A copy without a readable header is restored from its first byte, with
+// no path, as a file in the code page would be.
+Header ReadHeader(std::string_view bytes) {
+    Header header;
+    if (bytes.substr(0, kHeaderStart.size()) != kHeaderStart) return header;
+    const size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) return header;
+    std::string_view line = bytes.substr(kHeaderStart.size(), end - kHeaderStart.size());
+    const size_t key = line.find(kPathKey);
+    if (key == std::string_view::npos) return header;
+    header.ansi = line.substr(0, key) != "utf-8";
+    header.path = Utf8ToUtf16(PercentDecode(line.substr(key + kPathKey.size())));
+    header.bodyStart = end + 1;
+    return header;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// Replaces the file with bytes in one step, readable by the user alone from
+// the moment it exists. The temporary name is fixed: one program per user
+// writes here, and a leftover from a crash is simply replaced.
+bool WritePrivateFile(const std::string& folder, const std::string& path, std::string_view bytes) {
+    const std::string temp = path + ".tmp";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// Makes the folder and any missing parents, new ones 0700 as state folders
+// are made; the program's own folder is kept at 0700.
+bool MakePrivateFolder(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if ((info.st_mode & 07777) != 0700 && info.st_uid == ::geteuid()) ::chmod(folder.c_str(), 0700);
+    return true;
+}
+
+void Mix(std::uint64_t& hash, std::u16string_view text) {
+    for (char16_t c : text) hash = (hash ^ c) * 1099511628211ull;
+    hash = (hash ^ 0xFFFF) * 1099511628211ull;
+}
+
+void MixNode(std::uint64_t& hash, const GameNode* node) {
+    if (!node) return;
+    for (const NodeProperty& property : node->Properties()) {
+        Mix(hash, property.name);
+        for (const std::u16string& value : property.values) Mix(hash, value);
+    }
+}
+
+std::uint32_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+}  // namespace
+
+RecoveryKeeper::RecoveryKeeper(platform::Platform& platform, BoardView& view, std::string folder)
+    : platform_(platform),
+      view_(view),
+      folder_(std::move(folder)),
+      copyPath_(folder_ + "/recovery.sgf") {}
+
+RecoveryKeeper::~RecoveryKeeper() {
+    platform_.StopTimer(this, kTimerRecovery);
+    // Before Start nothing was kept, and a copy still there belongs to the
+    // crash it was made for.
+    if (started_) Discard();
+}
+
+std::string RecoveryKeeper::DefaultFolder() {
+    // Relative values are to be ignored, as for every XDG folder.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return std::string(state) + "/Kalvano";
+    const char* home = std::getenv("HOME");
+    std::string base = home && home[0] == '/' ? home : "";
+    if (base.empty()) {
+        if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) base = entry->pw_dir;
+    }
+    if (base.empty()) base = "/tmp";
+    return base + "/.local/state/Kalvano";
+}
+
+bool RecoveryKeeper::Start() {
+    const bool restored = Restore();
+    started_ = true;
+    platform_.StartTimer(this, kTimerRecovery, kCheckIntervalMs);
+    Check();
+    return restored;
+}
+
+bool RecoveryKeeper::Restore() {
+    std::string bytes;
+    if (!ReadWholeFile(copyPath_, bytes)) return false;
+    copyExists_ = true;
+    if (bytes.empty()) {
+        Discard();
+        return false;
+    }
+    const platform::MessageAnswer answer =
+        platform_.ShowMessage(kQuestion, kCaption, platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    if (answer != platform::MessageAnswer::Yes) {
+        Discard();
+        return false;
+    }
+
+    const Header header = ReadHeader(bytes);
+    GameDocument& document = view_.document;
+    GameCollection& collection = document.collection;
+    // The view opens the copy as it opens any file, so that it starts afresh
+    // and a copy that does not read gets the usual message.
+    const std::u16string copyPath = Utf8ToUtf16(copyPath_);
+    const std::u16string pathBefore = view_.filePath;
+    collection.fileName.clear();
+    view_.OpenFile(copyPath, false, false);
+    if (collection.fileName != copyPath) {
+        view_.filePath = pathBefore;
+        Discard();
+        return false;
+    }
+    // Then the games again, decoded as they were written and without the
+    // header line.
+    GameCollection games;
+    if (header.bodyStart > 0 && ReadText(games, Utf8ToUtf16(std::string_view(bytes).substr(header.bodyStart)))) {
+        collection = std::move(games);
+        document.AdoptCurrentGame(true);
+        view_.showVariants = document.ShowVariationMarks();
+        view_.ComputeLayout();
+    }
+    collection.fileName = header.path;
+    collection.ansiEncoding = header.ansi;
+    collection.SetModified(true);
+    view_.filePath = header.path;
+    return true;
+}
+
+void RecoveryKeeper::OnTimer(int timerId) {
+    if (timerId == kTimerRecovery) Check();
+}
+
+RecoveryKeeper::Signature RecoveryKeeper::Look() const {
+    const GameCollection& collection = view_.document.collection;
+    Signature look;
+    look.game = collection.CurrentGame();
+    look.node = collection.Current();
+    look.gameCount = collection.GameCount();
+    look.moveNumber = collection.MoveNumber();
+    std::uint64_t hash = 14695981039346656037ull;
+    MixNode(hash, collection.Root());
+    MixNode(hash, collection.Current());
+    Mix(hash, view_.filePath);
+    look.contents = hash;
+    return look;
+}
+
+void RecoveryKeeper::Check() {
+    if (!started_) return;
+    const GameCollection& collection = view_.document.collection;
+    if (!collection.IsModified()) {
+        if (copyExists_) Discard();
+        return;
+    }
+    const Signature look = Look();
+    const std::uint32_t now = platform_.Clock().Milliseconds();
+    // A change the look cannot see (a deeper node, the order of lines)
+    // still reaches the copy within the longest wait; an idle game is not
+    // written again when its bytes are the same.
+    const bool due = !copyExists_ || static_cast<std::uint32_t>(now - lastWriteMs_) >= kLongestWaitMs;
+    const bool changed = !copyExists_ || !(look == written_);
+    if (!due && !(changed && lastWriteCheap_)) return;
+
+    const auto started = std::chrono::steady_clock::now();
+    std::string bytes;
+    try {
+        bytes = CopyBytes();
+    } catch (const std::bad_alloc&) {
+        return;  // no room for a copy now; the game itself is untouched
+    }
+    const std::uint64_t hash = std::hash<std::string>{}(bytes);
+    lastWriteMs_ = now;
+    written_ = look;
+    if (!changed && copyExists_ && hash == writtenHash_) return;
+    // A failed write is tried again with the next change or the next long
+    // wait, not on every look.
+    if (Write(bytes)) {
+        writtenHash_ = hash;
+        copyExists_ = true;
+        ++writes_;
+    }
+    lastWriteCheap_ = static_cast<int>(MillisecondsSince(started)) < cheapWriteMs_;
+}
+
+std::string RecoveryKeeper::CopyBytes() const {
+    GameCollection& collection = view_.document.collection;
+    // The writer takes the encoding from the collection; it is lent UTF-8
+    // for this one print.
+    struct Encoding {
+        GameCollection& collection;
+        bool ansi;
+        ~Encoding() { collection.ansiEncoding = ansi; }
+    } restore{collection, collection.ansiEncoding};
+    std::string bytes = MakeHeader(restore.ansi, view_.filePath);
+    collection.ansiEncoding = false;
+    bytes += WriteBytes(collection);
+    return bytes;
+}
+
+bool RecoveryKeeper::Write(const std::string& bytes) {
+    return MakePrivateFolder(folder_) && WritePrivateFile(folder_, copyPath_, bytes);
+}
+
+void RecoveryKeeper::Discard() {
+    ::unlink(copyPath_.c_str());
+    ::unlink((copyPath_ + ".tmp").c_str());
+    copyExists_ = false;
+    writtenHash_ = 0;
+}
+
+}  // namespace kalvano

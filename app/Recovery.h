@@ -1,0 +1,92 @@
+#pragma once
+
+// Crash recovery: while the open collection has unsaved changes, a copy of
+// it is kept in the user's state folder, so that a crash, a kill or a power
+// cut loses nothing. The copy is a plain SGF file (the bytes a save would
+// write now) with a small side file that names the file the game came from.
+// Only one program runs per user, so one copy is enough.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace kalvano {
+
+class BoardView;
+
+inline constexpr int kTimerRecovery = 1004;
+
+class RecoveryKeeper final : public platform::TimerTarget {
+public:
+    // How often the collection is looked at, how long a change may wait at
+    // most when writing is not cheap, and what counts as cheap.
+    static constexpr int kCheckIntervalMs = 500;
+    static constexpr std::uint32_t kLongestWaitMs = 30 * 1000;
+    static constexpr int kCheapWriteMs = 100;
+
+    // Keeps the copy in folder (made 0700 when missing); DefaultFolder()
+    // for the program.
+    RecoveryKeeper(platform::Platform& platform, BoardView& view, std::string folder);
+    // A normal end: the copy goes.
+    ~RecoveryKeeper() override;
+    RecoveryKeeper(const RecoveryKeeper&) = delete;
+    RecoveryKeeper& operator=(const RecoveryKeeper&) = delete;
+
+    // $XDG_STATE_HOME/Kalvano, else ~/.local/state/Kalvano.
+    static std::string DefaultFolder();
+
+    // At start-up: when a copy is there, asks whether to restore it. Yes
+    // opens it in the view as a modified game with its old file path (a
+    // copy that does not read shows the view's read-failure message and is
+    // deleted); No deletes it. Then keeping starts. True when a game was
+    // restored.
+    bool Start();
+
+    // One look at the collection (the timer's work): writes the copy when
+    // something changed, removes it when nothing is unsaved.
+    void Check();
+
+    void OnTimer(int timerId) override;
+
+    // Writes are cheap when the last one took less than this (tests set 0
+    // to see the 30-second rule).
+    void SetCheapWriteLimit(int ms) { cheapWriteMs_ = ms; }
+
+    const std::string& CopyPath() const { return copyPath_; }
+    // Copies written since the start (for tests).
+    int WriteCount() const { return writes_; }
+
+private:
+    // What a look can tell cheaply: which node is current, in which game,
+    // and what the root and the current node hold.
+    struct Signature {
+        const void* game = nullptr;
+        const void* node = nullptr;
+        std::int32_t gameCount = 0;
+        std::int32_t moveNumber = 0;
+        std::uint64_t contents = 0;
+        bool operator==(const Signature&) const = default;
+    };
+    Signature Look() const;
+    // The header line and the games in UTF-8.
+    std::string CopyBytes() const;
+    bool Write(const std::string& bytes);
+    void Discard();
+    bool Restore();
+
+    platform::Platform& platform_;
+    BoardView& view_;
+    std::string folder_;
+    std::string copyPath_;
+    bool started_ = false;
+    bool copyExists_ = false;
+    Signature written_;
+    std::uint64_t writtenHash_ = 0;
+    std::uint32_t lastWriteMs_ = 0;
+    bool lastWriteCheap_ = true;
+    int cheapWriteMs_ = kCheapWriteMs;
+    int writes_ = 0;
+};
+
+}  // namespace kalvano
