@@ -340,8 +340,10 @@ class Session:
         def find():
             check(process.poll() is None, "the program exited with %s before its window appeared" % process.returncode)
             for window in self.windows_of(process):
-                _, _, width, height = self.geometry(window)
-                if height > 618:
+                # The splash window may be gone between the search and this.
+                code, out = self.xdotool("getwindowgeometry", "--shell", window)
+                values = dict(line.split("=", 1) for line in out.split()) if code == 0 else {}
+                if int(values.get("HEIGHT", 0)) > BOARD_HEIGHT:
                     return window
             return None
         return wait_until(find, timeout, "the main window")

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A real game opened from the command line: the window shows its start
-position (seven handicap stones) and, after a click on the navigation
+position (two handicap stones) and, after a click on the navigation
 toolbar's "go to the end" button, its final position, stone for stone as
 kalvano-tool reads the file and pixel for pixel as the board view draws it."""
 
@@ -10,7 +10,9 @@ import e2e
 from e2e import check
 
 STATUS_ROWS = 16
-GAME = "data/sgf/bulk/gnugo-regression/filllib4.sgf"  # 19 × 19, HA[7], 253 moves
+# 19 × 19, HA[2], 158 moves, ends by resignation (a game that ends in two
+# passes would enter counting at its last move).
+GAME = "data/sgf/bulk/gnugo-regression/handtalk/handtalk6.sgf"
 GO_END = 4  # navigation bar: delete, start, back, forward, end, ...
 
 
@@ -28,7 +30,7 @@ def test():
         stones = e2e.read_stones(board, columns, rows)
         check(stones == session.board_text(args.tool, game, 0),
               "start position on screen:\n%s" % "\n".join(stones))
-        check(sum(line.count("X") for line in stones) == 7, "expected the seven handicap stones")
+        check(sum(line.count("X") for line in stones) == 2, "expected the two handicap stones")
         differing = board.differing_rows(start)
         check(all(row < STATUS_ROWS for row in differing),
               "start position differs from the board view's drawing in rows %s" % differing[:20])
