@@ -18,10 +18,15 @@ namespace {
 
 constexpr int kFailed = 2;
 
+// A decimal count from 0. One too large for an int reads as INT_MAX: a move
+// number past the end of any game still means "the end".
 bool ParseCount(const char* text, int& value) {
     const char* end = text + std::strlen(text);
+    if (text == end || *text < '0' || *text > '9') return false;
     const auto [ptr, ec] = std::from_chars(text, end, value);
-    return ec == std::errc() && ptr == end && value >= 0;
+    if (ptr != end) return false;
+    if (ec == std::errc::result_out_of_range) value = INT_MAX;
+    return ec == std::errc() || ec == std::errc::result_out_of_range;
 }
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -55,7 +60,7 @@ int CountMainLineMoves(const GameNode& root) {
 
 bool ReadOrComplain(GameCollection& collection, const char* command, const std::string& path) {
     if (ReadFile(collection, path)) return true;
-    std::fprintf(stderr, "kalvano-tool %s: cannot read or parse %s (no game in it)\n", command, path.c_str());
+    std::fprintf(stderr, "kalvano-tool %s: cannot read %s, or no game in it parses\n", command, path.c_str());
     return false;
 }
 
@@ -65,8 +70,9 @@ int RunInfo(int argc, char** argv) {
         return kFailed;
     }
     int status = 0;
+    // Only game lines go to the output, also for several files (each file's
+    // games numbered from 1), so that a script can split every line on tabs.
     for (int i = 1; i < argc; ++i) {
-        if (argc > 2) std::printf("# %s\n", argv[i]);
         GameCollection collection;
         if (!ReadOrComplain(collection, "info", argv[i])) {
             status = kFailed;
@@ -181,7 +187,8 @@ const ToolCommandRegistrar kInfo({
     "with a move on the main line (first children from the root); SZ, PW, PB\n"
     "and RE are the root's values (line breaks shown as spaces); the encoding\n"
     "is how the file was decoded (ANSI is Windows-1251). Output is UTF-8.\n"
-    "With several files, a line '# FILE' comes before each file's games.\n\n"
+    "With several files the games of each follow in the order given, each\n"
+    "file's numbered from 1; a file that gives no game is named on stderr.\n\n"
     "Exit status: 0 when every file gave at least one game, 2 when a file\n"
     "cannot be read or holds no game that parses (the others are still listed).\n",
     RunInfo,

@@ -29,7 +29,7 @@ std::vector<fs::path> AllSgfFiles() {
     return files;
 }
 
-class RealFiles : public testing::Test {
+class SgfRealFiles : public testing::Test {
 protected:
     void SetUp() override {
         if (!fs::is_directory(kData)) GTEST_SKIP() << "no shared SGF files at " << kData << "; skipped";
@@ -40,7 +40,7 @@ protected:
 // yields a game writes in the program's layout, that output reads back as
 // the same games with the same text around them, and writing it again gives
 // the same bytes.
-TEST_F(RealFiles, EveryFileRoundTrips) {
+TEST_F(SgfRealFiles, EveryFileRoundTrips) {
     const std::vector<fs::path> files = AllSgfFiles();
     ASSERT_GT(files.size(), 5800u);
     int read = 0;
@@ -90,7 +90,7 @@ const EdgeCase kEdgeCases[] = {
     {"yenw__fox-cgi-truncated-utf8.sgf", 1, false},
 };
 
-TEST_F(RealFiles, EdgeFilesGiveTheirGames) {
+TEST_F(SgfRealFiles, EdgeFilesGiveTheirGames) {
     for (const EdgeCase& c : kEdgeCases) {
         SCOPED_TRACE(c.file);
         GameCollection collection;
@@ -100,7 +100,7 @@ TEST_F(RealFiles, EdgeFilesGiveTheirGames) {
     }
 }
 
-TEST_F(RealFiles, CollectionsKeepEveryGameAndTheTextAroundThem) {
+TEST_F(SgfRealFiles, CollectionsKeepEveryGameAndTheTextAroundThem) {
     GameCollection collection;
     const fs::path header = kData / "edge" / "gnugo__hoshi-keima-joseki-tree.sgf";
     ASSERT_TRUE(ReadFile(collection, header.string()));

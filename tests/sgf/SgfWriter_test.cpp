@@ -106,7 +106,7 @@ TEST(SgfWriter, ValuesReadBackEqual) {
     EXPECT_EQ(again.Root()->GetValue(PropertyId::GN), u"\\");
 }
 
-class SaveTest : public testing::Test {
+class SgfSave : public testing::Test {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("kalvano-sgf-" + std::to_string(::getpid()) + "-" +
@@ -132,7 +132,7 @@ protected:
     fs::path folder;
 };
 
-TEST_F(SaveTest, ReplacesTheFileKeepingItsPermissions) {
+TEST_F(SgfSave, ReplacesTheFileKeepingItsPermissions) {
     const fs::path target = folder / "game.sgf";
     Put(target, "old contents");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
@@ -149,7 +149,7 @@ TEST_F(SaveTest, ReplacesTheFileKeepingItsPermissions) {
     EXPECT_EQ(EntriesInFolder(), 1);  // no temporary file left
 }
 
-TEST_F(SaveTest, NewFileGetsTheUsualPermissions) {
+TEST_F(SgfSave, NewFileGetsTheUsualPermissions) {
     const fs::path target = folder / "new.sgf";
     const mode_t mask = ::umask(022);
     GameCollection collection = Read("(;B[aa])");
@@ -160,7 +160,7 @@ TEST_F(SaveTest, NewFileGetsTheUsualPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
-TEST_F(SaveTest, SavingThroughALinkReplacesTheLinkedFile) {
+TEST_F(SgfSave, SavingThroughALinkReplacesTheLinkedFile) {
     const fs::path real = folder / "real.sgf";
     const fs::path link = folder / "link.sgf";
     Put(real, "old");
@@ -171,7 +171,7 @@ TEST_F(SaveTest, SavingThroughALinkReplacesTheLinkedFile) {
     EXPECT_EQ(Contents(real), "(;B[aa])");
 }
 
-TEST_F(SaveTest, FailuresLeaveEverythingAsItWas) {
+TEST_F(SgfSave, FailuresLeaveEverythingAsItWas) {
     GameCollection collection = Read("(;B[aa])");
     collection.SetCurrentValue(PropertyId::C, u"unsaved");
     EXPECT_FALSE(WriteFile(collection, (folder / "missing" / "x.sgf").string()));
@@ -184,7 +184,7 @@ TEST_F(SaveTest, FailuresLeaveEverythingAsItWas) {
 
 // A write that fails halfway (here: the file size limit, as a full disk
 // would) keeps the old file whole and leaves no temporary file behind.
-TEST_F(SaveTest, WriteFailingHalfwayKeepsTheOldFile) {
+TEST_F(SgfSave, WriteFailingHalfwayKeepsTheOldFile) {
     const fs::path target = folder / "game.sgf";
     const std::string old = "(;C[the user's game])";
     Put(target, old);
@@ -206,7 +206,7 @@ TEST_F(SaveTest, WriteFailingHalfwayKeepsTheOldFile) {
     EXPECT_EQ(EntriesInFolder(), 1);
 }
 
-TEST_F(SaveTest, ReadFileRecordsNameAndEncodingAndRefusesWhatItCannotRead) {
+TEST_F(SgfSave, ReadFileRecordsNameAndEncodingAndRefusesWhatItCannotRead) {
     const fs::path utf8 = folder / "utf8.sgf";
     Put(utf8, "(;CA[UTF-8]C[\xD0\x96])");
     GameCollection collection;
@@ -223,7 +223,7 @@ TEST_F(SaveTest, ReadFileRecordsNameAndEncodingAndRefusesWhatItCannotRead) {
     EXPECT_EQ(collection.Root()->GetValue(PropertyId::C), u"\u0416");
 }
 
-TEST_F(SaveTest, OpeningAFileAdoptsItsFirstGame) {
+TEST_F(SgfSave, OpeningAFileAdoptsItsFirstGame) {
     const fs::path file = folder / "nine.sgf";
     Put(file, "(;SZ[9]PW[w]PB[b];B[ee];W[cc])(;SZ[13])");
     GameDocument document;

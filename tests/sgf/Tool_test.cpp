@@ -31,7 +31,7 @@ Result RunTool(const std::string& arguments) {
     return result;
 }
 
-class ToolTest : public testing::Test {
+class SgfTool : public testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kTool)) GTEST_SKIP() << "kalvano-tool not built at " << kTool;
@@ -58,7 +58,7 @@ protected:
 // Black takes the white stone at (1, 1), which leaves a ko there.
 const char kKoGame[] = "(;GM[1]SZ[5]PW[\xD0\x96]PB[b]RE[B+1]CA[UTF-8]AB[ba][ab][bc]AW[ca][bb][cc][db];B[cb];W[ee])";
 
-TEST_F(ToolTest, InfoListsEveryGame) {
+TEST_F(SgfTool, InfoListsEveryGame) {
     const std::string one = Put("one.sgf", kKoGame);
     const std::string two = Put("two.sgf", "(;SZ[9]C[a\nb];B[aa](;W[bb])(;W[cc];B[dd]))x(;)");
     Result r = RunTool("info " + one);
@@ -68,15 +68,23 @@ TEST_F(ToolTest, InfoListsEveryGame) {
     EXPECT_EQ(r.out,
               "1\tnodes=5\tmoves=2\tSZ=9\tPW=\tPB=\tRE=\tencoding=ANSI\n"
               "2\tnodes=1\tmoves=0\tSZ=\tPW=\tPB=\tRE=\tencoding=ANSI\n");
+    // Several files: nothing but the game lines, each file's from 1; a file
+    // without a game fails the run but the others are still listed.
+    r = RunTool("info " + one + " " + two);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "1\tnodes=3\tmoves=2\tSZ=5\tPW=\xD0\x96\tPB=b\tRE=B+1\tencoding=UTF-8\n"
+              "1\tnodes=5\tmoves=2\tSZ=9\tPW=\tPB=\tRE=\tencoding=ANSI\n"
+              "2\tnodes=1\tmoves=0\tSZ=\tPW=\tPB=\tRE=\tencoding=ANSI\n");
     const std::string bad = Put("bad.sgf", "no game");
     r = RunTool("info " + bad + " " + one);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("encoding=UTF-8"), std::string::npos);
+    EXPECT_EQ(r.out, "1\tnodes=3\tmoves=2\tSZ=5\tPW=\xD0\x96\tPB=b\tRE=B+1\tencoding=UTF-8\n");
     EXPECT_EQ(RunTool("info " + Put("empty.sgf", "")).status, 2);
     EXPECT_EQ(RunTool("info '" + (folder / "missing.sgf").string() + "'").status, 2);
 }
 
-TEST_F(ToolTest, CopyWritesTheProgramsLayoutAndLeavesOutAloneOnFailure) {
+TEST_F(SgfTool, CopyWritesTheProgramsLayoutAndLeavesOutAloneOnFailure) {
     const std::string in = Put("in.sgf", "head\n(;B[aa];W[bb])tail");
     const std::string out = Put("out.sgf", "precious");
     EXPECT_EQ(RunTool("copy " + in + " " + out).status, 0);
@@ -87,7 +95,7 @@ TEST_F(ToolTest, CopyWritesTheProgramsLayoutAndLeavesOutAloneOnFailure) {
     EXPECT_EQ(RunTool("copy " + in + " '" + (folder / "no" / "such.sgf").string() + "'").status, 2);
 }
 
-TEST_F(ToolTest, TextPrintsTheTextLayoutAsUtf8) {
+TEST_F(SgfTool, TextPrintsTheTextLayoutAsUtf8) {
     const Result r = RunTool("text " + Put("t.sgf", "(;C[\xC6\n]GN[g];B[aa])"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "(;C[\xD0\x96\r\n]\r\n    GN[g]\r\n;B[aa])");
@@ -113,6 +121,21 @@ const BoardCase kBoardCases[] = {
      ".....\n"
      ".....\n"
      "to_move: B\ncaptured_white: 0\ncaptured_black: 0\nko: none\n"},
+    // Past the end, also past any int: the end, as the move number dialog.
+    {"--move 3",
+     ".XO..\n"
+     "X.XO.\n"
+     ".XO..\n"
+     ".....\n"
+     "....O\n"
+     "to_move: B\ncaptured_white: 1\ncaptured_black: 0\nko: none\n"},
+    {"--move 99999999999",
+     ".XO..\n"
+     "X.XO.\n"
+     ".XO..\n"
+     ".....\n"
+     "....O\n"
+     "to_move: B\ncaptured_white: 1\ncaptured_black: 0\nko: none\n"},
     {"",
      ".XO..\n"
      "X.XO.\n"
@@ -122,7 +145,7 @@ const BoardCase kBoardCases[] = {
      "to_move: B\ncaptured_white: 1\ncaptured_black: 0\nko: none\n"},
 };
 
-TEST_F(ToolTest, BoardPrintsThePositionAtAMove) {
+TEST_F(SgfTool, BoardPrintsThePositionAtAMove) {
     const std::string file = Put("ko.sgf", std::string("(;B[aa])") + kKoGame);
     for (const BoardCase& c : kBoardCases) {
         SCOPED_TRACE(c.arguments);
@@ -131,11 +154,11 @@ TEST_F(ToolTest, BoardPrintsThePositionAtAMove) {
         EXPECT_EQ(r.out, c.expected);
     }
     EXPECT_EQ(RunTool("board " + file + " --game 3").status, 2);
-    EXPECT_EQ(RunTool("board " + file + " --move x").status, 2);
+    for (const char* bad : {"x", "-1", "+1", "1x", ""}) EXPECT_EQ(RunTool("board " + file + " --move '" + bad + "'").status, 2);
     EXPECT_EQ(RunTool("board " + Put("bad.sgf", "")).status, 2);
 }
 
-TEST_F(ToolTest, HelpExplainsEachCommand) {
+TEST_F(SgfTool, HelpExplainsEachCommand) {
     for (const char* command : {"info", "copy", "text", "board"}) {
         const Result r = RunTool(std::string(command) + " --help");
         EXPECT_EQ(r.status, 0);
