@@ -321,6 +321,8 @@ bool BoardView::PlayMove(int row, int col, bool checkKo, bool byEngine) {
 }
 
 void BoardView::AfterPositionChange() {
+    // A game without an end (a new one, or one cut back) may end again.
+    if (document.endMoveNumber == 0) announcedEnd_ = 0;
     const bool mayRecordEnd = document.MayRecordEnd();
     if (mayRecordEnd || document.GameOverByPasses()) {
         clock_.Stop();
