@@ -91,7 +91,12 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
         std::string suffix;
         uint64_t r = random();
         for (int i = 0; i < 8; ++i, r /= 36) suffix += kDigits[r % 36];
-        temp = target + "." + suffix + ".tmp";
+        // Beside the target under its own name, unless that name is so long
+        // that the suffix would pass the limit on the length of a name.
+        const size_t nameStart = target.find_last_of('/') + 1;  // 0 without a slash
+        temp = target.size() - nameStart + suffix.size() + 5 <= NAME_MAX
+                   ? target + "." + suffix + ".tmp"
+                   : target.substr(0, nameStart) + ".kalvano-" + suffix + ".tmp";
         // 0666 under the user's umask: a new file gets the same bits as one
         // created directly would.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -171,6 +171,20 @@ TEST_F(SgfSave, SavingThroughALinkReplacesTheLinkedFile) {
     EXPECT_EQ(Contents(real), "(;B[aa])");
 }
 
+// The temporary file must fit the limit on a name even when the target's
+// name nearly fills it.
+TEST_F(SgfSave, SavesUnderTheLongestNames) {
+    for (const size_t length : {size_t{255}, size_t{242}}) {
+        const fs::path target = folder / (std::string(length - 4, 'g') + ".sgf");
+        Put(target, "old");
+        GameCollection collection = Read("(;B[aa])");
+        EXPECT_TRUE(WriteFile(collection, target.string())) << length;
+        EXPECT_EQ(Contents(target), "(;B[aa])");
+        fs::remove(target);
+    }
+    EXPECT_EQ(EntriesInFolder(), 0);
+}
+
 TEST_F(SgfSave, FailuresLeaveEverythingAsItWas) {
     GameCollection collection = Read("(;B[aa])");
     collection.SetCurrentValue(PropertyId::C, u"unsaved");
