@@ -69,11 +69,7 @@ bool MainFrame::Create() {
     // The reader thread only posts; the replies are handled here, on the UI
     // thread, and never waited for.
     engine->SetNotify([this](int code, const std::u16string& text) { View().OnEngineNotify(code, text); },
-                      [this] {
-                          QMetaObject::invokeMethod(
-                              this, [this] { View().document.GetEngine().DeliverNotifications(); },
-                              Qt::QueuedConnection);
-                      });
+                      [this] { QMetaObject::invokeMethod(this, [this] { DeliverEngineNotifications(); }, Qt::QueuedConnection); });
     board_->View().document.SetEngine(std::move(engine));
     dialogs_ = std::make_unique<AppDialogs>(platform_, this);
     board_->View().SetDialogs(dialogs_.get());
@@ -125,6 +121,16 @@ bool MainFrame::Create() {
         qt_->SetKeySink([this](int code) { View().OnHotKey(code, 0); });
     }
     return true;
+}
+
+void MainFrame::DeliverEngineNotifications() {
+    // A reply that comes while a dialog or message box is open waits until
+    // it closes: the game must not change under the user's question.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, this, [this] { DeliverEngineNotifications(); });
+        return;
+    }
+    View().document.GetEngine().DeliverNotifications();
 }
 
 void MainFrame::BuildMenu() {

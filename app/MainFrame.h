@@ -66,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void DeliverEngineNotifications();
     void BuildMenu();
     QToolBar* BuildToolbar(int toolbarId);
     void SwapLetterButton();
