@@ -171,6 +171,12 @@ KeysPage::KeysPage(const KeyBindings& keys, KeyCaptureFunction capture, QWidget*
     QComboBox* names = KeyList();
     for (const KeyName& key : KeyBindings::KeyNames()) names->addItem(ToQString(LoadString(key.stringId)));
     names->setPlaceholderText(ToQString(LoadString(KeyBindings::kUnknownKeyStringId)));
+    // "Неизвестно" is cut off in this system's font: use the room up to the
+    // page's edge and part of the gap beside the action list.
+    QRect r = names->geometry();
+    r.setRight(std::max(r.right(), width() - 3));
+    r.setLeft(r.left() - Units().X(4));
+    names->setGeometry(r);
     QListWidget* actions = Actions();
     for (int a = 0; a < KeyBindings::kActionCount; ++a) {
         new QListWidgetItem(actions);

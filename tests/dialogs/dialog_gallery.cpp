@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
         dialog = std::make_unique<GameSelectionWindow>(document.collection, &owner);
     } else if (!std::strcmp(name, "options")) {
         OptionsDialog d;
+        keys.Assign(0, 116);  // F5: a key without a name
         d.keys = &keys;
         d.engineFound = true;
         d.engineEnabled = true;
