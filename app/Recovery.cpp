@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "model/GameCollection.h"
 #include "resources/Strings.h"
@@ -29,7 +32,10 @@ constexpr int kReadFailedText = 288;
 constexpr int kReadFailedCaption = 287;
 
 // The copy starts with one line of its own, before the first game, where
-// SGF readers skip text: "Kalvano-recovery encoding=ansi path=%2Fhome%2F…".
+// SGF readers skip text:
+//   Kalvano-recovery encoding=ansi game=0 at=0*41,1,0*7 path=%2Fhome%2F…
+// ("at" lists the child taken at each step to the current node, runs of one
+// index as index*count).
 // The path is percent-encoded so that no "(" or "[" of a file name can look
 // like SGF. The games after the line are always UTF-8, so that nothing
 // typed is lost to the code page; the collection's own encoding is restored
@@ -40,6 +46,10 @@ constexpr std::string_view kPathKey = " path=";
 struct Header {
     bool ansi = true;
     std::u16string path;
+    // Where the user was: the game, and the child taken at each step from
+    // its root down to the current node.
+    std::int32_t game = 0;
+    std::vector<std::int32_t> cursor;
     size_t bodyStart = 0;
 };
 
@@ -83,13 +93,70 @@ std::string PercentDecode(std::string_view text) {
     return out;
 }
 
-std::string MakeHeader(bool ansi, const std::u16string& path) {
+void AppendNumber(std::string& out, std::int32_t n) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, result.ptr);
+}
+
+// The child index of every step from the root to the current node.
+std::vector<std::int32_t> CursorSteps(const GameCollection& collection) {
+    std::vector<std::int32_t> steps;
+    for (const GameNode* node = collection.Current(); node && node->Parent(); node = node->Parent()) {
+        std::int32_t index = 0;
+        for (const GameNode* sibling = node->PrevSibling(); sibling; sibling = sibling->PrevSibling()) ++index;
+        steps.push_back(index);
+    }
+    std::reverse(steps.begin(), steps.end());
+    return steps;
+}
+
+std::string MakeHeader(const GameCollection& collection, bool ansi, const std::u16string& path) {
     std::string header(kHeaderStart);
     header += ansi ? "ansi" : "utf-8";
+    header += " game=";
+    AppendNumber(header, std::max<std::int32_t>(collection.CurrentGameIndex(), 0));
+    header += " at=";
+    const std::vector<std::int32_t> steps = CursorSteps(collection);
+    for (size_t i = 0; i < steps.size();) {
+        size_t run = i;
+        while (run < steps.size() && steps[run] == steps[i]) ++run;
+        if (i > 0) header += ',';
+        AppendNumber(header, steps[i]);
+        if (run - i > 1) {
+            header += '*';
+            AppendNumber(header, static_cast<std::int32_t>(run - i));
+        }
+        i = run;
+    }
     header += kPathKey;
     header += PercentEncode(Utf16ToUtf8(path));
     header += '\n';
     return header;
+}
+
+bool ReadNumber(std::string_view& text, std::int32_t& n) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (result.ec != std::errc() || n < 0) return false;
+    text.remove_prefix(static_cast<size_t>(result.ptr - text.data()));
+    return true;
+}
+
+// "at=" as written; a damaged list keeps the steps read before the damage.
+void ReadCursor(std::string_view text, size_t most, std::vector<std::int32_t>& steps) {
+    while (!text.empty()) {
+        std::int32_t index = 0;
+        std::int32_t count = 1;
+        if (!ReadNumber(text, index)) return;
+        if (!text.empty() && text[0] == '*') {
+            text.remove_prefix(1);
+            if (!ReadNumber(text, count)) return;
+        }
+        if (steps.size() + static_cast<size_t>(count) > most) return;
+        steps.insert(steps.end(), static_cast<size_t>(count), index);
+        if (!text.empty() && text[0] != ',') return;
+        if (!text.empty()) text.remove_prefix(1);
+    }
 }
 
 // A copy without a readable header is restored from its first byte, with
@@ -102,10 +169,39 @@ Header ReadHeader(std::string_view bytes) {
     std::string_view line = bytes.substr(kHeaderStart.size(), end - kHeaderStart.size());
     const size_t key = line.find(kPathKey);
     if (key == std::string_view::npos) return header;
-    header.ansi = line.substr(0, key) != "utf-8";
+    std::string_view fields = line.substr(0, key);
+    for (bool first = true; !fields.empty(); first = false) {
+        const size_t space = fields.find(' ');
+        const std::string_view field = fields.substr(0, space);
+        fields = space == std::string_view::npos ? std::string_view() : fields.substr(space + 1);
+        if (first) {
+            header.ansi = field != "utf-8";
+        } else if (field.substr(0, 5) == "game=") {
+            std::string_view number = field.substr(5);
+            ReadNumber(number, header.game);
+        } else if (field.substr(0, 3) == "at=") {
+            // Every node takes at least one byte of the file.
+            ReadCursor(field.substr(3), bytes.size(), header.cursor);
+        }
+    }
     header.path = Utf8ToUtf16(PercentDecode(line.substr(key + kPathKey.size())));
     header.bodyStart = end + 1;
     return header;
+}
+
+// Back to where the user was, as far as the tree still goes.
+bool PlaceCursor(GameCollection& collection, const Header& header) {
+    if (header.game != collection.CurrentGameIndex() || header.cursor.empty()) return false;
+    GameTree* game = collection.CurrentGame();
+    GameNode* node = game->root.get();
+    for (std::int32_t index : header.cursor) {
+        GameNode* child = node ? node->FirstChild() : nullptr;
+        for (std::int32_t i = 0; i < index && child; ++i) child = child->NextSibling();
+        if (!child) break;
+        node->SetSelectedChild(child);
+        node = child;
+    }
+    return game->GoToNodeOnPath(node);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -245,7 +341,9 @@ bool RecoveryKeeper::Restore() {
     GameCollection games;
     if (header.bodyStart > 0 && ReadText(games, Utf8ToUtf16(std::string_view(bytes).substr(header.bodyStart)))) {
         collection = std::move(games);
+        collection.SelectGame(header.game);  // a game that is not there leaves the first
         document.AdoptCurrentGame(true);
+        if (PlaceCursor(collection, header)) document.ReplayToCurrent();
         view_.showVariants = document.ShowVariationMarks();
         view_.ComputeLayout();
     }
@@ -321,7 +419,7 @@ std::string RecoveryKeeper::CopyBytes() const {
         bool ansi;
         ~Encoding() { collection.ansiEncoding = ansi; }
     } restore{collection, collection.ansiEncoding};
-    std::string bytes = MakeHeader(restore.ansi, view_.filePath);
+    std::string bytes = MakeHeader(collection, restore.ansi, view_.filePath);
     collection.ansiEncoding = false;
     bytes += WriteBytes(collection);
     return bytes;

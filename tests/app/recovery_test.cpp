@@ -164,6 +164,8 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     View().document.GoToEnd();
     Play(2, 2);
     View().document.SetComment(u"Ход \u4e00 ok");
+    View().document.Back();
+    Play(3, 3);  // a second line, where the user stays
     keeper->Check();
     Crash();
 
@@ -183,9 +185,11 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     EXPECT_TRUE(document.collection.ansiEncoding) << "the file's own encoding comes back";
     EXPECT_EQ(document.collection.Root()->GetValueByName(u"C"), u"x") << "no header text in the game";
     EXPECT_TRUE(document.collection.games[0].leadingText.empty());
-    document.GoToEnd();
-    EXPECT_EQ(document.MoveNumber(), 2);
-    EXPECT_EQ(document.Comment(), u"Ход \u4e00 ok");
+    EXPECT_EQ(document.MoveNumber(), 2) << "back where the user was";
+    EXPECT_EQ(document.collection.Current()->GetValueByName(u"W"), u"dd");
+    EXPECT_FALSE(document.IsOnMainLine());
+    EXPECT_EQ(document.board.ColorAt(3, 3), StoneColor::White);
+    EXPECT_EQ(document.collection.Root()->FirstChild()->FirstChild()->GetValueByName(u"C"), u"Ход \u4e00 ok");
     EXPECT_EQ(document.board.size, 9);
 
     // The restored game is kept on, and saving it goes to its old file.

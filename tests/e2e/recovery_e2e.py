@@ -49,13 +49,13 @@ def test():
         check(os.path.exists(copy), "the copy went with the killed program")
 
         second = session.spawn([args.app], "second")
-        box = e2e.wait_until(lambda: session.windows_of(second, QUESTION_CAPTION), 20, "the recovery question")[0]
+        box = e2e.wait_until(lambda: question(session, second), 20, "the recovery question")
         # The box may be mapped a moment before it can take the focus.
         e2e.wait_until(lambda: session.xdotool("windowfocus", "--sync", box)[0] == 0, 10, "the question to take the focus")
         session.screenshot("root", "question")
         code, _ = session.xdotool("key", "Return")
         check(code == 0, "could not press Return")
-        e2e.wait_until(lambda: not session.windows_of(second, QUESTION_CAPTION), 10, "the question to close")
+        e2e.wait_until(lambda: not question(session, second), 10, "the question to close")
 
         window = session.main_window(second)
         _, shot = session.settle(window, "restored")
@@ -72,6 +72,14 @@ def test():
         with open(game) as f:
             check(f.read() == "(;GM[1]FF[4]SZ[9])", "the old file was written to")
         check(second.poll() is None, "the program exited")
+
+
+def question(session, process):
+    # xdotool's name search matches more than the title asked for.
+    for window in session.windows_of(process):
+        if session.title(window) == QUESTION_CAPTION:
+            return window
+    return None
 
 
 def expected_board():
