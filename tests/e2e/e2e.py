@@ -349,7 +349,9 @@ class Session:
         return wait_until(find, timeout, "the main window")
 
     def click(self, x, y):
-        code, _ = self.xdotool("mousemove", "--sync", x, y, "click", "1")
+        # No --sync: it waits for a motion event, which never comes when
+        # the pointer is already there.
+        code, _ = self.xdotool("mousemove", x, y, "sleep", "0.05", "click", "1")
         check(code == 0, "xdotool could not click at %d,%d" % (x, y))
 
     def screenshot(self, window, label):
