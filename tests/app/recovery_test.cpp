@@ -204,6 +204,27 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     EXPECT_TRUE(saved.Root()->FirstChild()->FirstChild() != nullptr);
 }
 
+TEST_F(RecoveryFixture, YesComesBackToTheGameOfTheFileThatWasOpen) {
+    View().OpenFile(Utf8ToUtf16(Game("two.sgf", "(;GM[1]SZ[19];B[pd])\n(;GM[1]SZ[13];B[dd];W[jj])")), false, false);
+    keeper->Start();
+    GameDocument& document = View().document;
+    ASSERT_TRUE(document.collection.SelectGame(1));
+    document.AdoptCurrentGame(false);
+    document.GoToEnd();
+    Play(6, 6);
+    keeper->Check();
+    Crash();
+
+    Launch();
+    platform.messageAnswers.push_back(MessageAnswer::Yes);
+    ASSERT_TRUE(keeper->Start());
+    EXPECT_EQ(View().document.GameCount(), 2);
+    EXPECT_EQ(View().document.CurrentGameIndex(), 1);
+    EXPECT_EQ(View().document.board.size, 13);
+    EXPECT_EQ(View().document.MoveNumber(), 3);
+    EXPECT_EQ(View().document.board.ColorAt(6, 6), StoneColor::Black);
+}
+
 TEST_F(RecoveryFixture, NoDeletesTheCopyAndKeepsTheStartGame) {
     keeper->Start();
     Play(3, 3);
