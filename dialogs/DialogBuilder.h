@@ -89,6 +89,16 @@ private:
     std::map<int, QWidget*> controls_;
 };
 
+// The Show of a value record: makes the dialog from the record, runs it,
+// and on OK reads the controls back into the record.
+template <class Window, class Record>
+int ShowAndRead(Record& record, QWidget* owner) {
+    Window window(record, owner);
+    int result = window.Run();
+    if (result == kDialogOk) window.Read(record);
+    return result;
+}
+
 // Moves a control by a number of pixels, as the dialogs nudge a few
 // controls after creation.
 void NudgeControl(QWidget* control, int dx, int dy, int dwidth, int dheight);

@@ -70,11 +70,6 @@ void GameInfoWindow::Read(GameInfoDialog& values) const {
     for (int i = 0; i < 20; ++i) values.texts[i] = FieldText(Field(i));
 }
 
-int GameInfoDialog::Show(QWidget* owner) {
-    GameInfoWindow window(*this, owner);
-    int result = window.Run();
-    if (result == kDialogOk) window.Read(*this);
-    return result;
-}
+int GameInfoDialog::Show(QWidget* owner) { return ShowAndRead<GameInfoWindow>(*this, owner); }
 
 }  // namespace kalvano

@@ -35,11 +35,6 @@ void MoveNumberWindow::Read(MoveNumberDialog& values) const {
     values.moveNumber = static_cast<std::int16_t>(std::clamp(spin->value(), kMinMove, kMaxMove));
 }
 
-int MoveNumberDialog::Show(QWidget* owner) {
-    MoveNumberWindow window(*this, owner);
-    int result = window.Run();
-    if (result == kDialogOk) window.Read(*this);
-    return result;
-}
+int MoveNumberDialog::Show(QWidget* owner) { return ShowAndRead<MoveNumberWindow>(*this, owner); }
 
 }  // namespace kalvano

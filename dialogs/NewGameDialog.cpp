@@ -186,11 +186,6 @@ QSpinBox* NewGameWindow::CountSpin() const { return Get<QSpinBox>(CountEdit); }
 QComboBox* NewGameWindow::ComputerList() const { return Get<QComboBox>(ComputerId); }
 QComboBox* NewGameWindow::LevelList() const { return Get<QComboBox>(LevelId); }
 
-int NewGameDialog::Show(QWidget* owner) {
-    NewGameWindow window(*this, owner);
-    int result = window.Run();
-    if (result == kDialogOk) window.Read(*this);
-    return result;
-}
+int NewGameDialog::Show(QWidget* owner) { return ShowAndRead<NewGameWindow>(*this, owner); }
 
 }  // namespace kalvano

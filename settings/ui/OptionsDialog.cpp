@@ -38,11 +38,6 @@ void OptionsWindow::Read(OptionsDialog& values) const {
     }
 }
 
-int OptionsDialog::Show(QWidget* owner) {
-    OptionsWindow window(*this, owner);
-    int result = window.Run();
-    if (result == kDialogOk) window.Read(*this);
-    return result;
-}
+int OptionsDialog::Show(QWidget* owner) { return ShowAndRead<OptionsWindow>(*this, owner); }
 
 }  // namespace kalvano
