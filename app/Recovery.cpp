@@ -385,8 +385,8 @@ void RecoveryKeeper::Check() {
     // A change the look cannot see (a deeper node, the order of lines)
     // still reaches the copy within the longest wait; an idle game is not
     // written again when its bytes are the same.
-    const bool due = !copyExists_ || static_cast<std::uint32_t>(now - lastWriteMs_) >= kLongestWaitMs;
-    const bool changed = !copyExists_ || !(look == written_);
+    const bool due = !tried_ || static_cast<std::uint32_t>(now - lastWriteMs_) >= kLongestWaitMs;
+    const bool changed = !tried_ || !(look == written_);
     if (!due && !(changed && lastWriteCheap_)) return;
 
     const auto started = std::chrono::steady_clock::now();
@@ -397,6 +397,7 @@ void RecoveryKeeper::Check() {
         return;  // no room for a copy now; the game itself is untouched
     }
     const std::uint64_t hash = std::hash<std::string>{}(bytes);
+    tried_ = true;
     lastWriteMs_ = now;
     written_ = look;
     if (!changed && copyExists_ && hash == writtenHash_) return;
@@ -433,6 +434,7 @@ void RecoveryKeeper::Discard() {
     ::unlink(copyPath_.c_str());
     ::unlink((copyPath_ + ".tmp").c_str());
     copyExists_ = false;
+    tried_ = false;
     writtenHash_ = 0;
 }
 

@@ -81,6 +81,7 @@ private:
     std::string copyPath_;
     bool started_ = false;
     bool copyExists_ = false;
+    bool tried_ = false;  // a write was tried since the copy last went
     Signature written_;
     std::uint64_t writtenHash_ = 0;
     std::uint32_t lastWriteMs_ = 0;
