@@ -30,9 +30,15 @@ QSpinBox* MoveNumberWindow::Spin() const { return Get<QSpinBox>(kNumberEdit); }
 
 void MoveNumberWindow::Read(MoveNumberDialog& values) const {
     QSpinBox* spin = Spin();
-    // Text typed but not yet taken (OK pressed straight after typing).
-    spin->interpretText();
-    values.moveNumber = static_cast<std::int16_t>(std::clamp(spin->value(), kMinMove, kMaxMove));
+    // Text typed but not yet taken (OK pressed straight after typing); a
+    // typed number outside the range goes to its nearer end, as the arrows do.
+    bool typed = false;
+    int number = spin->cleanText().toInt(&typed);
+    if (!typed) {
+        spin->interpretText();
+        number = spin->value();
+    }
+    values.moveNumber = static_cast<std::int16_t>(std::clamp(number, kMinMove, kMaxMove));
 }
 
 int MoveNumberDialog::Show(QWidget* owner) { return ShowAndRead<MoveNumberWindow>(*this, owner); }

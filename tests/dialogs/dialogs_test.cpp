@@ -386,8 +386,9 @@ TEST_F(DialogsTest, MoveNumberNeverLeavesOneTo999) {
         {0, 0, nullptr, 1},       // the start of a game opens as 1
         {998, 5, nullptr, 999},   // the spin stops at 999
         {3, -10, nullptr, 1},     // and at 1
-        {5, 0, "0", 1},           // typed 0 is not taken
-        {5, 0, "5000", 999},      // neither is a fourth digit
+        {5, 0, "0", 1},           // a typed 0 goes to 1
+        {5, 0, "5000", 500},      // a fourth digit is not taken
+        {5, 0, "12", 12},
         {-300, 0, nullptr, 1},
     };
     for (const Case& c : cases) {
@@ -402,9 +403,7 @@ TEST_F(DialogsTest, MoveNumberNeverLeavesOneTo999) {
         w.Read(d);
         EXPECT_GE(d.moveNumber, 1) << c.start;
         EXPECT_LE(d.moveNumber, 999) << c.start;
-        if (!c.typed) {
-            EXPECT_EQ(d.moveNumber, c.expected) << c.start;
-        }
+        EXPECT_EQ(d.moveNumber, c.expected) << c.start;
     }
 }
 
