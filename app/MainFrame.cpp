@@ -352,6 +352,12 @@ void MainFrame::OnPostedMessage(const platform::PostedMessage& message) {
 }
 
 void MainFrame::ReceiveHandOver(const std::u16string& commandLine) {
+    // A file handed over while a dialog or message box is open waits until
+    // it closes, so that the game does not change under the user's answer.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        QTimer::singleShot(100, this, [this, commandLine] { ReceiveHandOver(commandLine); });
+        return;
+    }
     if (isMinimized()) showNormal();
     raise();
     activateWindow();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -58,7 +59,8 @@ struct ScriptedDialogs : ViewDialogs {
     bool GameInfo(GameInfoTexts&) override { return ++shown, false; }
     bool SgfText(GameDocument&, std::u16string&) override { return ++shown, false; }
     bool ChooseGame(GameDocument&) override { return ++shown, false; }
-    bool Options(OptionsValues&) override { return ++shown, false; }
+    std::function<bool(OptionsValues&)> options;
+    bool Options(OptionsValues& values) override { return ++shown, options && options(values); }
 };
 
 struct Frame : platform::MessageTarget {
@@ -334,6 +336,32 @@ TEST_F(InputFixture, UnreadableFileGivesTheMessageAndKeepsTheGame) {
     EXPECT_EQ(view.document.MoveNumber(), 1);
 }
 
+TEST_F(InputFixture, OptionsTakeTheDialogsValuesAndRegisterTheButtonsAgain) {
+    view.playMode = true;
+    view.whiteHuman = false;
+    dialogs.options = [](OptionsValues& values) {
+        EXPECT_TRUE(values.showCoordinates);
+        EXPECT_EQ(values.keys->Code(2), 37);  // the view's bindings
+        values.showCoordinates = false;
+        values.treeShown = true;
+        values.engineEnabled = false;
+        values.keys->Assign(9, 195);  // pass on an application button
+        return true;
+    };
+    view.OnCommand(32836);
+    EXPECT_FALSE(view.showCoordinates);
+    EXPECT_TRUE(view.treeShown);
+    EXPECT_FALSE(view.playMode);  // the engine is off now
+    EXPECT_TRUE(view.whiteHuman);
+    EXPECT_EQ(view.keyBindings[9], 195);
+    EXPECT_EQ(platform.grabbedKeys, std::vector<int>{195});
+    // Cancel: the buttons are registered again all the same.
+    dialogs.options = nullptr;
+    platform.grabbedKeys.clear();
+    view.OnCommand(32836);
+    EXPECT_EQ(platform.grabbedKeys, std::vector<int>{195});
+}
+
 TEST(EngineVertex, ColumnsSkipIAndRowsCountFromTheTop) {
     struct Case {
         std::u16string reply;
@@ -438,6 +466,30 @@ TEST_F(EngineFixture, EngineAgainstEngineStopsByKeyAfterThePendingMoveAndByTapAt
     if (wakes.exchange(0) > 0) engine->DeliverNotifications();
     platform.DeliverPosted();
     EXPECT_EQ(view.document.MoveNumber(), before);
+}
+
+TEST_F(EngineFixture, EngineKilledWhileThinkingGivesTheMessageAndKeepsTheGame) {
+    if (!engine->Available()) GTEST_SKIP() << "no gnugo";
+    // 19 × 19 at level 10: the engine thinks long enough to be killed at it.
+    view.document.NewGame(19, 6.5f, 0, 0, 0, 0, 1);
+    view.ComputeLayout();
+    engine->SetLevel(10);
+    Tap(3, 3);
+    view.SetPlayMode(true);
+    platform.DeliverPosted();  // the request goes out
+    ASSERT_TRUE(engine->Busy());
+    ASSERT_GT(engine->ProcessId(), 0);
+    kill(engine->ProcessId(), SIGKILL);
+    ASSERT_TRUE(RunUntil([&] { return !platform.messages.empty(); }));
+    EXPECT_EQ(platform.messages[0].caption, u"Работа gnugoce");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(view.playMode);
+    EXPECT_FALSE(view.engineThinking);
+    EXPECT_EQ(view.document.MoveNumber(), 1);  // the game as it was
+    // The next request starts a new engine.
+    engine->SetLevel(1);
+    view.SetPlayMode(true);
+    ASSERT_TRUE(RunUntil([&] { return view.document.MoveNumber() == 2; }));
 }
 
 TEST_F(EngineFixture, NewGameAsksTheEngineOnlyWhenItIsToMove) {
