@@ -555,6 +555,16 @@ def check_installed_tree(session, prefix, game, label):
         check(picture.data == final.data, "the %d px thumbnail is not the game's final position" % size)
         check(picture.data != start.data, "the %d px thumbnail shows the start position" % size)
 
+    # A file that is not a game: the thumbnailer fails and writes nothing,
+    # so that the file manager shows its own icon.
+    broken = os.path.join(session.root, "not-a-game-%s.sgf" % label)
+    with open(broken, "w") as f:
+        f.write("not a game record\n")
+    out = os.path.join(session.root, "not-a-game-%s.png" % label)
+    command = [word.replace("%i", broken).replace("%s", "128").replace("%o", out) for word in thumbnailer["Exec"].split()]
+    result = subprocess.run(command, env=thumb_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+    check(result.returncode != 0 and not os.path.exists(out), "the thumbnailer made a picture of a file that is no game")
+
 
 def render_args(session, tool, args, label):
     path = os.path.join(session.artifacts, "render-%s.png" % label)
