@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QRect>
 #include <map>
+#include <span>
 
 #include "resources/dialogs/DialogTemplates.h"
 
@@ -88,6 +89,11 @@ private:
     DialogUnits units_;
     std::map<int, QWidget*> controls_;
 };
+
+// Puts template pages into the tab control 1052 of a tabbed dialog (262), one
+// tab per page with the string-table caption, the first one selected.
+// The dialog grows when a page needs more room than the template gives.
+void AddTabPages(TemplateDialog& dialog, std::span<TemplatePage* const> pages, std::span<const int> captionIds);
 
 // The Show of a value record: makes the dialog from the record, runs it,
 // and on OK reads the controls back into the record.

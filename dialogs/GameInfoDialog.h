@@ -39,9 +39,4 @@ private:
     std::array<TemplatePage*, 3> pages_{};
 };
 
-// Puts template pages into the tab control 1052 of a tabbed dialog, one
-// tab per page with the string-table caption, the first one selected.
-// The dialog grows when a page needs more room than the template gives.
-void AddTabPages(TemplateDialog& dialog, std::span<TemplatePage* const> pages, std::span<const int> captionIds);
-
 }  // namespace kalvano

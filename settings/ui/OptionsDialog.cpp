@@ -2,7 +2,6 @@
 
 #include <QTabWidget>
 
-#include "dialogs/GameInfoDialog.h"
 #include "settings/Settings.h"
 #include "settings/ui/KeyCaptureDialog.h"
 
