@@ -529,6 +529,22 @@ def check_installed_tree(session, prefix, game, label):
     differing = board_area(shot).differing_rows(expected)
     check(all(row < 16 for row in differing),
           "the installed program does not show the game (rows %s differ)" % differing[:20])
+
+    # A file manager opens another SGF file with the entry's Exec line: the
+    # new start hands the file to the running window and exits 0.
+    other = os.path.join(session.root, "other-%s.sgf" % label)
+    with open(other, "w") as f:
+        f.write("(;GM[1]FF[4]SZ[9];B[ee];W[cc])")
+    launch = [word.replace("%f", other) for word in entry["Exec"].split()]
+    result = subprocess.run(launch, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30)
+    check(result.returncode == 0, "%s exited %d: %s" % (launch, result.returncode, result.stdout.decode(errors="replace")))
+    expected = session.render(tool, other, "other-" + label)
+    def shows_other():
+        picture = session.screenshot(window, "poll")[1]
+        return all(row < 16 for row in board_area(picture).differing_rows(expected))
+    wait_until(shows_other, 10, "the file opened from the desktop entry in the running window")
+    session.settle(window, "desktop-entry-" + label)
+    check(session.windows_of(program) == [window], "a second window after opening from the desktop entry")
     program.terminate()
     program.wait(10)
 
