@@ -108,6 +108,35 @@ TEST_F(InputFixture, TapsPlayAlternatelyAndAnOccupiedPointBeeps) {
     EXPECT_EQ(view.document.MoveNumber(), 2);
 }
 
+TEST_F(InputFixture, DoubleTapOnAStoneBeepsOnceAndJumpsToItsMove) {
+    Tap(4, 4);
+    Tap(3, 3);
+    Tap(2, 2);
+    const auto [x, y] = PixelOf(4, 4);
+    // The platform's sequence: down, up, double tap, up.
+    view.OnPointerDown(x, y);
+    view.OnPointerUp();
+    view.OnDoubleTap(x, y);
+    view.OnPointerUp();
+    EXPECT_EQ(platform.beeps, 1);  // the tap on the occupied point
+    EXPECT_EQ(view.document.MoveNumber(), 1);
+    const auto [ex, ey] = PixelOf(8, 8);
+    view.OnDoubleTap(ex, ey);  // an empty point: nothing to jump to
+    EXPECT_EQ(platform.beeps, 2);
+    EXPECT_EQ(view.document.MoveNumber(), 1);
+}
+
+TEST_F(InputFixture, StatusStripTapsSwitchTheDisplayAndTheCornerSwitchesTheSide) {
+    const int y = view.Layout().statusRect.top + 5;
+    view.statusShowsGame = false;
+    view.OnPointerDown(10, y);  // the names: to the move number, and the corner follows
+    EXPECT_TRUE(view.statusShowsGame);
+    EXPECT_EQ(view.document.board.sideToMove, StoneColor::White);
+    view.OnPointerDown(100, y);  // the status text: back to the names, side untouched
+    EXPECT_FALSE(view.statusShowsGame);
+    EXPECT_EQ(view.document.board.sideToMove, StoneColor::White);
+}
+
 TEST_F(InputFixture, WhiteSetupStoneWithoutLibertyIsRefusedAndStoneToolsRemove) {
     //   0 1 2
     // 0 . X .
