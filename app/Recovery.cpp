@@ -362,6 +362,7 @@ RecoveryKeeper::Signature RecoveryKeeper::Look() const {
     const GameCollection& collection = view_.document.collection;
     Signature look;
     look.game = collection.CurrentGame();
+    look.root = collection.Root();
     look.node = collection.Current();
     look.gameCount = collection.GameCount();
     look.moveNumber = collection.MoveNumber();
@@ -373,15 +374,33 @@ RecoveryKeeper::Signature RecoveryKeeper::Look() const {
     return look;
 }
 
+bool RecoveryKeeper::Unsaved(const Signature& look, std::uint32_t now) {
+    // Every edit lands in the current game, whose flag answers at once. The
+    // whole collection is walked (a large one takes a while) only when the
+    // look or that flag changed, and every so often for what a look misses.
+    const GameCollection& collection = view_.document.collection;
+    const GameTree* game = collection.CurrentGame();
+    const bool current = game && game->IsModified();
+    const bool fresh = look == lookedAt_ && current == currentUnsaved_ &&
+                       static_cast<std::uint32_t>(now - walkedMs_) < kLongestWaitMs && walked_;
+    lookedAt_ = look;
+    currentUnsaved_ = current;
+    if (current) return true;
+    if (fresh) return unsaved_;
+    walked_ = true;
+    walkedMs_ = now;
+    unsaved_ = collection.IsModified();
+    return unsaved_;
+}
+
 void RecoveryKeeper::Check() {
     if (!started_) return;
-    const GameCollection& collection = view_.document.collection;
-    if (!collection.IsModified()) {
+    const Signature look = Look();
+    const std::uint32_t now = platform_.Clock().Milliseconds();
+    if (!Unsaved(look, now)) {
         if (copyExists_) Discard();
         return;
     }
-    const Signature look = Look();
-    const std::uint32_t now = platform_.Clock().Milliseconds();
     // A change the look cannot see (a deeper node, the order of lines)
     // still reaches the copy within the longest wait; an idle game is not
     // written again when its bytes are the same.

@@ -62,6 +62,7 @@ private:
     // and what the root and the current node hold.
     struct Signature {
         const void* game = nullptr;
+        const void* root = nullptr;
         const void* node = nullptr;
         std::int32_t gameCount = 0;
         std::int32_t moveNumber = 0;
@@ -69,6 +70,7 @@ private:
         bool operator==(const Signature&) const = default;
     };
     Signature Look() const;
+    bool Unsaved(const Signature& look, std::uint32_t now);
     // The header line and the games in UTF-8.
     std::string CopyBytes() const;
     bool Write(const std::string& bytes);
@@ -83,6 +85,12 @@ private:
     bool copyExists_ = false;
     bool tried_ = false;  // a write was tried since the copy last went
     Signature written_;
+    // The last look, and what the last walk of the collection found.
+    Signature lookedAt_;
+    bool currentUnsaved_ = false;
+    bool walked_ = false;
+    bool unsaved_ = false;
+    std::uint32_t walkedMs_ = 0;
     std::uint64_t writtenHash_ = 0;
     std::uint32_t lastWriteMs_ = 0;
     bool lastWriteCheap_ = true;

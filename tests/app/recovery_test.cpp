@@ -225,6 +225,19 @@ TEST_F(RecoveryFixture, YesComesBackToTheGameOfTheFileThatWasOpen) {
     EXPECT_EQ(View().document.board.ColorAt(6, 6), StoneColor::Black);
 }
 
+TEST_F(RecoveryFixture, AChangeInAnotherGameOfTheFileKeepsTheCopy) {
+    View().OpenFile(Utf8ToUtf16(Game("two.sgf", "(;GM[1]SZ[19])(;GM[1]SZ[13])")), false, false);
+    keeper->Start();
+    GameDocument& document = View().document;
+    Play(3, 3);
+    keeper->Check();
+    ASSERT_TRUE(document.collection.SelectGame(1));
+    document.AdoptCurrentGame(false);
+    keeper->Check();
+    platform.Advance(2 * RecoveryKeeper::kLongestWaitMs);
+    EXPECT_TRUE(Exists(keeper->CopyPath())) << "the first game is still unsaved";
+}
+
 TEST_F(RecoveryFixture, NoDeletesTheCopyAndKeepsTheStartGame) {
     keeper->Start();
     Play(3, 3);
