@@ -137,6 +137,24 @@ TEST_F(InputFixture, StatusStripTapsSwitchTheDisplayAndTheCornerSwitchesTheSide)
     EXPECT_EQ(view.document.board.sideToMove, StoneColor::White);
 }
 
+TEST_F(InputFixture, AMoveAtTheEndOfTheMainLineChargesTheClockAndRecordsTheTimeLeft) {
+    view.document.NewGame(9, 6.5f, 0, 1, 60, 0, 1);  // absolute, a minute each
+    view.Clock().Start(false);
+    platform.clock.Advance(5000);  // the clock moves; no timer tick needed
+    Tap(4, 4);
+    EXPECT_NEAR(view.document.blackTime, 55.0, 0.01);
+    EXPECT_EQ(view.document.collection.Current()->GetValue(PropertyId::BL).substr(0, 2), u"55");
+    EXPECT_TRUE(view.Clock().whiteClockRunning);
+    // Away from the end of the line the clock is not charged.
+    Tap(3, 3);
+    view.OnCommand(32788);
+    view.OnCommand(32788);
+    const double white = view.document.whiteTime;
+    platform.clock.Advance(3000);
+    Tap(5, 5);  // a variation at move 1
+    EXPECT_EQ(view.document.whiteTime, white);
+}
+
 TEST_F(InputFixture, WhiteSetupStoneWithoutLibertyIsRefusedAndStoneToolsRemove) {
     //   0 1 2
     // 0 . X .
