@@ -427,7 +427,8 @@ void RecoveryKeeper::Check() {
         copyExists_ = true;
         ++writes_;
     }
-    lastWriteCheap_ = static_cast<int>(MillisecondsSince(started)) < cheapWriteMs_;
+    lastWriteCheap_ =
+        static_cast<int>(MillisecondsSince(started)) < cheapWriteMs_ && bytes.size() <= kCheapWriteBytes;
 }
 
 std::string RecoveryKeeper::CopyBytes() const {

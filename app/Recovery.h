@@ -6,6 +6,7 @@
 // write now) with a small side file that names the file the game came from.
 // Only one program runs per user, so one copy is enough.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
     static constexpr int kCheckIntervalMs = 500;
     static constexpr std::uint32_t kLongestWaitMs = 30 * 1000;
     static constexpr int kCheapWriteMs = 100;
+    // Nor are megabytes rewritten on every move (a large collection).
+    static constexpr std::size_t kCheapWriteBytes = 1 << 20;
 
     // Keeps the copy in folder (made 0700 when missing); DefaultFolder()
     // for the program.

@@ -143,16 +143,23 @@ TEST_F(RecoveryFixture, OpeningAnotherFileDropsTheCopy) {
 }
 
 TEST_F(RecoveryFixture, CostlyWritesWaitAtMostThirtySeconds) {
-    keeper->Start();
-    keeper->SetCheapWriteLimit(0);  // every write counts as slow
-    Play(3, 3);
-    keeper->Check();
-    EXPECT_EQ(CopyMoves(), "Bdd ") << "the first change is kept at once";
-    Play(4, 4);
-    platform.Advance(RecoveryKeeper::kLongestWaitMs - 1000);
-    EXPECT_EQ(CopyMoves(), "Bdd ");
-    platform.Advance(1000);
-    EXPECT_EQ(CopyMoves(), "Bdd Wee ");
+    // Slow to write, or simply large: the second change waits.
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "a file of more than a megabyte" : "a slow disk");
+        Launch();
+        const std::string comment = large ? std::string(1100 * 1024, 'c') : "c";
+        View().OpenFile(Utf8ToUtf16(Game("game.sgf", "(;GM[1]SZ[19]C[" + comment + "])")), false, false);
+        keeper->Start();
+        if (!large) keeper->SetCheapWriteLimit(0);
+        Play(3, 3);
+        keeper->Check();
+        EXPECT_EQ(CopyMoves(), "Bdd ") << "the first change is kept at once";
+        Play(4, 4);
+        platform.Advance(RecoveryKeeper::kLongestWaitMs - 1000);
+        EXPECT_EQ(CopyMoves(), "Bdd ");
+        platform.Advance(1000);
+        EXPECT_EQ(CopyMoves(), "Bdd Wee ");
+    }
 }
 
 TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) {
