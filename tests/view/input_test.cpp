@@ -409,6 +409,17 @@ TEST_F(InputFixture, OptionsTakeTheDialogsValuesAndRegisterTheButtonsAgain) {
     EXPECT_EQ(platform.grabbedKeys, std::vector<int>{195});
 }
 
+TEST_F(InputFixture, InEngineAgainstEngineACommandOnlyEndsPlayMode) {
+    Tap(4, 4);
+    view.playMode = true;
+    view.blackHuman = view.whiteHuman = false;
+    view.OnCommand(32788);  // back: not run
+    EXPECT_FALSE(view.playMode);
+    EXPECT_EQ(view.document.MoveNumber(), 1);
+    view.OnCommand(32788);  // now it runs
+    EXPECT_EQ(view.document.MoveNumber(), 0);
+}
+
 TEST(EngineVertex, ColumnsSkipIAndRowsCountFromTheTop) {
     struct Case {
         std::u16string reply;
