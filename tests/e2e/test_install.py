@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """`cmake --install` into a temporary prefix: the programs, the desktop
 entry, the mime package, the thumbnailer, icons and man pages are there and
-valid; the installed program opens a game in a window; the installed
+valid, the mime database refreshed; the installed program opens a game in a window; the installed
 thumbnailer entry draws the game's final position."""
 
 import os
+import shutil
 import subprocess
 
 import e2e
@@ -31,6 +32,9 @@ def test():
             f.write("\n".join(installed) + "\n")
         check(all(path.startswith(("bin/", "share/")) for path in installed),
               "files installed outside bin/ and share/: %s" % [p for p in installed if not p.startswith(("bin/", "share/"))])
+        # A direct install refreshes the mime database, so *.sgf is known at once.
+        if shutil.which("update-mime-database"):
+            check("share/mime/mime.cache" in installed, "cmake --install did not refresh the mime database")
         e2e.check_installed_tree(session, prefix, game, "prefix")
 
 

@@ -55,6 +55,10 @@ def test():
         paths = [line.split()[-1] for line in listing.splitlines()]
         check(all(path.startswith("./usr/") or path == "./" for path in paths),
               "files outside /usr: %s" % [p for p in paths if not p.startswith("./usr/")])
+        # Caches belong to the system's packages (dpkg triggers rebuild them);
+        # shipping one would clash with shared-mime-info's own file.
+        caches = [p for p in paths if p.endswith((".cache", "/globs", "/globs2", "/magic"))]
+        check(not caches, "caches in the package: %s" % caches)
         for path in ("./usr/bin/kalvano", "./usr/bin/kalvano-tool", "./usr/share/applications/kalvano.desktop",
                      "./usr/share/mime/packages/kalvano.xml", "./usr/share/thumbnailers/kalvano.thumbnailer"):
             check(path in paths, "%s not in the package" % path)
