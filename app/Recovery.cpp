@@ -54,8 +54,8 @@ struct Header {
 };
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~' || c == '/';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
 }
 
 std::string PercentEncode(std::string_view bytes) {
@@ -83,7 +83,8 @@ int HexDigit(char c) {
 std::string PercentDecode(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+            HexDigit(text[i + 2]) >= 0) {
             out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
             i += 2;
         } else {
@@ -102,9 +103,12 @@ void AppendNumber(std::string& out, std::int32_t n) {
 // The child index of every step from the root to the current node.
 std::vector<std::int32_t> CursorSteps(const GameCollection& collection) {
     std::vector<std::int32_t> steps;
-    for (const GameNode* node = collection.Current(); node && node->Parent(); node = node->Parent()) {
+    for (const GameNode* node = collection.Current(); node && node->Parent();
+         node = node->Parent()) {
         std::int32_t index = 0;
-        for (const GameNode* sibling = node->PrevSibling(); sibling; sibling = sibling->PrevSibling()) ++index;
+        for (const GameNode* sibling = node->PrevSibling(); sibling;
+             sibling = sibling->PrevSibling())
+            ++index;
         steps.push_back(index);
     }
     std::reverse(steps.begin(), steps.end());
@@ -242,7 +246,7 @@ bool WritePrivateFile(const std::string& folder, const std::string& path, std::s
 // Makes the folder and any missing parents, new ones 0700 as state folders
 // are made; the program's own folder is kept at 0700.
 bool MakePrivateFolder(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
@@ -267,8 +271,9 @@ void MixNode(std::uint64_t& hash, const GameNode* node) {
 }
 
 std::uint32_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - start)
+                                          .count());
 }
 
 }  // namespace
@@ -293,7 +298,8 @@ std::string RecoveryKeeper::DefaultFolder() {
     const char* home = std::getenv("HOME");
     std::string base = home && home[0] == '/' ? home : "";
     if (base.empty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) base = entry->pw_dir;
+        if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+            base = entry->pw_dir;
     }
     if (base.empty()) base = "/tmp";
     return base + "/.local/state/Kalvano";
@@ -315,8 +321,8 @@ bool RecoveryKeeper::Restore() {
         Discard();
         return false;
     }
-    const platform::MessageAnswer answer =
-        platform_.ShowMessage(kQuestion, kCaption, platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    const platform::MessageAnswer answer = platform_.ShowMessage(
+        kQuestion, kCaption, platform::MessageButtons::YesNo, platform::MessageIcon::Question);
     if (answer != platform::MessageAnswer::Yes) {
         Discard();
         return false;
@@ -339,7 +345,8 @@ bool RecoveryKeeper::Restore() {
     // Then the games again, decoded as they were written and without the
     // header line.
     GameCollection games;
-    if (header.bodyStart > 0 && ReadText(games, Utf8ToUtf16(std::string_view(bytes).substr(header.bodyStart)))) {
+    if (header.bodyStart > 0 &&
+        ReadText(games, Utf8ToUtf16(std::string_view(bytes).substr(header.bodyStart)))) {
         collection = std::move(games);
         collection.SelectGame(header.game);  // a game that is not there leaves the first
         document.AdoptCurrentGame(true);
@@ -427,8 +434,8 @@ void RecoveryKeeper::Check() {
         copyExists_ = true;
         ++writes_;
     }
-    lastWriteCheap_ =
-        static_cast<int>(MillisecondsSince(started)) < cheapWriteMs_ && bytes.size() <= kCheapWriteBytes;
+    lastWriteCheap_ = static_cast<int>(MillisecondsSince(started)) < cheapWriteMs_ &&
+                      bytes.size() <= kCheapWriteBytes;
 }
 
 std::string RecoveryKeeper::CopyBytes() const {

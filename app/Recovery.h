@@ -19,7 +19,7 @@ class BoardView;
 inline constexpr int kTimerRecovery = 1004;
 
 class RecoveryKeeper final : public platform::TimerTarget {
-public:
+  public:
     // How often the collection is looked at, how long a change may wait at
     // most when writing is not cheap, and what counts as cheap.
     static constexpr int kCheckIntervalMs = 500;
@@ -60,7 +60,7 @@ public:
     // Copies written since the start (for tests).
     int WriteCount() const { return writes_; }
 
-private:
+  private:
     // What a look can tell cheaply: which node is current, in which game,
     // and what the root and the current node hold.
     struct Signature {

@@ -1,14 +1,15 @@
-#include <QTemporaryDir>
+#include "app/Recovery.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QTemporaryDir>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/MainFrame.h"
-#include "app/Recovery.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/Strings.h"
 #include "sgf/SgfFile.h"
@@ -148,7 +149,8 @@ TEST_F(RecoveryFixture, CostlyWritesWaitAtMostThirtySeconds) {
         SCOPED_TRACE(large ? "a file of more than a megabyte" : "a slow disk");
         Launch();
         const std::string comment = large ? std::string(1100 * 1024, 'c') : "c";
-        View().OpenFile(Utf8ToUtf16(Game("game.sgf", "(;GM[1]SZ[19]C[" + comment + "])")), false, false);
+        View().OpenFile(Utf8ToUtf16(Game("game.sgf", "(;GM[1]SZ[19]C[" + comment + "])")), false,
+                        false);
         keeper->Start();
         if (!large) keeper->SetCheapWriteLimit(0);
         Play(3, 3);
@@ -190,13 +192,15 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     EXPECT_EQ(document.collection.fileName, Utf8ToUtf16(game));
     EXPECT_TRUE(document.collection.IsModified());
     EXPECT_TRUE(document.collection.ansiEncoding) << "the file's own encoding comes back";
-    EXPECT_EQ(document.collection.Root()->GetValueByName(u"C"), u"x") << "no header text in the game";
+    EXPECT_EQ(document.collection.Root()->GetValueByName(u"C"), u"x")
+        << "no header text in the game";
     EXPECT_TRUE(document.collection.games[0].leadingText.empty());
     EXPECT_EQ(document.MoveNumber(), 2) << "back where the user was";
     EXPECT_EQ(document.collection.Current()->GetValueByName(u"W"), u"dd");
     EXPECT_FALSE(document.IsOnMainLine());
     EXPECT_EQ(document.board.ColorAt(3, 3), StoneColor::White);
-    EXPECT_EQ(document.collection.Root()->FirstChild()->FirstChild()->GetValueByName(u"C"), u"Ход \u4e00 ok");
+    EXPECT_EQ(document.collection.Root()->FirstChild()->FirstChild()->GetValueByName(u"C"),
+              u"Ход \u4e00 ok");
     EXPECT_EQ(document.board.size, 9);
 
     // The restored game is kept on, and saving it goes to its old file.
@@ -212,7 +216,9 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
 }
 
 TEST_F(RecoveryFixture, YesComesBackToTheGameOfTheFileThatWasOpen) {
-    View().OpenFile(Utf8ToUtf16(Game("two.sgf", "(;GM[1]SZ[19];B[pd])\n(;GM[1]SZ[13];B[dd];W[jj])")), false, false);
+    View().OpenFile(
+        Utf8ToUtf16(Game("two.sgf", "(;GM[1]SZ[19];B[pd])\n(;GM[1]SZ[13];B[dd];W[jj])")), false,
+        false);
     keeper->Start();
     GameDocument& document = View().document;
     ASSERT_TRUE(document.collection.SelectGame(1));
@@ -288,7 +294,8 @@ TEST_F(RecoveryFixture, DamagedCopiesFailToOpenWithTheReadMessageAndGo) {
         SCOPED_TRACE(c.name);
         keeper.reset();
         frame.reset();
-        ASSERT_TRUE(::mkdir((dir.path().toStdString() + "/state").c_str(), 0700) == 0 || errno == EEXIST);
+        ASSERT_TRUE(::mkdir((dir.path().toStdString() + "/state").c_str(), 0700) == 0 ||
+                    errno == EEXIST);
         ASSERT_TRUE(::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST);
         Put(folder + "/recovery.sgf", c.bytes);
         platform.messages.clear();
