@@ -58,7 +58,8 @@ struct ScriptedDialogs : ViewDialogs {
     bool Comment(GameDocument&) override { return ++shown, false; }
     bool GameInfo(GameInfoTexts&) override { return ++shown, false; }
     bool SgfText(GameDocument&, std::u16string&) override { return ++shown, false; }
-    bool ChooseGame(GameDocument&) override { return ++shown, false; }
+    std::function<bool(GameDocument&)> choose;
+    bool ChooseGame(GameDocument& document) override { return ++shown, choose && choose(document); }
     std::function<bool(OptionsValues&)> options;
     bool Options(OptionsValues& values) override { return ++shown, options && options(values); }
 };
@@ -418,6 +419,29 @@ TEST_F(InputFixture, InEngineAgainstEngineACommandOnlyEndsPlayMode) {
     EXPECT_EQ(view.document.MoveNumber(), 1);
     view.OnCommand(32788);  // now it runs
     EXPECT_EQ(view.document.MoveNumber(), 0);
+}
+
+TEST_F(InputFixture, OpeningOrChoosingAGameOfAnotherSizeRelaysTheBoardOut) {
+    view.OpenFile(u"" KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf", false, false);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(view.Layout().boardSize, 9);
+    EXPECT_FALSE(view.statusShowsGame);
+    view.playMode = true;
+    view.scoreShown = true;
+    dialogs.choose = [](GameDocument& document) {
+        document.NewGame(13, 6.5f, 0, 0, 0, 0, 1);  // stands in for another game of the file
+        return true;
+    };
+    view.OnCommand(32819);
+    EXPECT_EQ(view.Layout().boardSize, 13);
+    EXPECT_FALSE(view.playMode);
+    EXPECT_FALSE(view.scoreShown);
+    // Cancelled: the steps before the dialog stay done.
+    view.playMode = true;
+    dialogs.choose = nullptr;
+    view.OnCommand(32819);
+    EXPECT_FALSE(view.playMode);
+    EXPECT_EQ(view.Layout().boardSize, 13);
 }
 
 TEST(EngineVertex, ColumnsSkipIAndRowsCountFromTheTop) {
