@@ -1,10 +1,11 @@
 #pragma once
 
 // Crash recovery: while the open collection has unsaved changes, a copy of
-// it is kept in the user's state folder, so that a crash, a kill or a power
-// cut loses nothing. The copy is a plain SGF file (the bytes a save would
-// write now) with a small side file that names the file the game came from.
-// Only one program runs per user, so one copy is enough.
+// it is kept in the user's state folder (readable by the user alone), so
+// that a crash, a kill or a power cut loses nothing. The copy is an SGF file
+// in UTF-8 whose first line, before the games where SGF readers skip text,
+// names the file the games came from, their encoding and where the user
+// was. Only one program runs per user, so one copy is enough.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,8 @@ class RecoveryKeeper final : public platform::TimerTarget {
     // Keeps the copy in folder (made 0700 when missing); DefaultFolder()
     // for the program.
     RecoveryKeeper(platform::Platform& platform, BoardView& view, std::string folder);
-    // A normal end: the copy goes.
+    // A normal end: the copy goes (after Start only; before it, a copy is
+    // still the one of an earlier crash).
     ~RecoveryKeeper() override;
     RecoveryKeeper(const RecoveryKeeper&) = delete;
     RecoveryKeeper& operator=(const RecoveryKeeper&) = delete;
