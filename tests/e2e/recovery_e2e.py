@@ -2,7 +2,9 @@
 """Nothing lost when the program dies: three moves clicked onto a 9 x 9 game,
 the program killed with SIGKILL, started again, the recovery question
 answered Yes, and the three stones are back on the board, with the game
-still unsaved under its old file name (the copy is kept on, naming it)."""
+still unsaved under its old file name (the copy is kept on, naming it).
+Killed once more and started with a file to open, it restores the game
+first and asks before replacing it."""
 
 import os
 import signal
@@ -16,6 +18,7 @@ from e2e import check
 # (column, row) on the board, and how the tool prints the position.
 MOVES = [(2, 2), (6, 6), (6, 2)]
 QUESTION_CAPTION = "Восстановление"
+OPEN_CAPTION = "Открыть"  # the unsaved-changes question before opening a file
 
 
 def test():
@@ -49,13 +52,7 @@ def test():
         check(os.path.exists(copy), "the copy went with the killed program")
 
         second = session.spawn([args.app], "second")
-        box = e2e.wait_until(lambda: question(session, second), 20, "the recovery question")
-        # The box may be mapped a moment before it can take the focus.
-        e2e.wait_until(lambda: session.xdotool("windowfocus", "--sync", box)[0] == 0, 10, "the question to take the focus")
-        session.screenshot("root", "question")
-        code, _ = session.xdotool("key", "Return")
-        check(code == 0, "could not press Return")
-        e2e.wait_until(lambda: not question(session, second), 10, "the question to close")
+        answer(session, second, QUESTION_CAPTION, "Return")
 
         window = session.main_window(second)
         _, shot = session.settle(window, "restored")
@@ -73,13 +70,41 @@ def test():
             check(f.read() == "(;GM[1]FF[4]SZ[9])", "the old file was written to")
         check(second.poll() is None, "the program exited")
 
+        # Killed again, and started with another file: the restored game is
+        # not dropped for it unasked (the unsaved-changes question; Cancel).
+        os.kill(second.pid, signal.SIGKILL)
+        second.wait(10)
+        other = os.path.join(session.root, "other.sgf")
+        with open(other, "w") as f:
+            f.write("(;GM[1]FF[4]SZ[13])")
+        third = session.spawn([args.app, other], "third")
+        answer(session, third, QUESTION_CAPTION, "Return")
+        answer(session, third, OPEN_CAPTION, "Escape")
+        window = session.main_window(third)
+        _, shot = session.settle(window, "kept")
+        stones = e2e.read_stones(e2e.board_area(shot), columns, rows)
+        check(stones == expected, "after Cancel on the command-line file:\n%s" % "\n".join(stones))
+        check(third.poll() is None, "the program exited")
 
-def question(session, process):
+
+def box(session, process, caption):
     # xdotool's name search matches more than the title asked for.
     for window in session.windows_of(process):
-        if session.title(window) == QUESTION_CAPTION:
+        if session.title(window) == caption:
             return window
     return None
+
+
+def answer(session, process, caption, key):
+    """Waits for the message box with this caption and presses key in it."""
+    window = e2e.wait_until(lambda: box(session, process, caption), 20, "the %r message box" % caption)
+    # The box may be mapped a moment before it can take the focus.
+    e2e.wait_until(lambda: session.xdotool("windowfocus", "--sync", window)[0] == 0, 10,
+                   "the %r box to take the focus" % caption)
+    session.screenshot("root", "box")
+    code, _ = session.xdotool("key", key)
+    check(code == 0, "could not press %s" % key)
+    e2e.wait_until(lambda: not box(session, process, caption), 10, "the %r box to close" % caption)
 
 
 def expected_board():
