@@ -9,6 +9,7 @@ packages=(
   gnugo
   xvfb xauth fonts-dejavu-core imagemagick x11-apps xdotool
   clang libclang-rt-14-dev
+  python3 dpkg-dev desktop-file-utils shared-mime-info groff-base qt6-translations-l10n
 )
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
