@@ -51,9 +51,13 @@ int CountNodes(const GameNode& root) {
     return count;
 }
 
+// The move number the program shows at the end of the main line, the
+// numbering board --move takes: the root is move 0 whatever it holds (real
+// records put time left, BL and WL, into it), every node below it with a
+// move counts one.
 int CountMainLineMoves(const GameNode& root) {
     int moves = 0;
-    for (const GameNode* node = &root; node; node = node->FirstChild())
+    for (const GameNode* node = root.FirstChild(); node; node = node->FirstChild())
         if (node->HasMove()) ++moves;
     return moves;
 }
@@ -183,10 +187,12 @@ const ToolCommandRegistrar kInfo({
     "usage: kalvano-tool info FILE...\n\n"
     "Reads each FILE as Kalvano opens it and prints one line per game read:\n"
     "  INDEX<TAB>nodes=N<TAB>moves=N<TAB>SZ=..<TAB>PW=..<TAB>PB=..<TAB>RE=..<TAB>encoding=ANSI|UTF-8\n"
-    "INDEX counts from 1; nodes counts every node of the game, moves the nodes\n"
-    "with a move on the main line (first children from the root); SZ, PW, PB\n"
-    "and RE are the root's values (line breaks shown as spaces); the encoding\n"
-    "is how the file was decoded (ANSI is Windows-1251). Output is UTF-8.\n"
+    "INDEX counts from 1. nodes counts every node of the game. moves is the\n"
+    "move number at the end of the main line (first children from the root),\n"
+    "numbered as board --move takes it: the root is move 0, each node below\n"
+    "it with a move adds one. SZ, PW, PB and RE are the root's first values\n"
+    "(line breaks and tabs shown as spaces). The encoding is how the file was\n"
+    "decoded (ANSI is Windows-1251). Output is UTF-8.\n"
     "With several files the games of each follow in the order given, each\n"
     "file's numbered from 1; a file that gives no game is named on stderr.\n\n"
     "Exit status: 0 when every file gave at least one game, 2 when a file\n"

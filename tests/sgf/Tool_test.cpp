@@ -68,6 +68,10 @@ TEST_F(SgfTool, InfoListsEveryGame) {
     EXPECT_EQ(r.out,
               "1\tnodes=5\tmoves=2\tSZ=9\tPW=\tPB=\tRE=\tencoding=ANSI\n"
               "2\tnodes=1\tmoves=0\tSZ=\tPW=\tPB=\tRE=\tencoding=ANSI\n");
+    // Time left in the root makes it no move: two moves, as the program
+    // numbers them (and board --move 2 is the last).
+    r = RunTool("info " + Put("timed.sgf", "(;BL[300]WL[300];B[aa]BL[290];W[bb]WL[280])"));
+    EXPECT_EQ(r.out, "1\tnodes=3\tmoves=2\tSZ=\tPW=\tPB=\tRE=\tencoding=ANSI\n");
     // Several files: nothing but the game lines, each file's from 1; a file
     // without a game fails the run but the others are still listed.
     r = RunTool("info " + one + " " + two);
