@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 #include <cmath>
 #include <memory>
@@ -33,9 +34,12 @@ int ChooseZoom() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The path to open is the first argument, passed on exactly as given.
-    const std::u16string commandLine =
-        argc > 1 ? kalvano::platform::FromQString(QString::fromLocal8Bit(argv[1])) : std::u16string();
+    // The path to open is the first argument, made absolute here: a running
+    // instance that receives it lives in a folder of its own.
+    std::u16string commandLine;
+    if (argc > 1 && argv[1][0] != '\0') {
+        commandLine = kalvano::platform::FromQString(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+    }
 
     kalvano::platform::SingleInstance instance(QStringLiteral("Kalvano"));
     if (instance.Acquire() == kalvano::platform::SingleInstance::Role::Second) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """A second start with a file hands it to the running window: the second
 process exits 0 without a window of its own, and the first window, still
-the only one, shows the handed-over game."""
+the only one, shows the handed-over game. Both starts name their file
+relative to a folder of their own, so the path must be made absolute
+before the first instance opens it."""
 
 import os
 import subprocess
@@ -20,7 +22,7 @@ def test():
     first_game = os.path.join(args.shared, FIRST)
     second_game = os.path.join(args.shared, SECOND)
     with e2e.Session(args.artifacts) as session:
-        first = session.spawn([args.app, first_game], "first")
+        first = session.spawn([args.app, os.path.basename(first_game)], "first", cwd=os.path.dirname(first_game))
         window = session.main_window(first)
         _, shot = session.settle(window, "first")
         differing = e2e.board_area(shot).differing_rows(session.render(args.tool, first_game, "first"))
@@ -28,7 +30,8 @@ def test():
 
         expected = session.render(args.tool, second_game, "second")
         started = time.monotonic()
-        second = session.spawn([args.app, second_game], "second")
+        second = session.spawn([args.app, os.path.basename(second_game)], "second",
+                               cwd=os.path.dirname(second_game))
         try:
             code = second.wait(20)
         except subprocess.TimeoutExpired:
