@@ -1,10 +1,13 @@
 #include "platform/SingleInstance.h"
 
-#include <QCryptographicHash>
-#include <QDataStream>
+#include <QDir>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QVariant>
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/QtText.h"
@@ -41,12 +44,49 @@ std::u16string DecodeCommandLine(const QByteArray& body) {
     return text;
 }
 
+// A socket path must fit sockaddr_un; Qt binds in a temporary folder named
+// after the path ("<path>.XXXXXX/s") before moving the socket into place.
+bool FitsSocketAddress(const QString& path) {
+    return static_cast<std::size_t>(QFile::encodeName(path).size()) + 16 < sizeof(sockaddr_un::sun_path);
+}
+
+// folder/leaf, created with 0700 when missing; empty unless the result is a
+// private folder (one made by someone else, or left open, is not used).
+QString OwnFolder(const QString& parent, const QString& leaf) {
+    if (parent.isEmpty() || !QDir::isAbsolutePath(parent) || !QDir().mkpath(parent)) return QString();
+    const QString path = QDir(parent).absoluteFilePath(leaf);
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) return QString();
+    return IsPrivateFolder(path) ? path : QString();
+}
+
 }  // namespace
 
+bool IsPrivateFolder(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
 QString InstanceSocketName(const QString& instanceName) {
-    // Qt puts the socket in the runtime directory; the user id keeps two
-    // users' instances apart even where that directory is shared.
-    return instanceName + QStringLiteral("-") + QString::number(static_cast<qulonglong>(getuid()));
+    // The runtime folder is made per user, 0700, by the session; it may be
+    // reached through a link, but the folder itself must be ours and shut.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        const QString resolved = QFileInfo(runtime).canonicalFilePath();
+        const QString path = QDir(runtime).absoluteFilePath(instanceName);
+        if (!resolved.isEmpty() && IsPrivateFolder(resolved) && FitsSocketAddress(path)) return path;
+    }
+    // Without one, a folder of our own; the user id keeps users apart where
+    // the parent is shared, as the temporary folder is.
+    const QString leaf = QStringLiteral("kalvano-run-") + QString::number(static_cast<qulonglong>(::getuid()));
+    for (const QString& parent : {QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                                  QDir::tempPath()}) {
+        const QString folder = OwnFolder(parent, leaf);
+        if (folder.isEmpty()) continue;
+        const QString path = QDir(folder).absoluteFilePath(instanceName);
+        if (FitsSocketAddress(path)) return path;
+    }
+    return QString();
 }
 
 SingleInstance::SingleInstance(QString instanceName) : socketName_(InstanceSocketName(instanceName)) {}
@@ -54,6 +94,7 @@ SingleInstance::SingleInstance(QString instanceName) : socketName_(InstanceSocke
 SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Role SingleInstance::Acquire() {
+    if (socketName_.isEmpty()) return Role::Failed;
     {
         QLocalSocket probe;
         probe.connectToServer(socketName_);
@@ -77,6 +118,7 @@ SingleInstance::Role SingleInstance::Acquire() {
 }
 
 bool SingleInstance::HandOver(const std::u16string& commandLine, int timeoutMs) {
+    if (socketName_.isEmpty()) return false;
     QLocalSocket socket;
     socket.connectToServer(socketName_);
     if (!socket.waitForConnected(timeoutMs)) return false;

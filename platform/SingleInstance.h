@@ -1,9 +1,11 @@
 #pragma once
 
 // One running instance per user. The first start listens on a local socket
-// that only this user can reach; a second start connects, sends its
-// command line as UTF-16 text and waits until the first has handled it
-// (which may include a question box), then exits.
+// in a folder only this user can enter (the runtime folder, else a 0700
+// folder of our own under the cache or temporary folder), so no other user
+// can take the name first and receive our file paths; a second start
+// connects, sends its command line as UTF-16 text and waits until the first
+// has handled it (which may include a question box), then exits.
 
 #include <QLocalServer>
 #include <QObject>
@@ -13,8 +15,13 @@
 
 namespace kalvano::platform {
 
-// The per-user socket name for an instance name ("Kalvano").
+// The absolute socket path for an instance name ("Kalvano") in a folder
+// that only this user can enter; empty when no such folder can be had.
 QString InstanceSocketName(const QString& instanceName);
+
+// True when path is a real folder (not a link) owned by this user that
+// nobody else may enter or write to.
+bool IsPrivateFolder(const QString& path);
 
 class SingleInstance final : public QObject {
 public:
@@ -25,7 +32,8 @@ public:
 
     // Becomes the first instance, or finds that another one runs. A socket
     // left behind by a crashed instance is taken over. Failed means the
-    // name could be neither reached nor listened on.
+    // name could be neither reached nor listened on, or that there is no
+    // private folder to put it in.
     Role Acquire();
 
     // Second instance: hands the command line over (empty: only raise the

@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,15 +13,17 @@ namespace kalvano {
 namespace {
 
 // The real program started a second time hands its file to the running
-// instance (here the test, holding the same per-user name) and exits 0.
+// instance (here the test, holding the same per-user name) and exits 0. It
+// names the file relative to its own folder, which is not the test's.
 TEST(StartUp, SecondStartHandsItsFileToTheFirstAndExitsZero) {
     test::App();
-    // The instance socket lives in the temporary folder; a folder of the
+    // The instance socket lives in the runtime folder; a folder of the
     // test's own keeps it apart from a Kalvano the user may be running.
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", runtime.path().toLocal8Bit());
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 
     platform::ScriptedPlatform platform;
     MainFrame frame(platform, 1);
@@ -32,10 +35,12 @@ TEST(StartUp, SecondStartHandsItsFileToTheFirstAndExitsZero) {
     const QString file = QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf");
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("TMPDIR"), runtime.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     second.setProcessEnvironment(env);
-    second.start(QStringLiteral(KALVANO_BINARY_DIR "/app/kalvano"), {file});
+    second.setWorkingDirectory(QFileInfo(file).absolutePath());
+    second.start(QStringLiteral(KALVANO_BINARY_DIR "/app/kalvano"), {QFileInfo(file).fileName()});
     ASSERT_TRUE(second.waitForStarted(10000));
     QElapsedTimer timer;
     timer.start();
@@ -44,12 +49,12 @@ TEST(StartUp, SecondStartHandsItsFileToTheFirstAndExitsZero) {
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(frame.View().document.board.size, 9);  // the 9 × 9 game is open
-    EXPECT_EQ(frame.View().filePath, file.toStdU16String());
+    EXPECT_EQ(frame.View().filePath, QFileInfo(file).absoluteFilePath().toStdU16String());
 
-    if (oldTmp.isEmpty())
-        qunsetenv("TMPDIR");
+    if (hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
     else
-        qputenv("TMPDIR", oldTmp);
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

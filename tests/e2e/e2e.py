@@ -274,7 +274,8 @@ class Session:
             "XDG_STATE_HOME": os.path.join(self.home, ".local", "state"),
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
             "XDG_RUNTIME_DIR": runtime,
-            # Qt keeps the single-instance socket in the temporary folder.
+            # The single-instance socket lives in the runtime folder; the
+            # temporary folder is kept private too, for the fallback.
             "TMPDIR": runtime,
             "QT_QPA_PLATFORM": "xcb",
             "LANG": "C.UTF-8",

@@ -2,10 +2,18 @@
 #include <QElapsedTimer>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLocalServer>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/KeyCodes.h"
 #include "platform/QtPlatform.h"
@@ -73,11 +81,45 @@ TEST(KeyCodes, MapQtKeysToBindingCodes) {
     for (auto [qt, code] : cases) EXPECT_EQ(VirtualKeyFromQt(qt), code) << qt;
 }
 
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+public:
+    void Set(const char* name, const QByteArray& value) {
+        saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->wasSet)
+                qputenv(it->name, it->value);
+            else
+                qunsetenv(it->name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+    std::vector<Saved> saved_;
+};
+
+QByteArray Local(const QString& path) { return QFile::encodeName(path); }
+
 TEST(SingleInstance, SecondStartHandsItsCommandLineToTheFirst) {
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ScopedEnv env;
+    env.Set("XDG_RUNTIME_DIR", Local(runtime.path()));
     const QString instance = QStringLiteral("KalvanoTest%1").arg(QCoreApplication::applicationPid());
     SingleInstance first(instance);
     ASSERT_EQ(first.Acquire(), SingleInstance::Role::First);
@@ -99,6 +141,100 @@ TEST(SingleInstance, SecondStartHandsItsCommandLineToTheFirst) {
     second.join();
     EXPECT_TRUE(delivered);
     EXPECT_EQ(received, u"\"/tmp/партия.sgf\"");  // quotation marks kept
+}
+
+// Where the socket goes: the runtime folder when it is ours and shut, else a
+// 0700 folder of our own under the cache folder, else under the temporary
+// folder; never a folder that others can enter or that is a link.
+TEST(SingleInstance, SocketLivesInAFolderOnlyThisUserCanEnter) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString runtime = root.filePath(QStringLiteral("runtime"));
+    const QString cache = root.filePath(QStringLiteral("cache"));
+    const QString tmp = root.filePath(QStringLiteral("tmp"));
+    const QString other = root.filePath(QStringLiteral("other"));
+    for (const QString& folder : {runtime, cache, tmp, other}) {
+        ASSERT_TRUE(QDir().mkdir(folder));
+    }
+    ::chmod(Local(runtime).constData(), 0700);
+    ::chmod(Local(other).constData(), 0700);
+    ::chmod(Local(tmp).constData(), 01777);
+    const QString leaf = QStringLiteral("kalvano-run-%1").arg(::getuid());
+
+    struct Case {
+        const char* what;
+        mode_t runtimeMode;    // 0: XDG_RUNTIME_DIR unset
+        bool cacheFolderLink;  // the cache's folder of ours is a link to another folder
+        mode_t cacheFolderMode;  // 0: not there yet
+        QString expectedFolder;  // empty: no socket
+    };
+    const Case cases[] = {
+        {"runtime folder of ours", 0700, false, 0, runtime},
+        {"no runtime folder", 0, false, 0, cache + "/" + leaf},
+        {"runtime folder others may enter", 0755, false, 0, cache + "/" + leaf},
+        {"runtime folder others may write to", 0733, false, 0700, cache + "/" + leaf},
+        {"cache folder left open: temporary folder", 0, false, 0777, tmp + "/" + leaf},
+        {"cache folder a link: temporary folder", 0, true, 0, tmp + "/" + leaf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ours = cache + "/" + leaf;
+        QFile::remove(ours);
+        QDir(ours).removeRecursively();
+        QDir(tmp + "/" + leaf).removeRecursively();
+        if (c.cacheFolderLink) {
+            ASSERT_TRUE(QFile::link(other, ours));
+        }
+        if (c.cacheFolderMode != 0) {
+            ASSERT_TRUE(QDir().mkdir(ours));
+            ::chmod(Local(ours).constData(), c.cacheFolderMode);
+        }
+        if (c.runtimeMode != 0) ::chmod(Local(runtime).constData(), c.runtimeMode);
+        ScopedEnv env;
+        env.Set("XDG_RUNTIME_DIR", c.runtimeMode != 0 ? Local(runtime) : QByteArray());
+        env.Set("XDG_CACHE_HOME", Local(cache));
+        env.Set("TMPDIR", Local(tmp));
+        const QString path = InstanceSocketName(QStringLiteral("Kalvano"));
+        EXPECT_EQ(path, c.expectedFolder + QStringLiteral("/Kalvano"));
+        EXPECT_TRUE(IsPrivateFolder(QFileInfo(path).absolutePath()));
+        ::chmod(Local(runtime).constData(), 0700);
+    }
+    // The link was left as it was, not followed or replaced.
+    EXPECT_TRUE(QFileInfo(cache + "/" + leaf).isSymLink());
+    EXPECT_TRUE(QDir(other).isEmpty());
+}
+
+// The socket is at the private path, only for this user, and a socket file
+// left by a crashed instance is taken over rather than making the start fail.
+TEST(SingleInstance, ListensPrivatelyAndTakesOverAStaleSocket) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ScopedEnv env;
+    env.Set("XDG_RUNTIME_DIR", Local(runtime.path()));
+    const QString path = runtime.filePath(QStringLiteral("Kalvano"));
+
+    // A crashed instance: the socket file is there, nobody listens.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", Local(path).constData());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    SingleInstance first(QStringLiteral("Kalvano"));
+    ASSERT_EQ(first.Acquire(), SingleInstance::Role::First);
+    struct stat info {};
+    ASSERT_EQ(::lstat(Local(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << info.st_mode;
+    SingleInstance second(QStringLiteral("Kalvano"));
+    EXPECT_EQ(second.Acquire(), SingleInstance::Role::Second);
 }
 
 }  // namespace
