@@ -31,6 +31,14 @@ bool ParseCount(const char* text, int& value) {
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// A script must not take output that never arrived (a full disk, a closed
+// pipe) for a success.
+int Finish(const char* command, int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "kalvano-tool %s: cannot write the output\n", command);
+    return kFailed;
+}
+
 // A value on one line: the line breaks and tabs of a comment become spaces.
 std::string OneLine(const std::u16string& value) {
     std::string text = Utf16ToUtf8(value);
@@ -95,7 +103,7 @@ int RunInfo(int argc, char** argv) {
             Print(line);
         }
     }
-    return status;
+    return Finish("info", status);
 }
 
 int RunCopy(int argc, char** argv) {
@@ -120,7 +128,7 @@ int RunText(int argc, char** argv) {
     GameCollection collection;
     if (!ReadOrComplain(collection, "text", argv[1])) return kFailed;
     Print(Utf16ToUtf8(WriteText(collection)));
-    return 0;
+    return Finish("text", 0);
 }
 
 int RunBoard(int argc, char** argv) {
@@ -178,7 +186,7 @@ int RunBoard(int argc, char** argv) {
         out += "ko: " + std::to_string(board.koPoint.row) + "," + std::to_string(board.koPoint.col) + "\n";
     }
     Print(out);
-    return 0;
+    return Finish("board", 0);
 }
 
 const ToolCommandRegistrar kInfo({

@@ -162,6 +162,15 @@ TEST_F(SgfTool, BoardPrintsThePositionAtAMove) {
     EXPECT_EQ(RunTool("board " + Put("bad.sgf", "")).status, 2);
 }
 
+TEST_F(SgfTool, OutputThatCannotBeWrittenFails) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string file = Put("g.sgf", kKoGame);
+    for (const char* command : {"info", "text", "board"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(RunTool(std::string(command) + " " + file + " >/dev/full").status, 2);
+    }
+}
+
 TEST_F(SgfTool, HelpExplainsEachCommand) {
     for (const char* command : {"info", "copy", "text", "board"}) {
         const Result r = RunTool(std::string(command) + " --help");
