@@ -324,6 +324,7 @@ void BoardView::AfterPositionChange() {
     // A game without an end (a new one, or one cut back) may end again.
     if (document.endMoveNumber == 0) announcedEnd_ = 0;
     const bool mayRecordEnd = document.MayRecordEnd();
+    bool announce = false;
     if (mayRecordEnd || document.GameOverByPasses()) {
         clock_.Stop();
         document.GetEngine().Stop();
@@ -337,13 +338,17 @@ void BoardView::AfterPositionChange() {
             // without the message.
             if (announcedEnd_ != document.endMoveNumber) {
                 announcedEnd_ = document.endMoveNumber;
-                platform_.ShowMessage(Text(282), Text(281), platform::MessageButtons::Ok,
-                                      platform::MessageIcon::Information);
+                announce = true;
             }
         }
     }
     if (scoreShown) score = document.CountScore(counting || document.GameOverByPasses());
+    // The message box sits over the board: the count it speaks of must be
+    // on the screen behind it, not the position before.
     Repaint();
+    if (announce) {
+        platform_.ShowMessage(Text(282), Text(281), platform::MessageButtons::Ok, platform::MessageIcon::Information);
+    }
 }
 
 void BoardView::LeaveCounting() {

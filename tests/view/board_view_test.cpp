@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/ScriptedPlatform.h"
@@ -9,9 +11,22 @@ namespace {
 
 struct RecordingHost : BoardViewHost {
     Size ClientSize() const override { return {240, 268}; }
-    void RepaintNow() override { ++repaints; }
+    void RepaintNow() override {
+        ++repaints;
+        if (view) paints.push_back({view->document.MoveNumber(), view->scoreShown, platform->messages.size()});
+    }
     void CopyToWindow(const Rect& rect) override { copies.push_back(rect); }
     void MinimizeMainWindow() override { ++minimized; }
+    // What each full repaint showed, when a test watches for it.
+    struct Painted {
+        int moveNumber;
+        bool scoreShown;
+        std::size_t messagesBefore;  // message boxes shown before this repaint
+        bool operator==(const Painted&) const = default;
+    };
+    const BoardView* view = nullptr;
+    const platform::ScriptedPlatform* platform = nullptr;
+    std::vector<Painted> paints;
     int repaints = 0;
     int minimized = 0;
     std::vector<Rect> copies;
@@ -52,6 +67,50 @@ TEST_F(ViewFixture, TimeOutEndsTheGameWithAMessageAndTheResult) {
     EXPECT_FALSE(view.document.clockRunning);
     platform.Advance(3000);
     EXPECT_EQ(platform.messages.size(), 1u);  // once only
+}
+
+// The game-end message appears over the board: the final position and its
+// count are painted before it, whether the passes are played or reached by
+// going to the end of a stored game.
+TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("passes.sgf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("(;GM[1]FF[4]SZ[9]KM[6.5];B[ee];W[cc];B[];W[])");
+    }
+    host.view = &view;
+    host.platform = &platform;
+    struct Case {
+        const char* what;
+        int endMove;
+        void (*reachEnd)(BoardView&, const QString&);
+    };
+    const Case cases[] = {
+        {"two passes played", 2,
+         [](BoardView& v, const QString&) {
+             v.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+             v.OnCommand(32802);  // pass
+             v.OnCommand(32802);
+         }},
+        {"end of a stored game", 4,
+         [](BoardView& v, const QString& file) {
+             v.OpenFile(file.toStdU16String(), false, false);
+             v.OnCommand(32791);  // to the end
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.messages.clear();
+        c.reachEnd(view, path);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].caption, u"Конец игры.");
+        const RecordingHost::Painted finalBeforeMessage{c.endMove, true, 0};
+        EXPECT_NE(std::find(host.paints.begin(), host.paints.end(), finalBeforeMessage), host.paints.end());
+        host.paints.clear();
+    }
 }
 
 TEST_F(ViewFixture, ThinkingAnimationFramesAndPause) {
