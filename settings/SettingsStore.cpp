@@ -87,15 +87,18 @@ bool ReadSmallFile(int fd, std::uintmax_t limit, std::string& bytes, bool& tooLa
     }
 }
 
+// The temporary file a write goes through: hidden, and named so that no copy
+// a user keeps beside the store ("settings.reg.backup") can be taken for one.
+constexpr std::string_view kTemporaryPrefix = ".settings.reg.tmp-";
+
 // A writer that died between creating its temporary file and renaming it
 // leaves the file behind. Under the lock no other writer is at work, so every
 // such file is stale.
 void RemoveStaleTemporaries(const fs::path& folder) {
-    constexpr std::string_view kPrefix = "settings.reg.";
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
-        if (name.size() == kPrefix.size() + 6 && name.compare(0, kPrefix.size(), kPrefix) == 0)
+        if (name.size() == kTemporaryPrefix.size() + 6 && name.starts_with(kTemporaryPrefix))
             ::unlink(it->path().c_str());
     }
 }
@@ -208,7 +211,7 @@ bool SettingsStore::WriteFile() {
     std::string text = PrintRegFile(document_);
     fs::path folder = file_.parent_path();
     if (lockFd_ >= 0) RemoveStaleTemporaries(folder);
-    std::string pattern = (folder / "settings.reg.XXXXXX").string();
+    std::string pattern = (folder / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;
     struct stat old;

@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -290,13 +291,18 @@ TEST_F(Store, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(ReadStoreFile(), before);
 
     // No temporary files are left behind, and one that a writer killed in
-    // the middle left goes with the next write.
-    std::ofstream(Folder() / "settings.reg.Ab12Cd") << "half";
+    // the middle left goes with the next write; a copy the user keeps beside
+    // the store, whatever its name, stays.
+    std::ofstream(Folder() / ".settings.reg.tmp-Ab12Cd") << "half";
+    for (const char* copy : {"settings.reg.backup", "settings.reg.Ab12Cd"}) std::ofstream(Folder() / copy) << before;
     ASSERT_TRUE(WriteShowTree(true));
-    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-        std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "settings.reg" || name == "settings.reg.lock") << name;
-    }
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"settings.reg", "settings.reg.lock", "settings.reg.backup",
+                                            "settings.reg.Ab12Cd"}));
+    std::ifstream backup(Folder() / "settings.reg.backup", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), std::istreambuf_iterator<char>()), before);
 }
 
 TEST_F(Store, ConcurrentWritersLoseNothing) {
