@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -63,8 +64,10 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
         if (a == "--size") {
             ok = ReadNumber(value, args.size) && args.size >= 2 && args.size <= 19;
         } else if (a == "--komi") {
+            // The whole text, and a number GTP can carry ("1e999" is no komi).
             auto prefix = ReadDecimalPrefix(std::string_view(value));
-            ok = prefix.length == std::strlen(value);
+            ok = prefix.length > 0 && prefix.length == std::strlen(value) &&
+                 std::isfinite(prefix.value);
             args.komi = prefix.value;
         } else if (a == "--handicap") {
             ok = ReadNumber(value, args.handicap) && args.handicap >= 0 && args.handicap <= 9;

@@ -101,6 +101,34 @@ TEST_F(EngineClientGnuGo, HandicapFourOnNineteen) {
     EXPECT_EQ(h.document.MoveNumber(), 2);
 }
 
+TEST_F(EngineClientGnuGo, ReplaysTheSelectedLineUpToTheCurrentNode) {
+    EngineHarness h(GnuGoOptions());
+    h.client.SetLevel(1);
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    ASSERT_TRUE(h.document.PlayMove(4, 4, StoneColor::Black, false));  // B ee
+    ASSERT_TRUE(h.document.PlayMove(2, 2, StoneColor::White, false));  // W cc
+    GameNode* second = h.document.collection.Current();
+    second->AddValue(PropertyId::AB, u"ia");  // setup in a move node, after its move
+    second->AddValue(PropertyId::AE, u"ee");  // never sent: GTP has no removal
+    second->AddValue(PropertyId::AW, u"ai");
+    ASSERT_TRUE(h.document.PlayMove(6, 6, StoneColor::Black, false));  // main line: B gg
+    h.document.Back();
+    ASSERT_TRUE(h.document.PlayMove(2, 6, StoneColor::Black, false));  // variation: B gc
+    ASSERT_TRUE(h.document.PlayMove(-1, -1, StoneColor::White, false));
+    ASSERT_TRUE(h.document.PlayMove(3, 3, StoneColor::Black, false));  // beyond the current node
+    h.document.Back();
+    ASSERT_EQ(h.document.collection.Current()->Properties().front().id, PropertyId::W);
+
+    h.client.RequestMove(StoneColor::Black);
+    ASSERT_TRUE(h.WaitForNotice(30s));
+    // GNU Go took every line: an illegal one would have ended in its "?" line.
+    ASSERT_EQ(h.notices.back().code, Engine::kNotifyMove) << Utf16ToUtf8(h.notices.back().text);
+    const std::vector<std::string> replay = {
+        "1 play black e5",  "2 play white c7",   "11 play black j9", "22 play white a1",
+        "1 play black g7",  "2 play white pass", "3 genmove black"};
+    EXPECT_EQ(h.LastReplay(), replay);
+}
+
 TEST_F(EngineClientGnuGo, EngineAgainstEngineUntilTwoPasses) {
     EngineHarness h(GnuGoOptions());
     h.client.SetLevel(1);

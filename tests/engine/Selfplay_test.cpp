@@ -77,7 +77,15 @@ TEST(Selfplay, EngineFailureExitsWithTwoAndItsMessage) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("? cannot do that"), std::string::npos) << run.output;
 
-    EXPECT_EQ(RunShell(kTool + " selfplay --size x -o " + dir + "/out.sgf").status, 2);
+    // Bad arguments are refused before any engine starts.
+    for (const char* bad : {"--size x", "--size 20", "--komi ''", "--komi 1e999", "--komi 6,5",
+                            "--handicap -1", "--level 11", "--seed x", "--max-moves -1",
+                            "--frobnicate 1", "--size"}) {
+        ToolRun refused = RunShell(kTool + " selfplay " + bad + " -o " + dir + "/bad.sgf");
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_NE(refused.output.find("usage: kalvano-tool selfplay"), std::string::npos) << bad;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/bad.sgf")) << bad;
+    }
 }
 
 }  // namespace
