@@ -4,6 +4,7 @@
 #include <linux/close_range.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,7 +142,10 @@ void EngineProcess::Kill() {
 }
 
 bool IsExecutableFile(const std::string& path) {
-    return !path.empty() && access(path.c_str(), X_OK) == 0;
+    // A directory passes the X_OK test too; execv would then refuse it.
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
 }
 
 std::string FindEngineProgram() {

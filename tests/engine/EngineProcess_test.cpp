@@ -92,8 +92,12 @@ TEST(EngineProcess, EngineIsFoundOnPathThenInUsrGames) {
     chmod((dir + "/gnugo").c_str(), 0755);
     std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
 
-    setenv("PATH", ("/nonexistent::" + dir).c_str(), 1);
+    // A directory called gnugo comes first on PATH: it is no program.
+    std::string folder = ::testing::TempDir() + "engine_folder_on_path";
+    std::filesystem::create_directories(folder + "/gnugo");
+    setenv("PATH", ("/nonexistent::" + folder + ":" + dir).c_str(), 1);
     EXPECT_EQ(FindEngineProgram(), dir + "/gnugo");
+    EXPECT_FALSE(IsExecutableFile(folder + "/gnugo"));
     setenv("PATH", "/nonexistent", 1);
     EXPECT_EQ(FindEngineProgram(), access("/usr/games/gnugo", X_OK) == 0 ? "/usr/games/gnugo" : "");
     setenv("PATH", saved.c_str(), 1);
