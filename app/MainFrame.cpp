@@ -79,16 +79,18 @@ bool MainFrame::Create() {
     markupBar_ = BuildToolbar(kToolbarMarkup);
     navigationBar_ = BuildToolbar(kToolbarNavigation);
 
-    auto* topRow = new QHBoxLayout;
+    topRow_ = new QWidget(this);
+    auto* topRow = new QHBoxLayout(topRow_);
     topRow->setContentsMargins(0, 0, 0, 0);
     topRow->setSpacing(0);
-    topRow->addWidget(menuBar_);
-    topRow->addWidget(markupBar_);
+    topRow->addWidget(menuBar_, 0, Qt::AlignTop);
+    topRow->addWidget(markupBar_, 0, Qt::AlignTop);
     topRow->addStretch(1);
+    FitTopRow();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(topRow);
+    layout->addWidget(topRow_);
     layout->addWidget(navigationBar_);
     layout->addWidget(board_);
     // The frame is exactly as large as its bars and the board: the user
@@ -180,6 +182,13 @@ void MainFrame::BuildMenu() {
     // The menu shows the states of the moment it opens.
     for (QMenu* menu : menuBar_->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(true); });
+}
+
+void MainFrame::FitTopRow() {
+    // New icon sizes reach the bars' size hints only when their layouts
+    // are worked out again.
+    markupBar_->layout()->invalidate();
+    topRow_->setFixedHeight(std::max(menuBar_->sizeHint().height(), markupBar_->sizeHint().height()));
 }
 
 QToolBar* MainFrame::BuildToolbar(int toolbarId) {
@@ -339,6 +348,7 @@ void MainFrame::SetZoom(int zoom) {
             ++index;
         }
     }
+    FitTopRow();
     WriteZoom(zoom_);
 }
 

@@ -81,6 +81,10 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QToolBar* navigationBar_ = nullptr;
     QToolBar* markupBar_ = nullptr;
+    // The menu's row, as tall as the markup toolbar, so that showing the
+    // toolbar moves nothing below it.
+    QWidget* topRow_ = nullptr;
+    void FitTopRow();
     QAction* letterAction_ = nullptr;
     int letterCommand_ = 0;
     std::map<int, std::vector<QAction*>> actions_;  // menu and toolbar actions per command

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -58,14 +59,37 @@ TEST_F(FrameFixture, BoardAreaIsExactlyTheViewSizeAndFixed) {
     EXPECT_EQ(frame->View().Layout().client, (Rect{0, 0, 478, 618}));  // the view's pixels stay
 }
 
-TEST_F(FrameFixture, MarkupToolbarFollowsThePositionEditor) {
-    EXPECT_FALSE(frame->MarkupBarShown());
-    frame->OnCommand(CmdPositionEditor);
-    EXPECT_TRUE(frame->MarkupBarShown());
-    EXPECT_TRUE(frame->View().positionMode);
-    EXPECT_TRUE(frame->View().statusShowsGame);
-    frame->OnCommand(CmdPositionEditor);
-    EXPECT_FALSE(frame->MarkupBarShown());
+// Lets posted layout requests run, as the event loop would.
+void Settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+}
+
+// The markup toolbar comes and goes in the menu's row: the window keeps its
+// size and the board its place, at every zoom.
+TEST_F(FrameFixture, MarkupToolbarFollowsThePositionEditorWithoutMovingTheBoard) {
+    frame->show();
+    for (int zoom : {1, 2, 3}) {
+        SCOPED_TRACE(zoom);
+        frame->SetZoom(zoom);
+        Settle();
+        const QSize size = frame->size();
+        const QPoint board = frame->Board().mapTo(frame.get(), QPoint(0, 0));
+        EXPECT_FALSE(frame->MarkupBarShown());
+        frame->OnCommand(CmdPositionEditor);
+        Settle();
+        EXPECT_TRUE(frame->MarkupBarShown());
+        EXPECT_TRUE(frame->View().positionMode);
+        EXPECT_TRUE(frame->View().statusShowsGame);
+        EXPECT_EQ(frame->size(), size);
+        EXPECT_EQ(frame->Board().mapTo(frame.get(), QPoint(0, 0)), board);
+        EXPECT_EQ(frame->MarkupBar()->mapTo(frame.get(), QPoint(0, 0)).y(), 0);  // beside the menu
+        EXPECT_LE(frame->MarkupBar()->mapTo(frame.get(), QPoint(0, frame->MarkupBar()->height())).y(),
+                  frame->NavigationBar()->mapTo(frame.get(), QPoint(0, 0)).y());
+        frame->OnCommand(CmdPositionEditor);
+        Settle();
+        EXPECT_FALSE(frame->MarkupBarShown());
+        EXPECT_EQ(frame->size(), size);
+    }
 }
 
 TEST_F(FrameFixture, ToolbarsInTheirOrderWithTooltips) {
