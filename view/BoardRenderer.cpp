@@ -49,6 +49,16 @@ QColor ToQColor(std::uint32_t colour) { return QColor(colour & 0xFF, (colour >> 
 
 bool HasHalf(double value) { return value - std::trunc(value) != 0.0; }
 
+// The whole part of a value a file may make as large as it likes (a komi or
+// a recorded time of 1e30): converting that straight to an integer is
+// undefined and showed a negative number; it saturates instead.
+long long WholePart(double value) {
+    constexpr double kLimit = 9007199254740992.0;  // 2^53: every integer below is exact
+    if (!(value > -kLimit)) return -static_cast<long long>(kLimit);
+    if (!(value < kLimit)) return static_cast<long long>(kLimit);
+    return static_cast<long long>(value);
+}
+
 // Top-left text placement, as the status strip and labels place text.
 void TextAt(QPainter& painter, int x, int y, const std::u16string& text) {
     QFontMetrics metrics(painter.font());
@@ -58,10 +68,10 @@ void TextAt(QPainter& painter, int x, int y, const std::u16string& text) {
 }  // namespace
 
 ClockText ClockTextFor(double t) {
-    if (t < 0.0) t = 0.0;  // a spent clock shows 00:00, not a minus sign
+    if (!(t >= 0.0)) t = 0.0;  // a spent clock shows 00:00, not a minus sign
     const double m = t * 0.016666666666666666;
     ClockText text;
-    const long long wholeMinutes = static_cast<long long>(m);
+    const long long wholeMinutes = WholePart(m);
     if (m < 100) {
         text.minutes = IntText(wholeMinutes, 2);
     } else if (m < 1000) {
@@ -71,7 +81,10 @@ ClockText ClockTextFor(double t) {
         text.minutes = u"###";
         text.widen = 6;
     }
-    text.seconds = IntText(static_cast<long long>(t - static_cast<double>(wholeMinutes) * 60 + 0.5), 2);
+    // Always 0 to 60 while the minutes are exact; a time so large that they
+    // are not ("###" anyway) must not print a 19-digit remainder.
+    const double seconds = std::trunc(t - static_cast<double>(wholeMinutes) * 60 + 0.5);
+    text.seconds = IntText(seconds >= 0.0 && seconds <= 60.0 ? static_cast<long long>(seconds) : 0, 2);
     return text;
 }
 
@@ -85,7 +98,7 @@ std::u16string LabelText(std::int32_t code) {
 
 std::u16string InformationLine(const BoardScene& scene, const ViewState& state) {
     if (scene.atFirstNode || state.counting) {
-        const long long komiWhole = static_cast<long long>(scene.komi);
+        const long long komiWhole = WholePart(scene.komi);
         const std::u16string komi =
             FormatText(LoadString(267), {komiWhole, std::u16string(HasHalf(scene.komi) ? u".5" : u"")});
         if (scene.atFirstNode) {
@@ -93,7 +106,7 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
             if (!line.empty()) line += u"  ";
             return line + komi;
         }
-        const long long scoreWhole = static_cast<long long>(state.score);
+        const long long scoreWhole = WholePart(state.score);
         std::u16string line = FormatText(
             u"%s %s+%i%s  %s",
             {std::u16string(LoadString(268)), std::u16string(LoadString(state.score > 0 ? 270 : 271)),
@@ -130,6 +143,9 @@ NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& 
         // Longest prefix that, followed by "...", fits; when even "..."
         // alone is too wide, "..." is shown clipped to the box.
         for (std::size_t k = name.size(); k-- > 0;) {
+            // A character outside the basic plane is two code units: never
+            // keep the first half alone, which would show as a box.
+            if (k > 0 && name[k - 1] >= 0xD800 && name[k - 1] <= 0xDBFF) continue;
             std::u16string text = name.substr(0, k) + u"...";
             if (measure(text) <= width) return text;
         }
