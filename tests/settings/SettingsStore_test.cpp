@@ -204,6 +204,7 @@ TEST_F(Store, DamagedFilesGiveDefaultsAndTheNextWriteReplacesThem) {
                        "\"Level\"=hex:05,00,00,00\n\"BoardSize\"=dword:00000000\n\"Komi\"=dword:00000006\n"
                        "\"Key Назад\"=hex:27,00,00,00\n\"Zoom\"=dword:00000009\n"},
         {"NanKomi", "[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n\"Komi\"=hex:00,00,c0,7f\n"},
+        {"EightByteKomi", "[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n\"Komi\"=hex:00,00,00,00,00,00,1a,40\n"},
     };
     for (const Case& c : kCases) {
         WriteStoreFile(c.bytes);

@@ -43,6 +43,75 @@ TEST_F(Settings, AnEmptyStoreGivesEveryDefault) {
     EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
+TEST_F(Settings, AFreshProcessShowsEveryDefaultOfAnEmptyStore) {
+    // Every value, colour and key binding, one line each in table order,
+    // written out here from the tables rather than from the code's own.
+    const std::string kExpected =
+        "ShowCoordinates = true (default)\n"
+        "ShowClock = true (default)\n"
+        "ShowTree = false (default)\n"
+        "Level = 10 (default)\n"
+        "GNUGoEnable = true (default)\n"
+        "BoardSize = 19 (default)\n"
+        "Komi = 0.5 (default)\n"
+        "Handikap = 0 (default)\n"
+        "TymeSystem = 0 (default)\n"
+        "MainTime = 0 (default)\n"
+        "ByoYomiTime = 0 (default)\n"
+        "ByoYomiCount = 1 (default)\n"
+        "BlackName = \"\" (default)\n"
+        "WhiteName = \"\" (default)\n"
+        "BlackIsHuman = true (default)\n"
+        "WhiteIsHuman = true (default)\n"
+        "GNUGoArgs = \"\" (default)\n"
+        "EngineTimeout = 120 (default)\n"
+        "Zoom = 0 (default)\n"
+        "clrStatusbar = 0x00660000 (default)\n"
+        "clrN = 0x00CEAFAF (default)\n"
+        "clrWhite = 0x00FFFFFF (default)\n"
+        "clrBlack = 0x0000FFFF (default)\n"
+        "clrClock = 0x00CEAFAF (default)\n"
+        "clrBackgrnd = 0x00FFFFFF (default)\n"
+        "clrCoordnt = 0x00666666 (default)\n"
+        "clrBoard = 0x0004A0F4 (default)\n"
+        "clrGrid = 0x00084860 (default)\n"
+        "clrHosi = 0x00000000 (default)\n"
+        "clrMove = 0x000000FF (default)\n"
+        "clrVariant = 0x0000FF00 (default)\n"
+        "clrMWhite = 0x00FFBBBB (default)\n"
+        "clrMBlack = 0x00660000 (default)\n"
+        "clrLWhite = 0x00FFFFFF (default)\n"
+        "clrLBlack = 0x00000000 (default)\n"
+        "clrSysMsg = 0x00FF0000 (default)\n"
+        "clrComment = 0x00000000 (default)\n"
+        "clrLTBckgrnd = 0x00C0C0C0 (default)\n"
+        "clrLTree = 0x00000000 (default)\n"
+        "Key В начало = 0 (default)\n"
+        "Key Назад 10 = 0 (default)\n"
+        "Key Назад = 37 (default)\n"
+        "Key Вперед = 39 (default)\n"
+        "Key Вперед 10 = 0 (default)\n"
+        "Key В конец = 0 (default)\n"
+        "Key Вариант = 40 (default)\n"
+        "Key Начало варианта = 38 (default)\n"
+        "Key Удалить = 0 (default)\n"
+        "Key Пас = 0 (default)\n"
+        "Key Номер хода = 0 (default)\n"
+        "Key Новая = 0 (default)\n"
+        "Key Открыть = 0 (default)\n"
+        "Key Сохранить = 0 (default)\n"
+        "Key Режим игры = 0 (default)\n"
+        "Key Режим расстановки = 0 (default)\n"
+        "Key Координаты = 0 (default)\n"
+        "Key Показать результат = 0 (default)\n"
+        "Key Показать дерево = 0 (default)\n"
+        "Key Комментарии = 13 (default)\n";
+    int status = -1;
+    EXPECT_EQ(RunTool(status), kExpected);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(std::filesystem::exists(File()));  // looking writes nothing
+}
+
 TEST_F(Settings, StoredValuesThatAreNotUsed) {
     WriteValues(
         "\"ShowTree\"=dword:00000001\n"
