@@ -34,6 +34,7 @@ int ChooseZoom() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    kalvano::platform::InstallQtTranslations();
     // The path to open is the first argument, made absolute here: a running
     // instance that receives it lives in a folder of its own.
     std::u16string commandLine;

@@ -4,9 +4,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 
 #include "platform/KeyCodes.h"
@@ -29,6 +31,16 @@ QString FilterText(const std::vector<FileFilter>& filters) {
 }
 
 }  // namespace
+
+bool InstallQtTranslations() {
+    // The application owns the translator, so it lives as long as the texts.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 QtPlatform::QtPlatform() = default;
 

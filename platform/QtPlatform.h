@@ -19,6 +19,12 @@ class QTimer;
 
 namespace kalvano::platform {
 
+// Loads Qt's own Russian texts (the message boxes' buttons, the file
+// dialogs) into the application, so that they match ours. False when Qt's
+// translations are not installed (Debian: qt6-translations-l10n); Qt then
+// speaks English.
+bool InstallQtTranslations();
+
 class QtClock final : public MillisecondClock {
 public:
     QtClock() { timer_.start(); }

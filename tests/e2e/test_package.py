@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The Debian package from CPack: its control fields (Depends on the Qt
-runtime it links, Recommends gnugo), its files (all under /usr, programs
+runtime it links, Recommends gnugo and Qt's Russian texts), its files (all under /usr, programs
 stripped), apt's verdict on installing it on an empty Debian 12 system,
 and the unpacked tree checked and run as an installed one."""
 
@@ -46,7 +46,8 @@ def test():
         depends = {re.sub(r"\s*\(.*\)", "", d).strip() for d in fields["Depends"].split(",")}
         for package in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6", "libc6", "libstdc++6"):
             check(package in depends, "Depends lacks %s: %s" % (package, fields["Depends"]))
-        check("gnugo" in fields["Recommends"], "Recommends %r lacks gnugo" % fields["Recommends"])
+        for package in ("gnugo", "qt6-translations-l10n"):
+            check(package in fields["Recommends"], "Recommends %r lacks %s" % (fields["Recommends"], package))
         check("gnugo" not in depends, "gnugo must stay optional")
 
         listing = run(["dpkg-deb", "-c", deb])
@@ -64,14 +65,15 @@ def test():
             check(path in paths, "%s not in the package" % path)
 
         # apt on a system with nothing installed yet: every dependency must
-        # come from the Debian 12 archive, gnugo along as a recommendation.
+        # come from the Debian 12 archive, gnugo and Qt's translations along as
+        # recommendations.
         status = os.path.join(session.root, "empty-status")
         open(status, "w").close()
         verdict = run(["apt-get", "install", "--simulate", "-o", "Dir::State::status=" + status, deb])
         with open(os.path.join(session.artifacts, "apt-simulate.txt"), "w") as f:
             f.write(verdict)
         installs = set(re.findall(r"^Inst (\S+)", verdict, re.M))
-        for package in ("kalvano", "libqt6widgets6", "gnugo"):
+        for package in ("kalvano", "libqt6widgets6", "gnugo", "qt6-translations-l10n"):
             check(package in installs, "apt would not install %s:\n%s" % (package, verdict[-2000:]))
 
         root = os.path.join(session.root, "unpacked")

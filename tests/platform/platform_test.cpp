@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLocalServer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -242,6 +244,23 @@ TEST(SingleInstance, ListensPrivatelyAndTakesOverAStaleSocket) {
 
 namespace kalvano::platform {
 namespace {
+
+// Qt's own buttons speak Russian like the rest of the program.
+TEST(QtPlatform, MessageBoxButtonsAreInRussian) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    ASSERT_TRUE(InstallQtTranslations()) << "Qt's translations are missing (Debian: qt6-translations-l10n)";
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const std::pair<QMessageBox::StandardButton, QString> cases[] = {
+        {QMessageBox::Yes, QStringLiteral("Да")},
+        {QMessageBox::No, QStringLiteral("Нет")},
+        {QMessageBox::Cancel, QStringLiteral("Отмена")},
+    };
+    for (const auto& [button, text] : cases) EXPECT_EQ(box.button(button)->text().remove(u'&'), text);
+}
 
 TEST(QtPlatform, GrabbedKeysReachTheSinkWhereverTheFocusIs) {
     int argc = 1;
