@@ -166,31 +166,35 @@ std::vector<std::u16string> BreakIntoLines(const std::u16string& text, int width
         std::u16string paragraph = text.substr(start, end - start);
         if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.pop_back();
         std::u16string line;
+        // A word that starts a line; one wider than the box is broken where
+        // it must be, wherever in the paragraph it comes.
+        auto startLine = [&](const std::u16string& word) {
+            line.clear();
+            if (measure(word) <= width) {
+                line = word;
+                return;
+            }
+            for (char16_t c : word) {
+                if (!line.empty() && measure(line + c) > width) {
+                    lines.push_back(line);
+                    line.clear();
+                }
+                line.push_back(c);
+            }
+        };
         std::size_t i = 0;
         bool any = false;
         while (i < paragraph.size()) {
             std::size_t wordEnd = paragraph.find(u' ', i);
             if (wordEnd == std::u16string::npos) wordEnd = paragraph.size();
             std::u16string word = paragraph.substr(i, wordEnd - i);
-            std::u16string candidate = line.empty() ? word : line + u" " + word;
-            if (measure(candidate) <= width || line.empty()) {
-                if (line.empty() && measure(word) > width) {
-                    // A word wider than the box is broken where it must be.
-                    std::u16string piece;
-                    for (char16_t c : word) {
-                        if (!piece.empty() && measure(piece + c) > width) {
-                            lines.push_back(piece);
-                            piece.clear();
-                        }
-                        piece.push_back(c);
-                    }
-                    line = piece;
-                } else {
-                    line = candidate;
-                }
+            if (line.empty()) {
+                startLine(word);
+            } else if (measure(line + u" " + word) <= width) {
+                line += u" " + word;
             } else {
                 lines.push_back(line);
-                line = word;
+                startLine(word);
             }
             any = true;
             i = wordEnd + 1;

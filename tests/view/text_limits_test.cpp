@@ -50,5 +50,13 @@ TEST(LayOutNames, ShorteningNeverSplitsACharacterOutsideTheBasicPlane) {
     EXPECT_EQ(boxes.whiteText, u"Abcdefgh...");
 }
 
+TEST(BreakIntoLines, AWordWiderThanTheBoxIsBrokenAfterOtherWordsToo) {
+    auto sixPerUnit = [](const std::u16string& text) { return 6 * static_cast<int>(text.size()); };
+    // Five characters a line: a long word after another one is broken too,
+    // rather than running past the box and being clipped.
+    const std::vector<std::u16string> expected = {u"see", u"abcde", u"fghij", u"k is", u"it"};
+    EXPECT_EQ(BreakIntoLines(u"see abcdefghijk is it", 30, sixPerUnit), expected);
+}
+
 }  // namespace
 }  // namespace kalvano
