@@ -248,9 +248,11 @@ TEST(EngineClientFaults, ConfigurationIsSentOncePerStart) {
     ASSERT_TRUE(h.WaitForNotice());
     h.document.PlayMove(4, 4, StoneColor::Black, false);
     h.commands.clear();
+    h.client.SetLevel(4);  // connected: sent at once, and not again with the request
     h.client.RequestMove(StoneColor::White);
     ASSERT_TRUE(h.WaitForNotice());
-    const std::vector<std::string> second = {"clear_board", "1 play black e5", "3 genmove white"};
+    const std::vector<std::string> second = {"level 4", "clear_board", "1 play black e5",
+                                             "3 genmove white"};
     EXPECT_EQ(h.commands, second);
 
     h.client.MarkReconfigure();
@@ -260,7 +262,7 @@ TEST(EngineClientFaults, ConfigurationIsSentOncePerStart) {
     ASSERT_GE(h.commands.size(), 4u);
     EXPECT_EQ(h.commands[0], "boardsize 9");
     EXPECT_EQ(h.commands[1], "komi 0.500000");
-    EXPECT_EQ(h.commands[2], "level 10");
+    EXPECT_EQ(h.commands[2], "level 4");
 }
 
 }  // namespace
