@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@ namespace kalvano::tool {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: kalvano-tool render FILE [--game N] [--move M] [--size WxH] [-o OUT.png]\n\n"
+    "usage: kalvano-tool render FILE [--game N] [--move M] [--size WxH | --thumbnail N] [-o OUT.png]\n\n"
     "Draws the board view for a position of FILE, as the program shows it, and\n"
     "writes it as a PNG (default: FILE with .png in place of its extension).\n\n"
     "  --game N    the Nth game of a collection (from 1; default 1)\n"
@@ -26,12 +27,16 @@ constexpr char kHelp[] =
     "              start, as the program shows a file it opens; a number past\n"
     "              the end gives the last position)\n"
     "  --size WxH  the view's client size in pixels (default 478x618)\n"
+    "  --thumbnail N  the board alone, without the strips above and below it,\n"
+    "              fitted into N x N pixels (16..2048); the position is the\n"
+    "              last one unless --move says otherwise\n"
     "  -o OUT.png  where to write the picture\n";
 
 class OffscreenHost final : public BoardViewHost {
 public:
     explicit OffscreenHost(Size size) : size_(size) {}
     Size ClientSize() const override { return size_; }
+    void SetClientSize(Size size) { size_ = size; }
     void RepaintNow() override {}
     void CopyToWindow(const Rect&) override {}
     void MinimizeMainWindow() override {}
@@ -57,8 +62,9 @@ bool ParseSize(const char* text, Size& size) {
 int Run(int argc, char** argv) {
     const char* file = nullptr;
     const char* out = nullptr;
-    int game = 1, move = 0;
+    int game = 1, move = -1, thumbnail = 0;
     Size size{478, 618};
+    bool sized = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--game") == 0 && hasValue) {
@@ -67,6 +73,10 @@ int Run(int argc, char** argv) {
             if (!ParseInt(argv[++i], move) || move < 0) return std::fprintf(stderr, "render: bad --move\n"), 2;
         } else if (std::strcmp(argv[i], "--size") == 0 && hasValue) {
             if (!ParseSize(argv[++i], size)) return std::fprintf(stderr, "render: bad --size (WxH, 64..4096)\n"), 2;
+            sized = true;
+        } else if (std::strcmp(argv[i], "--thumbnail") == 0 && hasValue) {
+            if (!ParseInt(argv[++i], thumbnail) || thumbnail < 16 || thumbnail > 2048)
+                return std::fprintf(stderr, "render: bad --thumbnail (16..2048)\n"), 2;
         } else if (std::strcmp(argv[i], "-o") == 0 && hasValue) {
             out = argv[++i];
         } else if (argv[i][0] == '-' || file) {
@@ -80,6 +90,9 @@ int Run(int argc, char** argv) {
         std::fputs(kHelp, stderr);
         return 2;
     }
+    if (sized && thumbnail > 0) return std::fprintf(stderr, "render: --size and --thumbnail exclude each other\n"), 2;
+    // A file manager's thumbnail shows how the game ended.
+    if (move < 0) move = thumbnail > 0 ? 1 << 30 : 0;
     std::string output = out ? out : file;
     if (!out) {
         const std::size_t dot = output.find_last_of('.');
@@ -88,7 +101,9 @@ int Run(int argc, char** argv) {
         output += ".png";
     }
 
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Always offscreen: a thumbnailer or a script runs without a display, or
+    // with one that must not get a window.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qtArgc = 1;
     char name[] = "kalvano-tool";
     char* qtArgv[] = {name, nullptr};
@@ -115,8 +130,33 @@ int Run(int argc, char** argv) {
         view.document.GoToMove(move);
         view.statusShowsGame = true;
     }
+    if (thumbnail > 0) {
+        view.showCoordinates = false;  // the field only: the user's setting stays
+        // A view large enough that its board covers the thumbnail, so the
+        // picture is only ever made smaller.
+        const int board = view.Layout().boardRect.Width() + view.Layout().cellSize / 4;
+        if (board < thumbnail) {
+            const int width = (size.width * thumbnail + board - 1) / board + 1;
+            host.SetClientSize({width, size.height * width / size.width + 1});
+            view.ComputeLayout();
+        }
+    }
     view.Paint();
     QImage picture = view.Renderer().SurfaceImage().convertToFormat(QImage::Format_RGB888);
+    if (thumbnail > 0) {
+        // The board and the edge stones, which reach an eighth of a cell
+        // past it; the coordinates stay outside.
+        const BoardLayout& layout = view.Layout();
+        const int margin = (layout.cellSize + 7) / 8;
+        const Rect board = layout.boardRect;
+        const int left = std::max(board.left - margin, 0), top = std::max(board.top - margin, layout.statusRect.bottom);
+        const int right = std::min(board.right + margin, picture.width());
+        const int bottom = std::min(board.bottom + margin, picture.height());
+        const int side = std::min(right - left, bottom - top);
+        picture = picture.copy(left, top, side, side);
+        if (std::max(picture.width(), picture.height()) != thumbnail)
+            picture = picture.scaled(thumbnail, thumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     if (!picture.save(QString::fromLocal8Bit(output.c_str()), "PNG")) {
         std::fprintf(stderr, "render: cannot write %s\n", output.c_str());
         return 1;

@@ -563,12 +563,12 @@ def check_installed_tree(session, prefix, game, label):
         result = subprocess.run(command, env=thumb_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
         check(result.returncode == 0, "thumbnailer %s failed: %s" % (command, result.stderr.decode(errors="replace")))
         picture = Picture.load(out)
-        check(picture.width <= size and picture.height <= size and max(picture.width, picture.height) == size,
+        check((picture.width, picture.height) == (size, size),
               "a %d px thumbnail is %dx%d" % (size, picture.width, picture.height))
         assert_not_blank(picture, "the %d px thumbnail" % size)
-        sized = ["--size", "%dx%d" % (picture.width, picture.height)]
+        sized = ["--thumbnail", str(size)]
         final = render_args(session, tool, [game, "--move", "1000000"] + sized, "final-%s-%d" % (label, size))
-        start = render_args(session, tool, [game] + sized, "start-%s-%d" % (label, size))
+        start = render_args(session, tool, [game, "--move", "0"] + sized, "start-%s-%d" % (label, size))
         check(picture.data == final.data, "the %d px thumbnail is not the game's final position" % size)
         check(picture.data != start.data, "the %d px thumbnail shows the start position" % size)
 
