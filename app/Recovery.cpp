@@ -26,8 +26,8 @@
 namespace kalvano {
 namespace {
 
-constexpr char16_t kQuestion[] = u"Обнаружена несохранённая партия.\nВосстановить её?";
-constexpr char16_t kCaption[] = u"Восстановление";
+constexpr int kQuestionText = 412;
+constexpr int kQuestionCaption = 413;
 constexpr int kReadFailedText = 288;
 constexpr int kReadFailedCaption = 287;
 
@@ -321,8 +321,9 @@ bool RecoveryKeeper::Restore() {
         Discard();
         return false;
     }
-    const platform::MessageAnswer answer = platform_.ShowMessage(
-        kQuestion, kCaption, platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    const platform::MessageAnswer answer =
+        platform_.ShowMessage(std::u16string(LoadString(kQuestionText)), std::u16string(LoadString(kQuestionCaption)),
+                              platform::MessageButtons::YesNo, platform::MessageIcon::Question);
     if (answer != platform::MessageAnswer::Yes) {
         Discard();
         return false;

@@ -127,6 +127,9 @@ constexpr StringEntry kStrings[] = {
     // Engine start failure and the caption of every engine error.
     {409, u"Невозможно запустить gnugoce"},
     {411, u"Работа gnugoce"},
+    // The question at start-up when a game was left unsaved by a crash.
+    {412, u"Обнаружена несохранённая партия.\nВосстановить её?"},
+    {413, u"Восстановление"},
     // Commands: the menu text, then after a line break the toolbar tooltip.
     {32786, u"В начало\nStart"},
     {32787, u"Назад на 10"},
