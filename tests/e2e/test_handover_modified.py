@@ -59,7 +59,7 @@ def test():
         _, shot = session.settle(window, "after-cancel")
         check(e2e.read_stones(e2e.board_area(shot), columns, rows) == tapped, "Cancel did not keep the tapped game")
 
-        hand_over(["alt+Cyrillic_en"], "no")  # "&Нет"
+        hand_over(["Tab", "space"], "no")  # from "Да" to "Нет"
         expected = session.render(args.tool, second_game, "second")
 
         def shows_second():
