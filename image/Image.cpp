@@ -89,8 +89,11 @@ void Image::Resize(int newWidth, int newHeight) {
 }
 
 void Image::ScaleFrom(const Image& source) {
-    if (!is32Bit || !source.is32Bit || pixels32 == nullptr || source.pixels32 == nullptr) return;
+    if (!is32Bit || pixels32 == nullptr) return;
+    // Cleared first whatever the source: a picture that failed to load
+    // shrinks to a fully transparent one, not to what was here before.
     std::memset(pixels32.get(), 0, std::size_t(width) * std::size_t(height) * 4);
+    if (!source.is32Bit || source.pixels32 == nullptr) return;
     if (width <= 0 || height <= 0 || source.width <= 0 || source.height <= 0) return;
 
     const double ry = double(source.height) / height;

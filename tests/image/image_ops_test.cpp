@@ -151,6 +151,62 @@ TEST(ImageWash, TintAndLighten) {
     EXPECT_EQ(surface.pixels16[1], std::uint16_t(((127 << 8) & 0xF800) | ((127 << 3) & 0x07E0) | (127 >> 3)));
 }
 
+TEST(ImageWash, TintWeightWrapsModulo256) {
+    // The old colour's weight is (1 − amount) mod 256: 1 at amount 0, 0 at
+    // amount 1, 257 − amount above; a grey of 200 is washed with 0x204080.
+    struct Case {
+        int amount;
+        std::vector<int> expected;  // B, G, R, A
+    } const cases[] = {
+        {0, {0, 0, 0, 255}},          // 200·1 >> 8 = 0, nothing of the colour
+        {1, {0, 0, 0, 255}},          // 200·0 >> 8, colour·1 >> 8
+        {2, {200, 199, 200, 255}},    // 200·255 >> 8 = 199, plus colour·2 >> 8
+        {128, {227, 132, 164, 255}},  // 200·129 >> 8 = 100
+        {255, {255, 64, 128, 255}},   // 200·2 >> 8 = 1
+    };
+    for (const Case& c : cases) {
+        Image grey = Solid32(1, 1, 200, 200, 200, 255);
+        grey.Tint(0x00FF4080, c.amount, 0, 0, 1, 1);
+        EXPECT_EQ(Pixel32(grey, 0, 0), c.expected) << c.amount;
+    }
+}
+
+TEST(ImageScale, InnerPixelsAddWholeChannels) {
+    // 3 × 3 to 1 × 1: the centre lies strictly inside the covered block and
+    // adds a·c div 255; an edge pixel adds the exact w·a·c / 255. The same
+    // pixel (alpha 127, blue 2, green 100, red 255) alone in the centre and
+    // alone in a corner: blue 0 against 2, green 99 against 101; red would
+    // be 257 and is held at 255.
+    struct Case {
+        int x;
+        int y;
+        std::vector<int> expected;
+    } const cases[] = {
+        {1, 1, {0, 99, 255, 14}},
+        {0, 0, {2, 101, 255, 14}},
+    };
+    for (const Case& c : cases) {
+        Image source = Solid32(3, 3, 0, 0, 0, 0);
+        std::uint8_t* p = &source.pixels32[(c.y * 3 + c.x) * 4];
+        p[0] = 2;
+        p[1] = 100;
+        p[2] = 255;
+        p[3] = 127;
+        Image target;
+        target.Resize(1, 1);
+        target.ScaleFrom(source);
+        EXPECT_EQ(Pixel32(target, 0, 0), c.expected) << c.x << "," << c.y;
+    }
+}
+
+TEST(ImageScale, EmptySourceClearsTheTarget) {
+    // A picture that failed to load has no pixels: what it shrinks to is
+    // fully transparent, whatever the target held before.
+    Image target = Solid32(3, 2, 9, 9, 9, 9);
+    target.ScaleFrom(Image{});
+    for (int i = 0; i < 3 * 2 * 4; ++i) ASSERT_EQ(target.pixels32[i], 0) << i;
+}
+
 TEST(ImageScale, UniformPictureKeepsItsColour) {
     const Image source = Solid32(200, 200, 10, 20, 30, 255);
     for (const int side : {199, 65, 45, 30, 15, 7, 5, 3, 1}) {
