@@ -87,6 +87,10 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, const DialogUnit
         if (c.style & cs::MultiLine) {
             auto* edit = new QPlainTextEdit(parent);
             edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            // Enter starts a new line, but Tab goes on to the next control
+            // as in every other field: otherwise a keyboard user is caught
+            // here and a tab character slips into the text.
+            edit->setTabChangesFocus(true);
             return edit;
         }
         auto* edit = new QLineEdit(parent);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -357,6 +360,43 @@ TEST_F(DialogsTest, GameInfoCancelChangesNothingAfterEditsOnEveryTab) {
     });
     EXPECT_EQ(info.Show(nullptr), kDialogCancel);
     EXPECT_EQ(info.texts, before.texts);
+}
+
+TEST_F(DialogsTest, TabLeavesAMultiLineFieldAndTypesNothingIntoIt) {
+    // Enter starts a new line in these fields, but Tab moves on to the next
+    // control, so a keyboard user is not caught in them and no tab
+    // character slips into the stored text.
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TemplateDialog>()> make;
+        std::function<QPlainTextEdit*(TemplateDialog&)> field;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"GameComment",
+         [] { return std::make_unique<GameInfoWindow>(SampleInfo(), nullptr); },
+         [](TemplateDialog& d) {
+             auto& w = static_cast<GameInfoWindow&>(d);
+             w.Tabs()->setCurrentIndex(2);
+             return qobject_cast<QPlainTextEdit*>(w.Field(19));
+         },
+         SampleInfo().texts[19]},
+        {"MoveComment",
+         [] { return std::make_unique<CommentWindow>(CommentDialog{nullptr, u"ход\nещё"}, nullptr); },
+         [](TemplateDialog& d) { return static_cast<CommentWindow&>(d).Edit(); }, u"ход\nещё"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TemplateDialog> w = c.make();
+        QPlainTextEdit* field = c.field(*w);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << c.name;
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus()) << c.name;
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_FALSE(field->hasFocus()) << c.name;
+        EXPECT_EQ(FieldText(field), c.text) << c.name;
+    }
 }
 
 // ---- Move number -------------------------------------------------------------
