@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace kalvano {
@@ -14,7 +15,10 @@ namespace kalvano {
 class SplashWindow final : public QWidget {
 public:
     // Null when the picture cannot be decoded (start-up goes on without).
-    static std::unique_ptr<SplashWindow> Create(int pictureId, bool fadeIn, int zoom);
+    // shown runs once the window is on the screen, before the fade: work
+    // that can go on beside the fade starts there.
+    static std::unique_ptr<SplashWindow> Create(int pictureId, bool fadeIn, int zoom,
+                                                const std::function<void()>& shown = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
