@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -154,6 +155,14 @@ int Run(int argc, char** argv) {
         const int bottom = std::min(board.bottom + margin, picture.height());
         const int side = std::min(right - left, bottom - top);
         picture = picture.copy(left, top, side, side);
+        // The side-to-move dot sits in the corner left of and above the
+        // board, where no stone reaches: that corner takes the colour of the
+        // opposite one.
+        const int cornerWidth = board.left - left, cornerHeight = board.top - top;
+        if (cornerWidth > 0 && cornerHeight > 0) {
+            QPainter painter(&picture);
+            painter.fillRect(0, 0, cornerWidth, cornerHeight, picture.pixelColor(side - 1, 0));
+        }
         if (std::max(picture.width(), picture.height()) != thumbnail)
             picture = picture.scaled(thumbnail, thumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
