@@ -47,8 +47,7 @@ QImage ToRgb565(const Image& image) {
 
 }  // namespace
 
-std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn, int zoom,
-                                                   const std::function<void()>& shown) {
+std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn, int zoom) {
     Image picture;
     if (!picture.LoadPng(pictureId) || !picture.pixels32) return nullptr;
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -65,7 +64,6 @@ std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn, i
     std::unique_ptr<SplashWindow> window(new SplashWindow(QImageFrom(target), zoom));
     window->showing_ = ToRgb565(background);
     window->show();
-    if (shown) shown();
     if (fadeIn) {
         const std::size_t bytes = static_cast<std::size_t>(target.width) * target.height * 4;
         std::vector<std::uint8_t> steps = SplashFadeSteps({target.pixels32.get(), bytes}, {background.pixels32.get(), bytes});

@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 namespace kalvano {
@@ -15,10 +14,7 @@ namespace kalvano {
 class SplashWindow final : public QWidget {
 public:
     // Null when the picture cannot be decoded (start-up goes on without).
-    // shown runs once the window is on the screen, before the fade: work
-    // that can go on beside the fade starts there.
-    static std::unique_ptr<SplashWindow> Create(int pictureId, bool fadeIn, int zoom,
-                                                const std::function<void()>& shown = {});
+    static std::unique_ptr<SplashWindow> Create(int pictureId, bool fadeIn, int zoom);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -35,15 +35,15 @@ int ChooseZoom() {
 }
 
 // Reads the font configuration and caches, which the first text drawn
-// (the splash's version line, then the menu) would otherwise wait for, on
-// a thread of its own; Qt then finds them ready. Fontconfig's set-up may
-// run on any thread.
+// (the splash's version line, then the menu) would otherwise wait for; Qt
+// finds them ready. Fontconfig's set-up may run on any thread.
 class FontWarmUp {
 public:
-    void Start() {
+    FontWarmUp()
 #if KALVANO_HAVE_FONTCONFIG
-        if (!thread_.joinable()) thread_ = std::thread([] { FcInit(); });
+        : thread_([] { FcInit(); })
 #endif
+    {
     }
     ~FontWarmUp() { Wait(); }
     void Wait() {
@@ -57,6 +57,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // In parallel with the connection to the display, the longest step
+    // before the splash can show.
+    FontWarmUp fonts;
     QApplication app(argc, argv);
     kalvano::platform::InstallQtTranslations();
     // The path to open is the first argument, made absolute here: a running
@@ -75,12 +78,7 @@ int main(int argc, char** argv) {
 
     kalvano::platform::QtPlatform platform;
     const int zoom = ChooseZoom();
-    // Started once the splash is on the screen, so that nothing slows its
-    // first paint; it runs beside the fade.
-    FontWarmUp fonts;
-    std::unique_ptr<kalvano::SplashWindow> splash =
-        kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, zoom, [&fonts] { fonts.Start(); });
-    if (!splash) fonts.Start();
+    std::unique_ptr<kalvano::SplashWindow> splash = kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, zoom);
     kalvano::MainFrame frame(platform, zoom, &platform);
     if (!frame.Create()) return 0;
     frame.show();
