@@ -3,10 +3,6 @@
 #include <QScreen>
 #include <cmath>
 #include <memory>
-#include <thread>
-#if KALVANO_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include "app/MainFrame.h"
 #include "app/Recovery.h"
@@ -34,32 +30,9 @@ int ChooseZoom() {
     return zoom;
 }
 
-// Reads the font configuration and caches, which the first text drawn
-// (the splash's version line, then the menu) would otherwise wait for; Qt
-// finds them ready. Fontconfig's set-up may run on any thread.
-class FontWarmUp {
-public:
-    FontWarmUp()
-#if KALVANO_HAVE_FONTCONFIG
-        : thread_([] { FcInit(); })
-#endif
-    {
-    }
-    ~FontWarmUp() { Wait(); }
-    void Wait() {
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    std::thread thread_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // In parallel with the connection to the display, the longest step
-    // before the splash can show.
-    FontWarmUp fonts;
     QApplication app(argc, argv);
     kalvano::platform::InstallQtTranslations();
     // The path to open is the first argument, made absolute here: a running
@@ -87,7 +60,6 @@ int main(int argc, char** argv) {
     // A game kept from a crash comes back first; a file named on the command
     // line then goes through the unsaved-changes question, as a hand-over does.
     kalvano::RecoveryKeeper recovery(platform, frame.View(), kalvano::RecoveryKeeper::DefaultFolder());
-    fonts.Wait();
     const bool restored = recovery.Start();
     if (!commandLine.empty() && restored) frame.ReceiveHandOver(commandLine);
     else if (!commandLine.empty()) frame.View().OpenFile(commandLine, false, false);
