@@ -84,7 +84,7 @@ bool AppDialogs::SgfText(GameDocument& document, std::u16string& path) {
 
 bool AppDialogs::ChooseGame(GameDocument& document) {
 #if KALVANO_HAVE_SGF_UI
-    return kalvano::ChooseGame(document, owner_) == kDialogOk;
+    return kalvano::ChooseGame(document, owner_);
 #else
     (void)document;
     platform_.Beep();

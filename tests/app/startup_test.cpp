@@ -49,7 +49,10 @@ TEST(StartUp, SecondStartHandsItsFileToTheFirstAndExitsZero) {
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(frame.View().document.board.size, 9);  // the 9 × 9 game is open
-    EXPECT_EQ(frame.View().filePath, QFileInfo(file).absoluteFilePath().toStdU16String());
+    // The second start resolves the bare name against its working folder, which
+    // the system reports without symbolic links: compare the files, not the spellings.
+    EXPECT_EQ(QFileInfo(QString::fromStdU16String(frame.View().filePath)).canonicalFilePath(),
+              QFileInfo(file).canonicalFilePath());
 
     if (hadRuntime)
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
