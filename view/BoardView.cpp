@@ -634,21 +634,8 @@ void BoardView::NewGame() {
     scoreShown = false;
     LeavePositionEditor();
     if (!AskToSave(283)) return;
-    NewGameSettings stored;
-    ReadNewGameSettings(stored);
     NewGameValues values;
-    values.blackHuman = stored.blackHuman;
-    values.whiteHuman = stored.whiteHuman;
-    values.blackName = stored.blackName;
-    values.whiteName = stored.whiteName;
-    values.boardSize = stored.boardSize;
-    values.komi = stored.komi;
-    values.handicap = stored.handicap;
-    values.timeSystem = stored.timeSystem;
-    values.mainTime = stored.mainTime;
-    values.byoYomiTime = stored.byoYomiTime;
-    values.byoYomiCount = stored.byoYomiCount;
-    values.level = stored.level;
+    ReadNewGameSettings(values);
     if (!dialogs_ || !dialogs_->NewGame(document, values)) return;
 
     blackHuman = values.blackHuman;
@@ -666,19 +653,7 @@ void BoardView::NewGame() {
     statusShowsGame = false;
     filePath.clear();
 
-    stored.blackHuman = values.blackHuman;
-    stored.whiteHuman = values.whiteHuman;
-    stored.blackName = values.blackName;
-    stored.whiteName = values.whiteName;
-    stored.boardSize = values.boardSize;
-    stored.komi = values.komi;
-    stored.handicap = values.handicap;
-    stored.timeSystem = values.timeSystem;
-    stored.mainTime = values.mainTime;
-    stored.byoYomiTime = values.byoYomiTime;
-    stored.byoYomiCount = values.byoYomiCount;
-    stored.level = values.level;
-    WriteNewGameSettings(stored);
+    WriteNewGameSettings(values);
 
     const bool whiteToMove = document.board.sideToMove == StoneColor::White;
     if (values.timeSystem != 0) clock_.Start(whiteToMove);

@@ -12,24 +12,13 @@
 #include "model/GameDocument.h"
 #include "settings/ColorScheme.h"
 #include "settings/KeyBindings.h"
+#include "settings/Settings.h"
 
 namespace kalvano {
 
-// The new-game dialog's twelve values, and the engine facts it shows.
-struct NewGameValues {
-    bool blackHuman = true;
-    bool whiteHuman = true;
-    std::u16string blackName;
-    std::u16string whiteName;
-    int boardSize = 19;
-    float komi = 0.5f;
-    int handicap = 0;
-    int timeSystem = 0;
-    int mainTime = 0;
-    int byoYomiTime = 0;
-    int byoYomiCount = 1;
-    int level = 0;
-};
+// The new-game dialog's twelve values: the same record the settings keep
+// for the next new game.
+using NewGameValues = NewGameSettings;
 
 // What the options dialog shows and gives back.
 struct OptionsValues {
