@@ -266,7 +266,7 @@ void MixNode(std::uint64_t& hash, const GameNode* node) {
     if (!node) return;
     for (const NodeProperty& property : node->Properties()) {
         Mix(hash, property.name);
-        for (const std::u16string& value : property.values) Mix(hash, value);
+        for (std::u16string_view value : property.values) Mix(hash, value);
     }
 }
 

@@ -90,7 +90,7 @@ void AppendNodeCommands(const GameNode& node, int boardSize, std::vector<std::st
             case PropertyId::AW: {
                 const char* prefix =
                     property.id == PropertyId::AB ? "11 play black " : "22 play white ";
-                for (const std::u16string& value : property.values) {
+                for (std::u16string_view value : property.values) {
                     if (auto point = ValuePoint(value, boardSize)) {
                         AppendPlay(lines, prefix, *point, boardSize);
                     }

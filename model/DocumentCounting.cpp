@@ -15,7 +15,7 @@ std::optional<std::vector<std::int32_t>> MarkedPoints(const GameNode& node, Prop
     std::vector<std::int32_t> points;
     for (const NodeProperty& property : node.Properties()) {
         if (property.id != id) continue;
-        for (const std::u16string& value : property.values) {
+        for (std::u16string_view value : property.values) {
             const auto point = ParseSgfPoint(value, size);
             if (!point || value.size() != 2) return std::nullopt;
             points.push_back(point->col + point->row * size);

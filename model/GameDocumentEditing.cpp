@@ -1,6 +1,7 @@
 #include "model/GameDocument.h"
 
 #include <limits>
+#include <optional>
 
 #include "model/SgfPoint.h"
 #include "resources/Strings.h"
@@ -12,15 +13,18 @@ namespace {
 
 // The label text of an LB value: everything from the fourth character on
 // ("dc:A" gives "A").
-std::u16string_view LabelText(const std::u16string& value)
+std::u16string_view LabelText(std::u16string_view value)
 {
-    return value.size() > 3 ? std::u16string_view(value).substr(3) : std::u16string_view{};
+    return value.size() > 3 ? value.substr(3) : std::u16string_view{};
 }
 
-const NodeProperty* FirstProperty(const GameNode& node, PropertyId id)
+std::optional<NodeProperty> FirstProperty(const GameNode& node, PropertyId id)
 {
     const std::int32_t index = node.FindProperty(id);
-    return index < 0 ? nullptr : &node.Properties()[static_cast<std::size_t>(index)];
+    if (index < 0) {
+        return std::nullopt;
+    }
+    return node.Properties()[static_cast<std::size_t>(index)];
 }
 
 // Removes the point's value from the node's first property with this id.
@@ -223,8 +227,8 @@ char16_t GameDocument::NextLetterLabel(const GameNode& node, bool upper)
     const std::u16string_view low(&first, 1);
     const std::u16string_view high(&last, 1);
     char16_t candidate = first;
-    if (const NodeProperty* labels = FirstProperty(node, PropertyId::LB)) {
-        for (const std::u16string& value : labels->values) {
+    if (const std::optional<NodeProperty> labels = FirstProperty(node, PropertyId::LB)) {
+        for (std::u16string_view value : labels->values) {
             const std::u16string_view label = LabelText(value);
             if (label >= low && label <= high && label.front() >= candidate) {
                 candidate = static_cast<char16_t>(label.front() + 1);
@@ -237,8 +241,8 @@ char16_t GameDocument::NextLetterLabel(const GameNode& node, bool upper)
 int GameDocument::NextNumberLabel(const GameNode& node)
 {
     int candidate = 1;
-    if (const NodeProperty* labels = FirstProperty(node, PropertyId::LB)) {
-        for (const std::u16string& value : labels->values) {
+    if (const std::optional<NodeProperty> labels = FirstProperty(node, PropertyId::LB)) {
+        for (std::u16string_view value : labels->values) {
             const int number = ReadInt(LabelText(value));
             if (number >= candidate) {
                 candidate = number == std::numeric_limits<int>::max() ? number : number + 1;

@@ -161,7 +161,7 @@ void GameDocument::ReplayNodeProperties(const GameNode& node, bool show)
         case PropertyId::AW: {
             const StoneColor colour = property.id == PropertyId::AB ? StoneColor::Black : StoneColor::White;
             const std::int32_t other = Code(Opposite(colour));
-            for (const std::u16string& value : property.values) {
+            for (std::u16string_view value : property.values) {
                 const auto point = ParseSgfPoint(value, size);
                 if (!point) {
                     continue;
@@ -174,7 +174,7 @@ void GameDocument::ReplayNodeProperties(const GameNode& node, bool show)
             break;
         }
         case PropertyId::AE:
-            for (const std::u16string& value : property.values) {
+            for (std::u16string_view value : property.values) {
                 if (const auto point = ParseSgfPoint(value, size)) {
                     board.ClearPoint(point->row, point->col);
                 }
@@ -227,7 +227,7 @@ void GameDocument::ShowMarks(const NodeProperty& property)
     case PropertyId::TR:
     case PropertyId::CR: {
         const std::int32_t code = MarkCode(property.id);
-        for (const std::u16string& value : property.values) {
+        for (std::u16string_view value : property.values) {
             if (const auto point = ParseSgfPoint(value, size)) {
                 board.markup[static_cast<std::size_t>(board.Index(point->row, point->col))] = code;
             }
@@ -235,7 +235,7 @@ void GameDocument::ShowMarks(const NodeProperty& property)
         return;
     }
     case PropertyId::LB:
-        for (const std::u16string& value : property.values) {
+        for (std::u16string_view value : property.values) {
             const auto point = ParseSgfPoint(value, size);
             if (!point || value.size() < 4) {
                 continue;  // no point, or no text after "xy:"
@@ -248,7 +248,7 @@ void GameDocument::ShowMarks(const NodeProperty& property)
     case PropertyId::TB:
     case PropertyId::TW: {
         const bool black = property.id == PropertyId::TB;
-        for (const std::u16string& value : property.values) {
+        for (std::u16string_view value : property.values) {
             const auto point = ParseSgfPoint(value, size);
             if (!point) {
                 continue;

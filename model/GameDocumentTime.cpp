@@ -118,7 +118,7 @@ void GameDocument::RecordTimeLeft()
 
 void GameDocument::ApplyTimeProperty(const NodeProperty& property)
 {
-    const std::u16string& value = property.values.front();
+    const std::u16string value(property.values.front());
     switch (property.id) {
     case PropertyId::TM: {
         const int seconds = ReadInt(value);

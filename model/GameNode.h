@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,50 +13,107 @@
 
 namespace kalvano {
 
-// One SGF node: its properties and its place in the game tree. A node owns
-// its first child and its next sibling, so a node owns its whole subtree and
-// the siblings after it; freeing, copying and every walk use loops with an
-// explicit stack, never recursion, so long lines and deep nests of
-// variations are safe.
+class GameNode;
+
+// Owns a detached subtree (a game's root, a node cut from its tree, a copy)
+// as unique_ptr would, and keeps the subtree's storage alive. Attaching the
+// subtree below another node hands the ownership over to that tree.
+class NodeHandle {
+public:
+    NodeHandle() = default;
+    NodeHandle(std::nullptr_t) {}
+    ~NodeHandle() { reset(); }
+    NodeHandle(NodeHandle&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
+    NodeHandle& operator=(NodeHandle&& other) noexcept;
+    NodeHandle(const NodeHandle&) = delete;
+    NodeHandle& operator=(const NodeHandle&) = delete;
+
+    GameNode* get() const { return node_; }
+    GameNode& operator*() const { return *node_; }
+    GameNode* operator->() const { return node_; }
+    explicit operator bool() const { return node_ != nullptr; }
+    friend bool operator==(const NodeHandle& handle, std::nullptr_t) { return handle.node_ == nullptr; }
+
+    // Frees the subtree (its storage goes with the last handle on it).
+    void reset();
+
+private:
+    friend class GameNode;
+    friend class NodeStorage;
+    friend NodeHandle CopySubtree(const GameNode& from, class NodePool& into);
+    // Takes over a detached node of a pool and one reference on that pool.
+    explicit NodeHandle(GameNode* node) : node_(node) {}
+    // Gives the node up without freeing it, and the pool reference with it.
+    GameNode* Release();
+
+    GameNode* node_ = nullptr;
+};
+
+// Storage shared by the trees built in it, such as the games of one file:
+// one pool, so that small games waste no room each. The storage lives as
+// long as any handle on a node of it.
+class NodeStorage {
+public:
+    NodeStorage();
+    ~NodeStorage();
+    NodeStorage(const NodeStorage&) = delete;
+    NodeStorage& operator=(const NodeStorage&) = delete;
+
+    // A new empty detached node in this storage.
+    NodeHandle NewNode();
+
+private:
+    NodePool* pool_;
+};
+
+// A new empty node in storage of its own.
+NodeHandle NewGameNode();
+
+// One SGF node: its properties and its place in the game tree. Nodes live
+// in a pool (see NodePool) as small records; a tree is owned by the
+// NodeHandle of its root, and the nodes below are reached through the links.
+// Pointers to nodes stay valid until their subtree is freed. Freeing,
+// copying and every walk use loops with an explicit stack, never recursion,
+// so long lines and deep nests of variations are safe.
 //
 // Changes through the named operations set `modified`; the reader's building
-// operations (AppendProperty, AttachChild) do not.
+// operations (AppendProperty, AppendValue, AttachChild, AttachNewChild) do
+// not.
 class GameNode {
 public:
-    GameNode();
-    ~GameNode();
     GameNode(const GameNode&) = delete;
     GameNode& operator=(const GameNode&) = delete;
 
     // Tree links. The first child is the main line below this node; the
     // selected child is the one forward navigation follows (null when the
     // node has no children).
-    GameNode* Parent() const { return parent; }
-    GameNode* FirstChild() const { return firstChild.get(); }
-    GameNode* SelectedChild() const { return selectedChild; }
-    GameNode* PrevSibling() const { return prevSibling; }
-    GameNode* NextSibling() const { return nextSibling.get(); }
-    GameNode* LastChild() const { return lastChild; }
-    bool HasChildren() const { return firstChild != nullptr; }
-    bool HasSiblings() const { return prevSibling != nullptr || nextSibling != nullptr; }
+    GameNode* Parent() const { return Link(parent_); }
+    GameNode* FirstChild() const { return Link(firstChild_); }
+    GameNode* SelectedChild() const { return Link(selected_); }
+    GameNode* PrevSibling() const;
+    GameNode* NextSibling() const { return Link(nextSibling_); }
+    GameNode* LastChild() const { return firstChild_ ? Link(Link(firstChild_)->prevSibling_) : nullptr; }
+    bool HasChildren() const { return firstChild_ != 0; }
+    bool HasSiblings() const { return nextSibling_ != 0 || PrevSibling() != nullptr; }
     std::int32_t ChildCount() const;
 
     // Makes one of this node's children the selected child. False, and
     // nothing changes, when child is not a child of this node.
     bool SetSelectedChild(GameNode* child);
 
-    // The properties in the order read or added. The same identifier may
-    // occur twice in a node read from a file; look-ups find the first.
-    const std::vector<NodeProperty>& Properties() const { return properties; }
-    std::int32_t PropertyCount() const { return static_cast<std::int32_t>(properties.size()); }
+    // The properties in the order read or added (a view, valid until the
+    // next change of this node's properties). The same identifier may occur
+    // twice in a node read from a file; look-ups find the first.
+    PropertyList Properties() const { return PropertyList(pool_, properties_, propertyCount_); }
+    std::int32_t PropertyCount() const { return static_cast<std::int32_t>(propertyCount_); }
 
     // Set when a move property (category Move) is added; never cleared.
-    bool HasMove() const { return hasMove; }
+    bool HasMove() const { return hasMove_; }
 
     // Set by every change of the node's properties or children; cleared when
     // the node is written to a file.
-    bool IsModified() const { return modified; }
-    void SetModified(bool flag) { modified = flag; }
+    bool IsModified() const { return modified_; }
+    void SetModified(bool flag) { modified_ = flag; }
 
     // Index of the first property with this id or identifier, or -1.
     std::int32_t FindProperty(PropertyId id) const;
@@ -112,20 +170,29 @@ public:
 
     // Building without the modified flag (the reader, copies): appends a
     // property with this descriptor and no values yet (the caller appends at
-    // least one); a move property sets HasMove. The reference lives until the
-    // next change of this node's properties.
-    NodeProperty& AppendProperty(PropertyDescriptor descriptor);
+    // least one with AppendValue); a move property sets HasMove.
+    void AppendProperty(const PropertyDescriptor& descriptor);
 
-    // Building without the modified flag: appends child (and the siblings
-    // after it, if any) at the end of the child list; the first child of a
-    // node becomes its selected child. Returns the attached node.
-    GameNode* AttachChild(std::unique_ptr<GameNode> child);
+    // Building without the modified flag: appends value to the last
+    // property.
+    void AppendValue(std::u16string_view value);
+
+    // Building without the modified flag: appends child (a detached subtree)
+    // at the end of the child list; the first child of a node becomes its
+    // selected child. A subtree from other storage is copied into this
+    // node's storage (and the handed-over one freed). Returns the attached
+    // node.
+    GameNode* AttachChild(NodeHandle child);
+
+    // Building without the modified flag: a new empty child at the end of
+    // the child list (selected when it is the first). Returns it.
+    GameNode* AttachNewChild();
 
     // Unlinks child (with its subtree, not its siblings) from this node's
     // children and hands it over; when it was selected, the first remaining
     // child (or null) becomes selected. Does not set modified. Null when
     // child is not a child of this node.
-    std::unique_ptr<GameNode> DetachChild(GameNode* child);
+    NodeHandle DetachChild(GameNode* child);
 
     // Moves this node to the front of its parent's child list (the others
     // keep their order behind it); selection is unchanged. Does not set
@@ -133,19 +200,55 @@ public:
     bool MoveToFront();
 
     // A deep copy of this node and everything below it (not its siblings),
-    // with the same selected children, properties and flags.
-    std::unique_ptr<GameNode> CloneSubtree() const;
+    // with the same selected children, properties and flags, in storage of
+    // its own.
+    NodeHandle CloneSubtree() const;
 
 private:
-    GameNode* parent = nullptr;
-    std::unique_ptr<GameNode> firstChild;
-    GameNode* lastChild = nullptr;  // kept so that appending a child costs no walk along the list
-    GameNode* selectedChild = nullptr;
-    GameNode* prevSibling = nullptr;
-    std::unique_ptr<GameNode> nextSibling;
-    std::vector<NodeProperty> properties;
-    bool hasMove = false;
-    bool modified = false;
+    friend class NodePool;
+    friend class NodeHandle;
+    friend NodeHandle CopySubtree(const GameNode& from, NodePool& into);
+
+    GameNode() = default;
+    GameNode* Link(std::uint32_t number) const { return number ? pool_->NodeAt(number) : nullptr; }
+    PropertyRecord& AppendRecord(std::uint32_t name);
+    PropertyRecord* FindRecord(PropertyId id);
+    PropertyRecord* FindRecordByName(std::u16string_view name);
+    PropertyRecord& RecordFor(PropertyId id);
+    PropertyRecord& RecordForName(std::u16string_view name);
+    void PushValue(PropertyRecord& property, std::u16string_view value);
+    void ReplaceValues(PropertyRecord& property, std::u16string_view value);
+    void EraseRecord(std::uint32_t index);
+    void EraseValue(std::uint32_t index, std::uint32_t valueIndex);
+    std::uint32_t NameCode(const PropertyDescriptor& descriptor);
+    void LinkChild(GameNode* child);
+
+    NodePool* pool_ = nullptr;
+    PropertyRecord* properties_ = nullptr;  // room for std::bit_ceil(propertyCount_) records
+    std::uint32_t propertyCount_ = 0;
+    std::uint32_t self_ = 0;
+    std::uint32_t parent_ = 0;
+    std::uint32_t firstChild_ = 0;
+    std::uint32_t nextSibling_ = 0;
+    std::uint32_t prevSibling_ = 0;  // the first child's is the last child, so appending needs no walk
+    std::uint32_t selected_ = 0;
+    bool hasMove_ = false;
+    bool modified_ = false;
 };
+
+inline GameNode* NodePool::NodeAt(std::uint32_t number) const
+{
+    std::uint32_t i = number - 1;
+    std::uint32_t chunk;
+    if (i < kGrowingNodes) {
+        chunk = static_cast<std::uint32_t>(std::bit_width((i >> kFirstNodeBits) + 1) - 1);
+        i -= ((1u << chunk) - 1) << kFirstNodeBits;
+    } else {
+        i -= kGrowingNodes;
+        chunk = kGrowingChunks + (i >> kLargestNodeBits);
+        i &= (1u << kLargestNodeBits) - 1;
+    }
+    return nodeChunks_[chunk] + i;
+}
 
 }  // namespace kalvano

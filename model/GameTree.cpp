@@ -36,18 +36,18 @@ bool MoveValueIs(const GameNode& node, PropertyId id, const std::u16string& poin
     if (index < 0) {
         return false;
     }
-    const auto& values = node.Properties()[index].values;
+    const ValueList values = node.Properties()[static_cast<std::size_t>(index)].values;
     return !values.empty() && !values.front().empty() && values.front() == point;
 }
 
 }  // namespace
 
-GameTree::GameTree() : root(std::make_unique<GameNode>()), current(root.get()) {}
+GameTree::GameTree() : root(NewGameNode()), current(root.get()) {}
 
-GameTree::GameTree(std::unique_ptr<GameNode> rootNode) : root(std::move(rootNode)), current(root.get())
+GameTree::GameTree(NodeHandle rootNode) : root(std::move(rootNode)), current(root.get())
 {
     if (!root) {
-        root = std::make_unique<GameNode>();
+        root = NewGameNode();
         current = root.get();
     }
 }
@@ -81,7 +81,7 @@ GameTree& GameTree::operator=(GameTree&& other) noexcept
 
 GameTree GameTree::Clone() const
 {
-    GameTree copy(root ? root->CloneSubtree() : nullptr);
+    GameTree copy(root ? root->CloneSubtree() : NodeHandle());
     copy.leadingText = leadingText;
     copy.moveNumber = moveNumber;
     copy.modified = modified;
@@ -281,7 +281,7 @@ bool GameTree::DeleteCurrent()
     if (doomed->HasMove()) {
         --moveNumber;
     }
-    std::unique_ptr<GameNode> owned = parent->DetachChild(doomed);
+    NodeHandle owned = parent->DetachChild(doomed);
     if (GameNode* first = parent->FirstChild()) {
         parent->SetSelectedChild(first);
     }

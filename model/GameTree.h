@@ -18,13 +18,13 @@ public:
     std::u16string leadingText;  // file text before this game's "(", kept verbatim
     std::int32_t moveNumber = 0;
     bool modified = false;  // changes made through the game-level operations
-    std::unique_ptr<GameNode> root;
+    NodeHandle root;  // owns the tree and its storage
     GameNode* current = nullptr;
 
     // A game whose root is a new empty node, with the cursor on it.
     GameTree();
     // A game around a root built elsewhere (the reader), cursor on the root.
-    explicit GameTree(std::unique_ptr<GameNode> rootNode);
+    explicit GameTree(NodeHandle rootNode);
     ~GameTree();
     GameTree(GameTree&&) noexcept;
     GameTree& operator=(GameTree&&) noexcept;

@@ -81,7 +81,7 @@ public:
             }
             const Char* open = cursor_;
             ++cursor_;
-            std::unique_ptr<GameNode> root;
+            NodeHandle root;
             if (!ParseGameTree(root)) continue;  // its text joins the next leading text
             GameTree& game = games.emplace_back(std::move(root));
             Decode(pendingStart, open, game.leadingText);
@@ -140,7 +140,7 @@ private:
     // Entered just after "(". Variations are kept on an explicit stack, so
     // nesting depth costs heap, not stack. On failure root holds whatever
     // was built (the caller frees it).
-    bool ParseGameTree(std::unique_ptr<GameNode>& root) {
+    bool ParseGameTree(NodeHandle& root) {
         std::vector<Level>& levels = levels_;
         levels.clear();
         levels.push_back({nullptr, nullptr});
@@ -157,11 +157,11 @@ private:
                     // in the same sequence, as in (;a(;b);c), the node joins
                     // the variations as a further child, so nothing is lost;
                     // the sequence goes on below it.
-                    node = level.last->AttachChild(std::make_unique<GameNode>());
+                    node = level.last->AttachNewChild();
                 } else if (level.parent != nullptr) {
-                    node = level.parent->AttachChild(std::make_unique<GameNode>());
+                    node = level.parent->AttachNewChild();
                 } else {
-                    root = std::make_unique<GameNode>();
+                    root = storage_.NewNode();
                     node = root.get();
                 }
                 level.last = node;
@@ -222,7 +222,7 @@ private:
             ++length;
             ++cursor_;
         }
-        NodeProperty* property = nullptr;
+        bool appended = false;
         bool captureForProbe = false;
         if (probing_ && !caSeen_ && length == 2 && first == u'C' && second == u'A') {
             caSeen_ = true;
@@ -231,8 +231,13 @@ private:
         while (true) {
             ++cursor_;  // past "["
             if (node != nullptr) {
-                if (property == nullptr) property = &AppendProperty(*node, length, first, second);
-                if (!ReadValue(&property->values.emplace_back())) return false;
+                if (!appended) {
+                    AppendProperty(*node, length, first, second);
+                    appended = true;
+                }
+                value_.clear();
+                if (!ReadValue(&value_)) return false;
+                node->AppendValue(value_);
             } else if (captureForProbe) {
                 std::u16string value;
                 if (!ReadValue(&value)) return false;
@@ -248,10 +253,10 @@ private:
         }
     }
 
-    NodeProperty& AppendProperty(GameNode& node, int length, char16_t first, char16_t second) {
+    void AppendProperty(GameNode& node, int length, char16_t first, char16_t second) {
         if (length == 1) return node.AppendProperty(descriptors_.Find(first));
         if (length == 2) return node.AppendProperty(descriptors_.Find(first, second));
-        return node.AppendProperty(PropertyCatalogue::Describe(identifier_));
+        node.AppendProperty(PropertyCatalogue::Describe(identifier_));
     }
 
     // Entered just after "["; stops on the closing "]". A backslash is
@@ -291,6 +296,8 @@ private:
     Decoding decoding_;
     const DescriptorCache& descriptors_;
     std::u16string identifier_;  // identifiers longer than two letters
+    std::u16string value_;       // the value being read, before it is stored in the tree
+    NodeStorage storage_;        // one pool for all the games of the input
     std::vector<Level> levels_;
     bool probing_ = false;
     bool caSeen_ = false;

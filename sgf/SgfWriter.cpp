@@ -140,7 +140,7 @@ void PrintNode(Output& out, const GameNode& node) {
         if (!first) out.PropertySeparator();
         first = false;
         out.Text(property.name);
-        for (const std::u16string& value : property.values) out.Value(value);
+        for (std::u16string_view value : property.values) out.Value(value);
     }
 }
 
@@ -214,7 +214,7 @@ bool CanWriteLosslessly(const GameCollection& collection) {
             pending.pop_back();
             for (const NodeProperty& property : node->Properties()) {
                 if (!fits(property.name)) return false;
-                for (const std::u16string& value : property.values)
+                for (std::u16string_view value : property.values)
                     if (!fits(value)) return false;
             }
             for (const GameNode* child = node->FirstChild(); child; child = child->NextSibling())

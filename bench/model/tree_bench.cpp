@@ -78,11 +78,11 @@ void BM_AppendVariations(benchmark::State& state)
 {
     const auto count = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        GameNode root;
+        NodeHandle root = NewGameNode();
         for (int i = 0; i < count; ++i) {
-            root.AttachChild(std::make_unique<GameNode>());
+            root->AttachNewChild();
         }
-        benchmark::DoNotOptimize(root.LastChild());
+        benchmark::DoNotOptimize(root->LastChild());
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.SetComplexityN(count);

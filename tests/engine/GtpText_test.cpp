@@ -38,7 +38,8 @@ TEST(GtpText, ConfigurationCommandsPrintNumbersWithoutLocale) {
 }
 
 TEST(GtpText, NodeCommandsFollowThePropertyOrder) {
-    GameNode node;
+    NodeHandle handle = NewGameNode();
+    GameNode& node = *handle;
     node.AddValue(PropertyId::AW, u"aa");
     node.AddValue(PropertyId::AB, u"dd");
     node.AddValue(PropertyId::AB, u"pp");
@@ -68,7 +69,8 @@ TEST(GtpText, PassesAndTt) {
         {PropertyId::W, u"cd:x", 9, "2 play white c6"},  // first two letters only
     };
     for (const auto& c : kCases) {
-        GameNode node;
+        NodeHandle handle = NewGameNode();
+    GameNode& node = *handle;
         node.AddValue(c.id, c.value);
         std::vector<std::string> lines;
         AppendNodeCommands(node, c.size, lines);

@@ -35,7 +35,7 @@ std::vector<std::u16string> Values(const GameNode& node, PropertyId id)
 {
     const std::int32_t index = node.FindProperty(id);
     if (index < 0) return {};
-    return node.Properties()[static_cast<std::size_t>(index)].values;
+    return node.Properties()[static_cast<std::size_t>(index)].values.ToStrings();
 }
 
 TEST(BoardScore, ScoreValueCountsTerritoryDeadStonesPrisonersAndKomi)

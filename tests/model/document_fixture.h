@@ -22,7 +22,7 @@ namespace kalvano::testing {
 // it (as after reading a file). The cursor ends at the root.
 inline void LoadGame(GameDocument& doc, std::string_view sgf)
 {
-    std::unique_ptr<GameNode> root;
+    NodeHandle root;
     GameNode* node = nullptr;
     std::vector<GameNode*> stack;
     std::size_t i = 0;
@@ -37,13 +37,12 @@ inline void LoadGame(GameDocument& doc, std::string_view sgf)
             stack.pop_back();
             ++i;
         } else if (c == ';') {
-            auto fresh = std::make_unique<GameNode>();
             if (!root) {
-                root = std::move(fresh);
+                root = NewGameNode();
                 node = root.get();
             } else {
                 ASSERT_NE(node, nullptr);
-                node = node->AttachChild(std::move(fresh));
+                node = node->AttachNewChild();
             }
             ++i;
         } else if (c >= 'A' && c <= 'Z') {
@@ -52,7 +51,7 @@ inline void LoadGame(GameDocument& doc, std::string_view sgf)
                 ++end;
             }
             const std::u16string name = AsciiToUtf16(sgf.substr(i, end - i));
-            NodeProperty& property = node->AppendProperty(PropertyCatalogue::Describe(name));
+            node->AppendProperty(PropertyCatalogue::Describe(name));
             i = end;
             while (i < sgf.size() && sgf[i] == '[') {
                 std::string value;
@@ -64,7 +63,7 @@ inline void LoadGame(GameDocument& doc, std::string_view sgf)
                     value += sgf[i++];
                 }
                 ++i;
-                property.values.push_back(Utf8ToUtf16(value));
+                node->AppendValue(Utf8ToUtf16(value));
             }
         } else {
             ++i;  // white space between the parts
@@ -122,7 +121,7 @@ inline std::string NodeText(const GameNode& node)
     std::string text;
     for (const NodeProperty& property : node.Properties()) {
         text += Utf16ToUtf8(property.name);
-        for (const std::u16string& value : property.values) {
+        for (std::u16string_view value : property.values) {
             text += '[' + Utf16ToUtf8(value) + ']';
         }
     }

@@ -18,10 +18,11 @@ namespace {
 // Built like the reader builds, so nothing is marked modified.
 GameNode* Add(GameNode* parent, std::u16string_view move)
 {
-    GameNode* child = parent->AttachChild(std::make_unique<GameNode>());
+    GameNode* child = parent->AttachNewChild();
     if (!move.empty()) {
         const std::u16string name(move.substr(0, 1));
-        child->AppendProperty(PropertyCatalogue::Describe(name)).values.emplace_back(move.substr(2));
+        child->AppendProperty(PropertyCatalogue::Describe(name));
+        child->AppendValue(move.substr(2));
     }
     return child;
 }
@@ -141,17 +142,18 @@ TEST(SgfPoint, LettersRoundTripOnEveryBoardSize)
 
 TEST(GameNode, AddSetAndRemoveValues)
 {
-    GameNode node;
+    NodeHandle nodeHandle = NewGameNode();
+    GameNode& node = *nodeHandle;
     node.AddValue(PropertyId::AB, u"aa");
     node.AddValueByName(u"AB", u"bb");
     EXPECT_TRUE(node.IsModified());
     EXPECT_FALSE(node.HasMove());
     ASSERT_EQ(node.PropertyCount(), 1);
-    EXPECT_EQ(node.Properties()[0].values, (std::vector<std::u16string>{u"aa", u"bb"}));
+    EXPECT_EQ(node.Properties()[0].values.ToStrings(), (std::vector<std::u16string>{u"aa", u"bb"}));
     EXPECT_EQ(node.Properties()[0].category, PropertyCategory::Setup);
 
     node.SetValue(PropertyId::AB, u"cc");
-    EXPECT_EQ(node.Properties()[0].values, (std::vector<std::u16string>{u"cc"}));
+    EXPECT_EQ(node.Properties()[0].values.ToStrings(), (std::vector<std::u16string>{u"cc"}));
     node.SetNumber(PropertyId::HA, -5);
     EXPECT_EQ(node.GetValue(PropertyId::HA), u"-5");
     node.SetNumberByName(u"SZ", 19);
@@ -188,14 +190,15 @@ TEST(GameNode, AddSetAndRemoveValues)
 
 TEST(GameNode, RemovePointValueMatchesTheFirstTwoLetters)
 {
-    GameNode node;
+    NodeHandle nodeHandle = NewGameNode();
+    GameNode& node = *nodeHandle;
     node.AddValue(PropertyId::LB, u"aa:1");
     node.AddValue(PropertyId::LB, u"dc:A");
     node.AddValue(PropertyId::LB, u"dc:B");
     const std::int32_t lb = node.FindProperty(PropertyId::LB);
     EXPECT_FALSE(node.RemovePointValue(lb, 3, 2));
     EXPECT_TRUE(node.RemovePointValue(lb, 2, 3));
-    EXPECT_EQ(node.Properties()[lb].values, (std::vector<std::u16string>{u"aa:1", u"dc:B"}));
+    EXPECT_EQ(node.Properties()[lb].values.ToStrings(), (std::vector<std::u16string>{u"aa:1", u"dc:B"}));
     EXPECT_TRUE(node.RemovePointValue(lb, 2, 3));
     EXPECT_TRUE(node.RemovePointValue(lb, 0, 0));
     EXPECT_EQ(node.FindProperty(PropertyId::LB), -1);
@@ -204,9 +207,12 @@ TEST(GameNode, RemovePointValueMatchesTheFirstTwoLetters)
 
 TEST(GameNode, DuplicateIdentifiersAreFoundFirstFirst)
 {
-    GameNode node;
-    node.AppendProperty(PropertyCatalogue::Describe(u"AB")).values.push_back(u"aa");
-    node.AppendProperty(PropertyCatalogue::Describe(u"AB")).values.push_back(u"bb");
+    NodeHandle nodeHandle = NewGameNode();
+    GameNode& node = *nodeHandle;
+    node.AppendProperty(PropertyCatalogue::Describe(u"AB"));
+    node.AppendValue(u"aa");
+    node.AppendProperty(PropertyCatalogue::Describe(u"AB"));
+    node.AppendValue(u"bb");
     EXPECT_FALSE(node.IsModified()) << "building does not mark the node";
     EXPECT_EQ(node.FindProperty(PropertyId::AB), 0);
     EXPECT_EQ(node.GetValue(PropertyId::AB), u"aa");
@@ -217,7 +223,8 @@ TEST(GameNode, DuplicateIdentifiersAreFoundFirstFirst)
 
 TEST(GameNode, FindChildWithMove)
 {
-    GameNode root;
+    NodeHandle rootHandle = NewGameNode();
+    GameNode& root = *rootHandle;
     Add(&root, u"B:dd");
     GameNode* w = Add(&root, u"W:cc");
     GameNode* b = Add(&root, u"B:cc");
@@ -249,7 +256,8 @@ TEST(GameNode, FindChildWithMoveOnABoardReadsTheOlderPassForm)
         {u"zz", 19, {25, 25}, false},      // off the board: no move to follow
     };
     for (const Case& c : cases) {
-        GameNode root;
+        NodeHandle rootHandle = NewGameNode();
+        GameNode& root = *rootHandle;
         Add(&root, u"W:tt");
         GameNode* child = Add(&root, std::u16string(u"B:") + c.stored);
         EXPECT_EQ(root.FindChildWithMove(c.played.row, c.played.col, StoneColor::Black, c.boardSize),
@@ -258,14 +266,16 @@ TEST(GameNode, FindChildWithMoveOnABoardReadsTheOlderPassForm)
             << c.boardSize;
     }
     // Without the board size only the empty value is the pass.
-    GameNode root;
+    NodeHandle rootHandle = NewGameNode();
+    GameNode& root = *rootHandle;
     Add(&root, u"B:tt");
     EXPECT_EQ(root.FindChildWithMove(-1, -1, StoneColor::Black), nullptr);
 }
 
 TEST(GameNode, ChildListKeepsItsEndThroughDetachAndMoveToFront)
 {
-    GameNode root;
+    NodeHandle rootHandle = NewGameNode();
+    GameNode& root = *rootHandle;
     GameNode* a = Add(&root, u"B:aa");
     GameNode* b = Add(&root, u"B:bb");
     GameNode* c = Add(&root, u"B:cc");
@@ -273,7 +283,7 @@ TEST(GameNode, ChildListKeepsItsEndThroughDetachAndMoveToFront)
     c->MoveToFront();
     EXPECT_EQ(ChildrenText(&root), u"cc aa bb");
     EXPECT_EQ(root.LastChild(), b);
-    std::unique_ptr<GameNode> detached = root.DetachChild(b);
+    NodeHandle detached = root.DetachChild(b);
     EXPECT_EQ(root.LastChild(), a);
     GameNode* d = Add(&root, u"B:dd");
     EXPECT_EQ(ChildrenText(&root), u"cc aa dd");
@@ -289,7 +299,8 @@ TEST(GameNode, ChildListKeepsItsEndThroughDetachAndMoveToFront)
 
 TEST(GameNode, AddChildSelectsTheNewChildAndMarksTheParent)
 {
-    GameNode root;
+    NodeHandle rootHandle = NewGameNode();
+    GameNode& root = *rootHandle;
     GameNode* first = Add(&root, u"B:aa");
     EXPECT_EQ(root.SelectedChild(), first);
     EXPECT_FALSE(root.IsModified());
@@ -299,7 +310,8 @@ TEST(GameNode, AddChildSelectsTheNewChildAndMarksTheParent)
     EXPECT_EQ(second->Parent(), &root);
     EXPECT_TRUE(root.IsModified());
     EXPECT_EQ(root.ChildCount(), 2);
-    GameNode other;
+    NodeHandle otherHandle = NewGameNode();
+    GameNode& other = *otherHandle;
     EXPECT_FALSE(root.SetSelectedChild(&other));
     EXPECT_EQ(root.SelectedChild(), second);
 }

@@ -32,7 +32,7 @@ inline std::string TreeText(const GameNode& root) {
         out += ';';
         for (const NodeProperty& property : node->Properties()) {
             out += Utf16ToUtf8(property.name);
-            for (const std::u16string& value : property.values) out += "[" + Utf16ToUtf8(value) + "]";
+            for (std::u16string_view value : property.values) out += "[" + Utf16ToUtf8(value) + "]";
         }
         std::vector<const GameNode*> children;
         for (const GameNode* child = node->FirstChild(); child; child = child->NextSibling()) children.push_back(child);
