@@ -145,14 +145,6 @@ NodeHandle CopySubtree(const GameNode& from, NodePool& into)
 
 // ---- links
 
-GameNode* GameNode::PrevSibling() const
-{
-    if (!parent_ || Link(parent_)->firstChild_ == self_) {
-        return nullptr;
-    }
-    return Link(prevSibling_);
-}
-
 std::int32_t GameNode::ChildCount() const
 {
     std::int32_t count = 0;
@@ -175,6 +167,7 @@ void GameNode::LinkChild(GameNode* child)
 {
     child->parent_ = self_;
     child->nextSibling_ = 0;
+    child->firstInList_ = firstChild_ == 0;
     if (firstChild_) {
         GameNode* first = Link(firstChild_);
         GameNode* last = Link(first->prevSibling_);
@@ -219,6 +212,7 @@ NodeHandle GameNode::DetachChild(GameNode* child)
         firstChild_ = child->nextSibling_;
         if (firstChild_) {
             Link(firstChild_)->prevSibling_ = last->self_;
+            Link(firstChild_)->firstInList_ = true;
         }
     } else {
         GameNode* before = Link(child->prevSibling_);
@@ -235,6 +229,7 @@ NodeHandle GameNode::DetachChild(GameNode* child)
     child->parent_ = 0;
     child->prevSibling_ = 0;
     child->nextSibling_ = 0;
+    child->firstInList_ = false;
     pool_->Retain();
     return NodeHandle(child);
 }
@@ -261,6 +256,8 @@ bool GameNode::MoveToFront()
     }
     nextSibling_ = first->self_;
     first->prevSibling_ = self_;
+    first->firstInList_ = false;
+    firstInList_ = true;
     prevSibling_ = last->self_;
     owner->firstChild_ = self_;
     owner->selected_ = selected;
@@ -290,9 +287,11 @@ PropertyRecord& GameNode::AppendRecord(std::uint32_t name)
         }
         properties_ = block;
     }
-    PropertyRecord& record = *new (&properties_[propertyCount_]) PropertyRecord();
+    PropertyRecord& record = properties_[propertyCount_];
     ++propertyCount_;
     record.name = name;
+    record.count = 0;
+    record.one = ValueRecord{0, 0};
     if (!(name & PropertyRecord::kUnknownName)) {
         if (const CatalogueEntry* entry = PropertyCatalogue::Find(static_cast<PropertyId>(name))) {
             if (entry->category == PropertyCategory::Move) {
@@ -329,7 +328,7 @@ void GameNode::ReplaceValues(PropertyRecord& property, std::u16string_view value
 {
     pool_->FreeValues(property);
     property.count = 0;
-    property.one = ValueRecord();
+    property.one = ValueRecord{0, 0};
     PushValue(property, value);
 }
 
@@ -584,4 +583,9 @@ void GameNode::AppendValue(std::u16string_view value)
     }
 }
 
+}  // namespace kalvano
+
+namespace kalvano {
+// A move node costs this plus one 16-byte property record and its text.
+static_assert(sizeof(GameNode) <= 48);
 }  // namespace kalvano

@@ -90,11 +90,11 @@ public:
     GameNode* Parent() const { return Link(parent_); }
     GameNode* FirstChild() const { return Link(firstChild_); }
     GameNode* SelectedChild() const { return Link(selected_); }
-    GameNode* PrevSibling() const;
+    GameNode* PrevSibling() const { return parent_ && !firstInList_ ? Link(prevSibling_) : nullptr; }
     GameNode* NextSibling() const { return Link(nextSibling_); }
     GameNode* LastChild() const { return firstChild_ ? Link(Link(firstChild_)->prevSibling_) : nullptr; }
     bool HasChildren() const { return firstChild_ != 0; }
-    bool HasSiblings() const { return nextSibling_ != 0 || PrevSibling() != nullptr; }
+    bool HasSiblings() const { return nextSibling_ != 0 || (parent_ != 0 && !firstInList_); }
     std::int32_t ChildCount() const;
 
     // Makes one of this node's children the selected child. False, and
@@ -234,6 +234,7 @@ private:
     std::uint32_t selected_ = 0;
     bool hasMove_ = false;
     bool modified_ = false;
+    bool firstInList_ = false;  // the first of its parent's children
 };
 
 inline GameNode* NodePool::NodeAt(std::uint32_t number) const

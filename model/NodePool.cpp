@@ -213,34 +213,23 @@ void NodePool::FreeSubtree(GameNode* top)
 
 std::uint32_t NodePool::InternName(std::u16string_view name)
 {
-    if (const auto it = unknownIndex_.find(name); it != unknownIndex_.end()) {
+    // Few files hold more than a handful of such names; the key is built
+    // only for a name not seen before in this pool.
+    for (std::size_t i = 0; i < unknownNames_.size() && i < 8; ++i) {
+        if (unknownNames_[i] == name) {
+            return static_cast<std::uint32_t>(i);
+        }
+    }
+    if (const auto it = unknownIndex_.find(std::u16string(name)); it != unknownIndex_.end()) {
         return it->second;
     }
     if (unknownNames_.size() >= PropertyRecord::kUnknownName) {
         throw std::bad_alloc();
     }
     const auto index = static_cast<std::uint32_t>(unknownNames_.size());
-    const std::u16string& stored = unknownNames_.emplace_back(name);
-    unknownIndex_.emplace(stored, index);
+    unknownNames_.emplace_back(name);
+    unknownIndex_.emplace(std::u16string(name), index);
     return index;
-}
-
-NodeProperty PropertyList::operator[](std::size_t i) const
-{
-    const PropertyRecord& record = records_[i];
-    NodeProperty property;
-    if (record.name & PropertyRecord::kUnknownName) {
-        property.name = pool_->UnknownName(record.name & ~PropertyRecord::kUnknownName);
-    } else {
-        property.id = static_cast<PropertyId>(record.name);
-        if (const CatalogueEntry* entry = PropertyCatalogue::Find(property.id)) {
-            property.name = entry->name;
-            property.category = entry->category;
-            property.valueKind = entry->valueKind;
-        }
-    }
-    property.values = ValueList(&pool_->text, record.Values(), record.count);
-    return property;
 }
 
 }  // namespace kalvano

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +17,8 @@ class GameNode;
 
 // Where one value's text lies in its pool's text storage.
 struct ValueRecord {
-    std::uint32_t offset = 0;
-    std::uint32_t length = 0;
+    std::uint32_t offset;
+    std::uint32_t length;
 };
 
 // One property of a node: its identifier (a PropertyId, or kUnknownName
@@ -28,14 +27,14 @@ struct ValueRecord {
 struct PropertyRecord {
     static constexpr std::uint32_t kUnknownName = 0x8000'0000u;
 
-    std::uint32_t name = 0;
-    std::uint32_t count = 0;
+    // Left uninitialised in fresh chunks; AppendRecord sets every field.
+    std::uint32_t name;
+    std::uint32_t count;
     union {
         ValueRecord one;     // count <= 1
         ValueRecord* many;   // count >= 2; room for std::bit_ceil(count) records
     };
 
-    PropertyRecord() : one() {}
     const ValueRecord* Values() const { return count <= 1 ? &one : many; }
 };
 
@@ -146,8 +145,8 @@ private:
     std::vector<GameNode*> nodeChunks_;
     std::uint32_t nodeCount_ = 0;   // numbers handed out from the chunks
     std::uint32_t freeNodes_ = 0;   // first freed node, linked through its next-sibling number
-    std::deque<std::u16string> unknownNames_;  // a deque: the index's keys view these strings
-    std::unordered_map<std::u16string_view, std::uint32_t> unknownIndex_;
+    std::vector<std::u16string> unknownNames_;
+    std::unordered_map<std::u16string, std::uint32_t> unknownIndex_;
 };
 
 }  // namespace kalvano

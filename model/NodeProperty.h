@@ -144,4 +144,22 @@ private:
     std::uint32_t count_;
 };
 
+inline NodeProperty PropertyList::operator[](std::size_t i) const
+{
+    const PropertyRecord& record = records_[i];
+    NodeProperty property;
+    if (record.name & PropertyRecord::kUnknownName) {
+        property.name = pool_->UnknownName(record.name & ~PropertyRecord::kUnknownName);
+    } else {
+        property.id = static_cast<PropertyId>(record.name);
+        if (const CatalogueEntry* entry = PropertyCatalogue::Find(property.id)) {
+            property.name = entry->name;
+            property.category = entry->category;
+            property.valueKind = entry->valueKind;
+        }
+    }
+    property.values = ValueList(&pool_->text, record.Values(), record.count);
+    return property;
+}
+
 }  // namespace kalvano
