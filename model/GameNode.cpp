@@ -292,13 +292,6 @@ PropertyRecord& GameNode::AppendRecord(std::uint32_t name)
     record.name = name;
     record.count = 0;
     record.one = ValueRecord{0, 0};
-    if (!(name & PropertyRecord::kUnknownName)) {
-        if (const CatalogueEntry* entry = PropertyCatalogue::Find(static_cast<PropertyId>(name))) {
-            if (entry->category == PropertyCategory::Move) {
-                hasMove_ = true;
-            }
-        }
-    }
     return record;
 }
 
@@ -392,7 +385,9 @@ PropertyRecord& GameNode::RecordFor(PropertyId id)
     if (PropertyRecord* found = FindRecord(id)) {
         return *found;
     }
-    return AppendRecord(NameCode(PropertyCatalogue::Describe(id)));
+    const PropertyDescriptor descriptor = PropertyCatalogue::Describe(id);
+    hasMove_ = hasMove_ || descriptor.category == PropertyCategory::Move;
+    return AppendRecord(NameCode(descriptor));
 }
 
 PropertyRecord& GameNode::RecordForName(std::u16string_view name)
@@ -400,7 +395,9 @@ PropertyRecord& GameNode::RecordForName(std::u16string_view name)
     if (PropertyRecord* found = FindRecordByName(name)) {
         return *found;
     }
-    return AppendRecord(NameCode(PropertyCatalogue::Describe(name)));
+    const PropertyDescriptor descriptor = PropertyCatalogue::Describe(name);
+    hasMove_ = hasMove_ || descriptor.category == PropertyCategory::Move;
+    return AppendRecord(NameCode(descriptor));
 }
 
 std::int32_t GameNode::FindProperty(PropertyId id) const

@@ -155,23 +155,20 @@ GameNode* NodePool::NewNode()
         node = NodeAt(freeNodes_);
         freeNodes_ = node->nextSibling_;
     } else {
-        if (nodeCount_ == 0xFFFF'FFFEu) {
-            throw std::bad_alloc();
-        }
-        const std::uint32_t number = nodeCount_ + 1;
-        const std::uint32_t i = nodeCount_;
-        const bool newChunk = i < kGrowingNodes
-                                  ? (((i >> kFirstNodeBits) + 1) & (i >> kFirstNodeBits)) == 0 &&
-                                        (i & ((1u << kFirstNodeBits) - 1)) == 0
-                                  : ((i - kGrowingNodes) & ((1u << kLargestNodeBits) - 1)) == 0;
-        if (newChunk) {
+        if (nodePos_ == nodeEnd_) {
+            // Chunks fill in number order, so a chunk begins where the last
+            // one ended and NodeAt finds it by arithmetic alone.
+            if (nodeCount_ >= 0xFFFF'0000u) {
+                throw std::bad_alloc();
+            }
             const std::size_t chunk = nodeChunks_.size();
             const std::size_t size = std::size_t(1) << (kFirstNodeBits + std::min<std::size_t>(chunk, kGrowingChunks));
             nodeChunks_.push_back(static_cast<GameNode*>(::operator new(size * sizeof(GameNode))));
+            nodePos_ = nodeChunks_.back();
+            nodeEnd_ = nodePos_ + size;
         }
-        ++nodeCount_;
-        node = NodeAt(number);
-        node->self_ = number;
+        node = nodePos_++;
+        node->self_ = ++nodeCount_;
     }
     const std::uint32_t number = node->self_;
     new (node) GameNode();

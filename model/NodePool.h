@@ -144,6 +144,8 @@ private:
     std::atomic<std::int32_t> references_{1};
     std::vector<GameNode*> nodeChunks_;
     std::uint32_t nodeCount_ = 0;   // numbers handed out from the chunks
+    GameNode* nodePos_ = nullptr;   // the next unused node of the last chunk
+    GameNode* nodeEnd_ = nullptr;
     std::uint32_t freeNodes_ = 0;   // first freed node, linked through its next-sibling number
     std::vector<std::u16string> unknownNames_;
     std::unordered_map<std::u16string, std::uint32_t> unknownIndex_;

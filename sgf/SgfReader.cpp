@@ -1,5 +1,6 @@
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -161,7 +162,8 @@ private:
                 } else if (level.parent != nullptr) {
                     node = level.parent->AttachNewChild();
                 } else {
-                    root = storage_.NewNode();
+                    if (!storage_) storage_.emplace();
+                    root = storage_->NewNode();
                     node = root.get();
                 }
                 level.last = node;
@@ -297,7 +299,7 @@ private:
     const DescriptorCache& descriptors_;
     std::u16string identifier_;  // identifiers longer than two letters
     std::u16string value_;       // the value being read, before it is stored in the tree
-    NodeStorage storage_;        // one pool for all the games of the input
+    std::optional<NodeStorage> storage_;  // one pool for all the games of the input
     std::vector<Level> levels_;
     bool probing_ = false;
     bool caSeen_ = false;

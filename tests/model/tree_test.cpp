@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -743,6 +745,105 @@ TEST(GameTreeScale, TwoHundredThousandVariationsOfOneNode)
     EXPECT_TRUE(game.DeleteCurrent());
     EXPECT_EQ(game.root->ChildCount(), 199'999);
     EXPECT_EQ(Add(game.root.get(), u"W:bb")->PrevSibling()->GetValue(PropertyId::B), u"aa");
+}
+
+// The node's properties against a plain model of them, after a long run of
+// random edits: values grow past the record's own slot, properties past
+// their block, and removals take them back down.
+TEST(GameNodeStorage, EditsMatchAPlainModelOfTheProperties)
+{
+    using Model = std::vector<std::pair<std::u16string, std::vector<std::u16string>>>;
+    const std::u16string names[] = {u"AB", u"LB", u"C", u"B", u"XA", u"XB", u"TT"};
+    std::mt19937 random(7);
+    NodeHandle handle = NewGameNode();
+    GameNode& node = *handle;
+    Model model;
+    auto find = [&](const std::u16string& name) {
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            if (model[i].first == name) return static_cast<std::int32_t>(i);
+        }
+        return -1;
+    };
+    for (int step = 0; step < 20'000; ++step) {
+        const std::u16string& name = names[random() % std::size(names)];
+        // Values of every length class, the empty one included.
+        const std::u16string value(random() % 40, static_cast<char16_t>(u'a' + random() % 26));
+        const std::int32_t at = find(name);
+        switch (random() % 5) {
+        case 0:
+        case 1:
+            node.AddValueByName(name, value);
+            if (at < 0) model.push_back({name, {value}}); else model[at].second.push_back(value);
+            break;
+        case 2:
+            node.SetValueByName(name, value);
+            if (at < 0) model.push_back({name, {value}}); else model[at].second = {value};
+            break;
+        case 3:
+            if (at >= 0 && !model[at].second.empty()) {
+                const std::u16string doomed = model[at].second[random() % model[at].second.size()];
+                ASSERT_TRUE(node.RemoveValue(at, doomed));
+                auto& values = model[at].second;
+                values.erase(std::find(values.begin(), values.end(), doomed));
+                if (values.empty()) model.erase(model.begin() + at);
+            }
+            break;
+        default:
+            EXPECT_EQ(node.RemovePropertyByName(name), at >= 0);
+            if (at >= 0) model.erase(model.begin() + at);
+        }
+        ASSERT_EQ(node.Properties().size(), model.size()) << "step " << step;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            const NodeProperty property = node.Properties()[i];
+            ASSERT_EQ(std::u16string(property.name), model[i].first) << "step " << step;
+            ASSERT_EQ(property.values.ToStrings(), model[i].second) << "step " << step;
+        }
+    }
+}
+
+TEST(GameNodeStorage, ADeletedSubtreeLeavesItsNodesForTheNextOnes)
+{
+    GameTree game;
+    std::set<const GameNode*> freed;
+    GameNode* n = Add(game.root.get(), u"B:aa");
+    for (int i = 0; i < 1000; ++i) {
+        freed.insert(n);
+        n = Add(n, u"W:bb");
+        n->AddValue(PropertyId::C, std::u16string(100, u'x'));
+    }
+    freed.insert(n);
+    ASSERT_TRUE(game.Forward());
+    ASSERT_TRUE(game.DeleteCurrent());
+    n = game.root.get();
+    for (int i = 0; i < 1001; ++i) {
+        n = Add(n, u"B:cc");
+        EXPECT_EQ(freed.count(n), 1u) << "node " << i << " came from fresh storage";
+    }
+}
+
+TEST(GameNodeStorage, ASubtreeFromOtherStorageIsCopiedIn)
+{
+    NodeHandle other = NewGameNode();
+    other->AddValueByName(u"XY", u"unknown");
+    GameNode* first = Add(other.get(), u"B:aa");
+    GameNode* second = Add(other.get(), u"B:bb");
+    Add(first, u"W:cc");
+    ASSERT_TRUE(other->SetSelectedChild(second));
+
+    GameTree game;
+    GameNode* attached = game.root->AttachChild(std::move(other));
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(attached->Parent(), game.root.get());
+    EXPECT_EQ(attached->GetValueByName(u"XY"), u"unknown");
+    EXPECT_TRUE(attached->IsModified());
+    EXPECT_EQ(ChildrenText(attached), u"aa bb");
+    EXPECT_EQ(attached->SelectedChild()->GetValue(PropertyId::B), u"bb");
+    EXPECT_EQ(attached->FirstChild()->FirstChild()->GetValue(PropertyId::W), u"cc");
+
+    // A copy is storage of its own: changing it leaves the original alone.
+    GameTree copy = game.Clone();
+    copy.root->FirstChild()->SetValueByName(u"XY", u"changed");
+    EXPECT_EQ(attached->GetValueByName(u"XY"), u"unknown");
 }
 
 }  // namespace
