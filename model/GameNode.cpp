@@ -426,6 +426,12 @@ std::u16string GameNode::GetValue(PropertyId id) const
     return index < 0 ? std::u16string() : std::u16string(FirstValue(*pool_, properties_[index]));
 }
 
+std::u16string_view GameNode::GetValueView(PropertyId id) const
+{
+    const std::int32_t index = FindProperty(id);
+    return index < 0 ? std::u16string_view() : FirstValue(*pool_, properties_[index]);
+}
+
 std::u16string GameNode::GetValueByName(std::u16string_view name) const
 {
     const std::int32_t index = FindPropertyByName(name);

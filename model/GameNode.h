@@ -123,6 +123,10 @@ public:
     std::u16string GetValue(PropertyId id) const;
     std::u16string GetValueByName(std::u16string_view name) const;
 
+    // The same without a copy: valid until the next change of this node's
+    // properties.
+    std::u16string_view GetValueView(PropertyId id) const;
+
     // Appends value to the first such property, or appends a new property
     // built from the catalogue (a move property sets HasMove). Sets modified.
     void AddValue(PropertyId id, std::u16string value);
@@ -239,17 +243,8 @@ private:
 
 inline GameNode* NodePool::NodeAt(std::uint32_t number) const
 {
-    std::uint32_t i = number - 1;
-    std::uint32_t chunk;
-    if (i < kGrowingNodes) {
-        chunk = static_cast<std::uint32_t>(std::bit_width((i >> kFirstNodeBits) + 1) - 1);
-        i -= ((1u << chunk) - 1) << kFirstNodeBits;
-    } else {
-        i -= kGrowingNodes;
-        chunk = kGrowingChunks + (i >> kLargestNodeBits);
-        i &= (1u << kLargestNodeBits) - 1;
-    }
-    return nodeChunks_[chunk] + i;
+    const std::uint32_t i = number - 1;
+    return nodeChunks_[i >> kLargestNodeBits] + (i & ((1u << kLargestNodeBits) - 1));
 }
 
 }  // namespace kalvano

@@ -32,12 +32,8 @@ void ForEachNode(GameNode* root, Visit visit)
 
 bool MoveValueIs(const GameNode& node, PropertyId id, const std::u16string& point)
 {
-    const std::int32_t index = node.FindProperty(id);
-    if (index < 0) {
-        return false;
-    }
-    const ValueList values = node.Properties()[static_cast<std::size_t>(index)].values;
-    return !values.empty() && !values.front().empty() && values.front() == point;
+    const std::u16string_view value = node.GetValueView(id);
+    return !value.empty() && value == point;
 }
 
 }  // namespace

@@ -158,17 +158,18 @@ GameNode* NodePool::NewNode()
         if (nodePos_ == nodeEnd_) {
             // Chunks fill in number order, so a chunk begins where the last
             // one ended and NodeAt finds it by arithmetic alone.
-            if (nodeCount_ >= 0xFFFF'0000u) {
+            const std::size_t chunk = nodeChunks_.size();
+            if (chunk >= (std::size_t(1) << (32 - kLargestNodeBits)) - 1) {
                 throw std::bad_alloc();
             }
-            const std::size_t chunk = nodeChunks_.size();
             const std::size_t size = std::size_t(1) << (kFirstNodeBits + std::min<std::size_t>(chunk, kGrowingChunks));
             nodeChunks_.push_back(static_cast<GameNode*>(::operator new(size * sizeof(GameNode))));
             nodePos_ = nodeChunks_.back();
             nodeEnd_ = nodePos_ + size;
         }
         node = nodePos_++;
-        node->self_ = ++nodeCount_;
+        const auto chunk = static_cast<std::uint32_t>(nodeChunks_.size() - 1);
+        node->self_ = ((chunk << kLargestNodeBits) | static_cast<std::uint32_t>(node - nodeChunks_.back())) + 1;
     }
     const std::uint32_t number = node->self_;
     new (node) GameNode();

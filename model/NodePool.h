@@ -111,7 +111,9 @@ public:
     }
     bool Shared() const { return references_.load(std::memory_order_acquire) > 1; }
 
-    // Node numbers start at 1; 0 is "none".
+    // Node numbers start at 1; 0 is "none". Number - 1 is the chunk's index
+    // times the largest chunk's size plus the place in the chunk, so the
+    // first, smaller chunks leave numbers unused, not memory.
     inline GameNode* NodeAt(std::uint32_t number) const;
 
     // A new empty detached node.
@@ -139,11 +141,9 @@ private:
     static constexpr std::uint32_t kFirstNodeBits = 6;    // the first chunk holds 64 nodes
     static constexpr std::uint32_t kGrowingChunks = 7;    // each twice the one before
     static constexpr std::uint32_t kLargestNodeBits = kFirstNodeBits + kGrowingChunks;  // then 8192 each
-    static constexpr std::uint32_t kGrowingNodes = ((1u << kGrowingChunks) - 1) << kFirstNodeBits;
 
     std::atomic<std::int32_t> references_{1};
     std::vector<GameNode*> nodeChunks_;
-    std::uint32_t nodeCount_ = 0;   // numbers handed out from the chunks
     GameNode* nodePos_ = nullptr;   // the next unused node of the last chunk
     GameNode* nodeEnd_ = nullptr;
     std::uint32_t freeNodes_ = 0;   // first freed node, linked through its next-sibling number

@@ -209,9 +209,10 @@ void BM_ReadCollection(benchmark::State& state, const char* name) {
     state.counters["peak_x_file"] = static_cast<double>(peak) / static_cast<double>(bytes.size());
 }
 
-// The same read with the tree's storage cut from one region instead of
-// taken from malloc piece by piece: how fast the reader runs, and how much the
-// tree needs without per-allocation overhead, if the tree were stored pooled.
+// The same read with every allocation cut from one region instead of taken
+// from malloc: the tree is stored in pools already, so this shows what the
+// pools' own chunk allocations and the other pieces (texts between games,
+// the list of games) still cost.
 void BM_ReadCollectionPooledWhatIf(benchmark::State& state, const char* name) {
     const std::string& bytes = Collection(name);
     if (bytes.empty()) {
