@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -144,6 +145,20 @@ private:
     std::uint32_t count_;
 };
 
+// The catalogue entry of a stored identifier number: every look at a
+// property needs one, so the numbers in use are answered from a table.
+inline const CatalogueEntry* CatalogueEntryOf(std::uint32_t name)
+{
+    static const auto table = [] {
+        std::array<const CatalogueEntry*, PropertyCatalogue::kEntryCount + 1> entries{};
+        for (std::size_t id = 0; id < entries.size(); ++id) {
+            entries[id] = PropertyCatalogue::Find(static_cast<PropertyId>(id));
+        }
+        return entries;
+    }();
+    return name < table.size() ? table[name] : nullptr;
+}
+
 inline NodeProperty PropertyList::operator[](std::size_t i) const
 {
     const PropertyRecord& record = records_[i];
@@ -152,7 +167,7 @@ inline NodeProperty PropertyList::operator[](std::size_t i) const
         property.name = pool_->UnknownName(record.name & ~PropertyRecord::kUnknownName);
     } else {
         property.id = static_cast<PropertyId>(record.name);
-        if (const CatalogueEntry* entry = PropertyCatalogue::Find(property.id)) {
+        if (const CatalogueEntry* entry = CatalogueEntryOf(record.name)) {
             property.name = entry->name;
             property.category = entry->category;
             property.valueKind = entry->valueKind;
