@@ -330,8 +330,12 @@ class Session:
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
-    def title(self, window):
+    def title(self, window, gone_ok=False):
+        """The window's title. With gone_ok, None for a window that has gone
+        since it was listed (a box closing, a transient window of Qt's)."""
         code, out = self.xdotool("getwindowname", window)
+        if code != 0 and gone_ok:
+            return None
         check(code == 0, "no title for window %d" % window)
         return out.rstrip("\n")
 

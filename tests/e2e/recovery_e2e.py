@@ -90,7 +90,7 @@ def test():
 def box(session, process, caption):
     # xdotool's name search matches more than the title asked for.
     for window in session.windows_of(process):
-        if session.title(window) == caption:
+        if session.title(window, gone_ok=True) == caption:
             return window
     return None
 
