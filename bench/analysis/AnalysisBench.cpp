@@ -28,7 +28,10 @@ const std::vector<EndPosition>& Positions()
     return positions;
 }
 
-void BM_Estimate(benchmark::State& state)
+// Runs one of the analyses over the real end positions in turn; Analysis is
+// PositionAnalyzer (Estimate) or TerritoryMap (Run).
+template <typename Analysis, auto Entry>
+void RunOverPositions(benchmark::State& state)
 {
     const auto& positions = Positions();
     if (positions.empty()) {
@@ -37,36 +40,20 @@ void BM_Estimate(benchmark::State& state)
     }
     std::vector<std::int32_t> display(19 * 19);
     std::vector<std::int32_t> markup(19 * 19);
-    PositionAnalyzer analyzer;
+    Analysis analysis;
     std::size_t next = 0;
     for (auto _ : state) {
         const EndPosition& position = positions[next];
         next = (next + 1) % positions.size();
-        analyzer.Estimate(position.size, position.stones.data(), display.data(), markup.data());
+        (analysis.*Entry)(position.size, position.stones.data(), display.data(), markup.data());
         benchmark::DoNotOptimize(display.data());
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_TerritoryMap(benchmark::State& state)
-{
-    const auto& positions = Positions();
-    if (positions.empty()) {
-        state.SkipWithError("no positions found under KALVANO_SHARED_DIR");
-        return;
-    }
-    std::vector<std::int32_t> display(19 * 19);
-    std::vector<std::int32_t> markup(19 * 19);
-    TerritoryMap map;
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const EndPosition& position = positions[next];
-        next = (next + 1) % positions.size();
-        map.Run(position.size, position.stones.data(), display.data(), markup.data());
-        benchmark::DoNotOptimize(display.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_Estimate(benchmark::State& state) { RunOverPositions<PositionAnalyzer, &PositionAnalyzer::Estimate>(state); }
+
+void BM_TerritoryMap(benchmark::State& state) { RunOverPositions<TerritoryMap, &TerritoryMap::Run>(state); }
 
 // The slowest single position, so that the median over positions hides no
 // outlier.
