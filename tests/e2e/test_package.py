@@ -44,7 +44,7 @@ def test():
         print("Depends: %s\nRecommends: %s" % (fields["Depends"], fields["Recommends"]))
         check(fields["Package"] == "kalvano" and fields["Section"] == "games", "control fields %s" % fields)
         depends = {re.sub(r"\s*\(.*\)", "", d).strip() for d in fields["Depends"].split(",")}
-        for package in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6", "libc6", "libstdc++6"):
+        for package in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libc6", "libstdc++6"):
             check(package in depends, "Depends lacks %s: %s" % (package, fields["Depends"]))
         for package in ("gnugo", "qt6-translations-l10n"):
             check(package in fields["Recommends"], "Recommends %r lacks %s" % (fields["Recommends"], package))

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QLocalServer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -143,6 +142,48 @@ TEST(SingleInstance, SecondStartHandsItsCommandLineToTheFirst) {
     second.join();
     EXPECT_TRUE(delivered);
     EXPECT_EQ(received, u"\"/tmp/партия.sgf\"");  // quotation marks kept
+}
+
+// A file handed over while the first start is still building its window
+// (the splash runs the event loop, nobody receives yet) is kept for the
+// receiver, and a second start that gives up half-way is dropped quietly.
+TEST(SingleInstance, HandOverBeforeTheReceiverWaitsForIt) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ScopedEnv env;
+    env.Set("XDG_RUNTIME_DIR", Local(runtime.path()));
+    SingleInstance first(QStringLiteral("Kalvano"));
+    ASSERT_EQ(first.Acquire(), SingleInstance::Role::First);
+
+    // Half a frame, then the other side closes.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", Local(runtime.filePath("Kalvano")).constData());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::write(fd, "\x10\0\0\0a\0", 6), 6);
+    ::close(fd);
+
+    bool delivered = false;
+    std::thread second([&] {
+        SingleInstance other(QStringLiteral("Kalvano"));
+        if (other.Acquire() == SingleInstance::Role::Second) delivered = other.HandOver(u"/tmp/a.sgf", 5000);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(delivered);  // not answered before it was handled
+    std::vector<std::u16string> received;
+    first.SetReceiver([&](const std::u16string& text) { received.push_back(text); });
+    EXPECT_EQ(received.size(), 1u);  // at once, from what was waiting
+    while (received.empty() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    second.join();
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(received, std::vector<std::u16string>{u"/tmp/a.sgf"});
 }
 
 // Where the socket goes: the runtime folder when it is ours and shut, else a
