@@ -767,11 +767,13 @@ void BoardView::OpenFile(const std::u16string& path, bool ask, bool problem) {
         StopEngineGame();
         scoreShown = false;
         LeavePositionEditor();
+        filePath = path;
+        // A save made here under a new name is where the dialog starts.
         if (!AskToSave(285)) return;
         platform::FileDialogRequest request;
         request.filters = platform::ParseFilterList(LoadString(286));
         request.defaultExtension = u"sgf";
-        request.preset = path.empty() ? u"*.sgf" : path;
+        request.preset = filePath.empty() ? u"*.sgf" : filePath;
         request.mustExist = true;
         std::optional<std::u16string> chosen = platform_.AskOpenFile(request);
         if (!chosen) return;

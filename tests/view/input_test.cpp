@@ -384,6 +384,44 @@ TEST_F(InputFixture, UnreadableFileGivesTheMessageAndKeepsTheGame) {
     EXPECT_EQ(view.document.MoveNumber(), 1);
 }
 
+// Open with the dialog: the unsaved game is offered for saving first, the
+// dialog starts where that save went, and Cancel changes nothing.
+TEST_F(InputFixture, OpenAsksToSaveThenOpensTheChosenFile) {
+    QTemporaryDir dir;
+    const std::u16string saved = platform::FromQString(dir.filePath("first.sgf"));
+    const QString other = dir.filePath("other.sgf");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("(;FF[4]SZ[13];B[aa];W[bb])");
+    }
+    Tap(4, 4);
+    platform.messageAnswers = {MessageAnswer::Yes};
+    platform.saveAnswers = {saved};
+    platform.openAnswers = {std::nullopt};
+    view.OnCommand(57601);
+    EXPECT_EQ(platform.messages.at(0).text, u"Данные изменились.\nСохранить?");
+    EXPECT_EQ(platform.messages.at(0).caption, u"Открыть");
+    ASSERT_EQ(platform.openRequests.size(), 1u);
+    const platform::FileDialogRequest& request = platform.openRequests[0];
+    EXPECT_EQ(request.preset, saved);
+    EXPECT_TRUE(request.mustExist);
+    EXPECT_EQ(request.defaultExtension, u"sgf");
+    ASSERT_EQ(request.filters.size(), 2u);
+    EXPECT_EQ(request.filters[0].pattern, u"*.sgf");
+    EXPECT_EQ(request.filters[1].pattern, u"*.*");
+    EXPECT_EQ(view.document.board.size, 9);  // cancelled: the game stays
+    EXPECT_EQ(view.document.MoveNumber(), 1);
+
+    platform.messages.clear();
+    platform.openAnswers = {platform::FromQString(other)};
+    view.OnCommand(57601);
+    EXPECT_TRUE(platform.messages.empty());  // saved, so no question
+    EXPECT_EQ(view.document.board.size, 13);
+    EXPECT_EQ(view.filePath, platform::FromQString(other));
+    EXPECT_FALSE(view.problemMode);
+}
+
 TEST_F(InputFixture, OptionsTakeTheDialogsValuesAndRegisterTheButtonsAgain) {
     view.playMode = true;
     view.whiteHuman = false;
