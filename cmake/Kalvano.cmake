@@ -2,6 +2,12 @@
 # executable per folder, and the same warnings everywhere.
 
 set(KALVANO_WARNINGS -Wall -Wextra -Wshadow)
+# GCC 12 at -O3 warns wrongly about std::string's operator+ ("accessing
+# 9223372036854775810 or more bytes ... may overlap", GCC bug 105651).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND KALVANO_WARNINGS -Wno-restrict)
+endif()
 
 if(KALVANO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
