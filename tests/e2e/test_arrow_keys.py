@@ -6,7 +6,7 @@ kalvano-tool reads the file; ten steps back show move 40."""
 import os
 
 import e2e
-import olga_support as s
+import play_support as s
 from e2e import check
 
 GAME = "data/sgf/bulk/gnugo-regression/handtalk/handtalk6.sgf"  # 19 × 19, 158 moves

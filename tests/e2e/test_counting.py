@@ -8,7 +8,7 @@ import re
 import time
 
 import e2e
-import olga_support as s
+import play_support as s
 from e2e import check
 
 

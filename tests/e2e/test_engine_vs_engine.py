@@ -8,7 +8,7 @@ import os
 import time
 
 import e2e
-import olga_support as s
+import play_support as s
 from e2e import check
 
 NEW_GAME_KEY = "n"

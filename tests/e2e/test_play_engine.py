@@ -8,7 +8,7 @@ import os
 import re
 
 import e2e
-import olga_support as s
+import play_support as s
 from e2e import check
 
 PLAY_KEY = "F2"  # bound to "Режим игры" below (code 113)
