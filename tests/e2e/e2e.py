@@ -8,11 +8,18 @@ PR_SET_PDEATHSIG, so that even a SIGKILL of the test takes them along.
 
 Screenshots come from ImageMagick's `import`; pictures are compared in
 plain Python on the PPM form that `convert` prints.
+
+Every program a session spawns writes its output to a log; a session whose
+logs hold a sanitizer report (AddressSanitizer, LeakSanitizer,
+UndefinedBehaviorSanitizer) fails. A program ended with close() exits by
+itself, so that LeakSanitizer runs at its end.
 """
 
 import argparse
 import ctypes
+import ctypes.util
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -35,6 +42,21 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+# The start of a report of any of the sanitizers the sanitizer build uses.
+SANITIZER_REPORT = re.compile(rb"ERROR: (AddressSanitizer|LeakSanitizer)|: runtime error: |SUMMARY: \w+Sanitizer")
+
+
+def sanitizer_reports(path):
+    """The sanitizer report lines in a log file, with a few lines after each."""
+    with open(path, "rb") as f:
+        lines = f.read().splitlines()
+    found = []
+    for i, line in enumerate(lines):
+        if SANITIZER_REPORT.search(line):
+            found.append(b"\n".join(lines[i:i + 12]).decode(errors="replace"))
+    return found
 
 
 def wait_until(predicate, timeout, what, interval=0.1):
@@ -214,6 +236,7 @@ class Session:
         self.home = os.path.join(self.root, "home")
         self.processes = []
         self.logs = []
+        self.log_paths = []
         self.screen = screen
         self.display = None
         self.env = None
@@ -232,6 +255,14 @@ class Session:
 
     def __exit__(self, kind, value, trace):
         self._cleanup()
+        reports = []
+        for path in self.log_paths:
+            reports += ["%s:\n%s" % (os.path.basename(path), r) for r in sanitizer_reports(path)]
+        if reports:
+            message = "sanitizer report in the program's output:\n" + "\n...\n".join(reports)
+            if kind is None:
+                raise Failure(message)
+            print(message)
         return False
 
     @staticmethod
@@ -283,8 +314,11 @@ class Session:
         self.env = env
 
     def spawn(self, command, name, env=None, **options):
-        log = open(os.path.join(self.artifacts, "%s-%d.log" % (name, len(self.processes))), "wb")
+        path = os.path.join(self.artifacts, "%s-%d.log" % (name, len(self.processes)))
+        log = open(path, "wb")
         self.logs.append(log)
+        if name != "xvfb":
+            self.log_paths.append(path)
         process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                                    env=env if env is not None else self.env, preexec_fn=_die_with_parent,
                                    **options)
@@ -353,6 +387,18 @@ class Session:
             return None
         return wait_until(find, timeout, "the main window")
 
+    def close(self, process, window, timeout=30):
+        """Closes the program's main window as a window manager's close
+        button does (WM_DELETE_WINDOW) and waits for the program to end by
+        itself with the exit code of a normal run (1). The game must have
+        no unsaved changes, or the program asks first."""
+        send_delete_window(self.display, window)
+        try:
+            code = process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not exit within %d s of its window being closed" % timeout)
+        check(code == 1, "the program exited with %s after its window was closed, expected 1" % code)
+
     def click(self, x, y):
         # No --sync: it waits for a motion event, which never comes when
         # the pointer is already there.
@@ -396,6 +442,41 @@ class Session:
         check(result.returncode == 0, "kalvano-tool board failed: %s" % result.stderr.decode(errors="replace"))
         lines = result.stdout.decode().splitlines()
         return [line.replace(" ", "") for line in lines if line and line[0] in "XO." and ":" not in line]
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(display, window):
+    """Sends a window the WM_DELETE_WINDOW request of the WM_PROTOCOLS
+    convention, through Xlib (xdotool of Debian 12 has no command for it)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    check(connection, "could not open display %s" % display)
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        check(x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event)), "XSendEvent failed")
+    finally:
+        x11.XCloseDisplay(connection)  # flushes the request
 
 
 BOARD_WIDTH = 478
@@ -468,10 +549,12 @@ def read_desktop_entry(path, group):
     return keys
 
 
-def check_installed_tree(session, prefix, game, label):
+def check_installed_tree(session, prefix, game, label, system=False):
     """Checks a tree installed under prefix (bin/, share/): the files are
     there and well formed, the installed program opens game in a window,
-    and the installed thumbnailer draws the game's final position."""
+    and the installed thumbnailer draws the game's final position. With
+    system, the tree is the system's own (a package installed by dpkg): its
+    mime database, refreshed by dpkg's triggers, is read where it is."""
     share = os.path.join(prefix, "share")
     app = os.path.join(prefix, "bin", "kalvano")
     tool = os.path.join(prefix, "bin", "kalvano-tool")
@@ -503,7 +586,11 @@ def check_installed_tree(session, prefix, game, label):
         print("note: desktop-file-validate not found (package desktop-file-utils); entry not validated")
 
     updater = shutil.which("update-mime-database")
-    if updater:
+    if system:
+        with open(os.path.join(share, "mime", "globs2")) as f:
+            globs = f.read()
+        check("application/x-go-sgf:*.sgf" in globs, "*.sgf not in the system's mime database after the install")
+    elif updater:
         data = os.path.join(session.root, "data-" + label)
         mime = os.path.join(data, "mime")
         shutil.copytree(os.path.join(share, "mime"), mime)
@@ -550,8 +637,7 @@ def check_installed_tree(session, prefix, game, label):
     wait_until(shows_other, 10, "the file opened from the desktop entry in the running window")
     session.settle(window, "desktop-entry-" + label)
     check(session.windows_of(program) == [window], "a second window after opening from the desktop entry")
-    program.terminate()
-    program.wait(10)
+    session.close(program, window)
 
     # The thumbnailer, run as a file manager runs it: %i the file, %s the
     # largest side, %o the picture to write.

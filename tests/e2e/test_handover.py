@@ -47,6 +47,7 @@ def test():
         _, shot = session.settle(window, "handed-over")
         check(session.windows_of(first) == [window], "the first instance shows other windows: %s" % session.windows_of(first))
         check(session.title(window) == "Kalvano", "title %r" % session.title(window))
+        session.close(first, window)
 
 
 if __name__ == "__main__":

@@ -46,6 +46,7 @@ def test():
         check(stones == session.board_text(args.tool, game, 9999),
               "final position on screen:\n%s" % "\n".join(stones))
         check(program.poll() is None, "the program exited")
+        session.close(program, window)
 
 
 def empty_board(session):

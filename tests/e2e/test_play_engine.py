@@ -56,6 +56,8 @@ def test():
         check(len(moves) == 20, "the file holds %d moves:\n%s" % (len(moves), text))
         check(moves == ["B", "W"] * 10, "moves do not alternate: %s" % moves)
         check(program.poll() is None, "the program exited")
+        # Saved, so closing asks nothing; the engine process ends with the program.
+        session.close(program, window)
 
 
 if __name__ == "__main__":

@@ -65,6 +65,8 @@ def test():
         check(all(row < STATUS_ROWS for row in differing),
               "board area in the position editor differs in rows %s" % differing[:20])
         print("window %dx%d; %dx%d with the markup toolbar" % (width, height, editor.width, editor.height))
+        # Nothing changed: closing the window ends the program without a question.
+        session.close(program, window)
 
 
 if __name__ == "__main__":
