@@ -361,6 +361,7 @@ TEST_F(Store, ARegistryExportSavedAsUtf16IsTakenAsItIs) {
         u"\"ShowClock\"=dword:00000000\r\n"
         u"\"Komi\"=hex:00,00,d0,40\r\n"
         u"\"BlackName\"=hex:1f,04,35,04,42,04,4f,04,00,00\r\n"
+        u"\"WhiteName\"=\"Сай \\\"Б\\\"\"\r\n"
         u"\"Key \u0412\u043f\u0435\u0440\u0435\u0434\"=dword:000000c1\r\n"
         u"\"clrBoard\"=dword:00112233\r\n\r\n";
     std::string bytes = "\xFF\xFE";
@@ -373,6 +374,7 @@ TEST_F(Store, ARegistryExportSavedAsUtf16IsTakenAsItIs) {
     EXPECT_EQ(lines["ShowClock"], "false (stored)");
     EXPECT_EQ(lines["Komi"], "6.5 (stored)");
     EXPECT_EQ(lines["BlackName"], "\"Петя\" (stored)");
+    EXPECT_EQ(lines["WhiteName"], "\"Сай \\\"Б\\\"\" (stored)");  // a string value
     EXPECT_EQ(lines["Key Вперед"], "193 (stored)");
     EXPECT_EQ(lines["clrBoard"], "0x00112233 (stored)");
     // The next write keeps every imported value, now as UTF-8.
