@@ -747,8 +747,25 @@ int BoardView::Save() {
         Repaint();
         return -1;
     }
-    ShowBusy(true);
     filePath = *chosen;
+    // Characters the code page lacks would come back as "?": offer UTF-8,
+    // which the first root's CA makes the next read use.
+    if (document.collection.ansiEncoding && !CanWriteLosslessly(document.collection)) {
+        const platform::MessageAnswer answer = platform_.ShowMessage(
+            Text(414), Text(290), platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+        if (answer == platform::MessageAnswer::Cancel) {
+            Repaint();
+            return -1;
+        }
+        if (answer == platform::MessageAnswer::Yes && !document.collection.games.empty() &&
+            document.collection.games.front().root) {
+            GameNode& root = *document.collection.games.front().root;
+            root.SetValueByName(u"CA", u"UTF-8");
+            root.SetModified(true);
+            document.collection.ansiEncoding = false;
+        }
+    }
+    ShowBusy(true);
     int result = 0;
     if (!WriteFile(document.collection, PathBytes(filePath))) {
         ShowBusy(false);

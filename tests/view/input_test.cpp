@@ -357,6 +357,45 @@ TEST_F(InputFixture, SaveCancelledOrFailedReturnsMinusOneAndKeepsTheGame) {
     EXPECT_EQ(view.document.MoveNumber(), 1);
 }
 
+// A comment the code page cannot hold: Cancel writes nothing, No writes "?"
+// as before, Yes writes UTF-8 with CA[UTF-8] and the comment comes back.
+TEST_F(InputFixture, SaveOffersUtf8WhenTheCodePageWouldLoseCharacters) {
+    Tap(4, 4);
+    view.document.SetComment(u"Сильный ход, 妙手");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("game.sgf");
+    const auto readBack = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    platform.saveAnswers = {platform::FromQString(path)};
+    platform.messageAnswers = {MessageAnswer::Cancel};
+    EXPECT_EQ(view.Save(), -1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNoCancel);
+    EXPECT_EQ(platform.messages[0].caption, u"Сохранение SGF");
+    EXPECT_FALSE(QFile::exists(path));
+
+    platform.saveAnswers = {platform::FromQString(path)};
+    platform.messageAnswers = {MessageAnswer::No};
+    EXPECT_EQ(view.Save(), 0);
+    EXPECT_TRUE(readBack().contains("C[\xD1\xE8\xEB\xFC\xED\xFB\xE9 \xF5\xEE\xE4, ??]"));  // Windows-1251
+
+    view.document.SetComment(u"Сильный ход, 妙手");
+    platform.saveAnswers = {platform::FromQString(path)};
+    platform.messageAnswers = {MessageAnswer::Yes};
+    EXPECT_EQ(view.Save(), 0);
+    EXPECT_TRUE(readBack().contains("CA[UTF-8]"));
+    EXPECT_FALSE(view.document.collection.ansiEncoding);
+    view.OpenFile(platform::FromQString(path), false, false);
+    view.OnCommand(32791);  // to the end, where the comment is
+    EXPECT_EQ(view.document.Comment(), u"Сильный ход, 妙手");
+    EXPECT_FALSE(view.document.collection.ansiEncoding);  // read as UTF-8
+    platform.saveAnswers = {platform::FromQString(path)};
+    EXPECT_EQ(view.Save(), 0);
+    EXPECT_EQ(platform.messages.size(), 3u);  // no question once it is UTF-8
+}
+
 TEST_F(InputFixture, ModifiedGameAndFailedSaveStopTheNewGame) {
     Tap(4, 4);
     platform.messageAnswers = {MessageAnswer::Yes};
