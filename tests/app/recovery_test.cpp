@@ -207,12 +207,14 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     keeper->Check();
     EXPECT_EQ(CopyMoves(), "Bee Wcc ");
     platform.saveAnswers.push_back(View().filePath);
+    platform.messageAnswers.push_back(MessageAnswer::Yes);  // the comment needs UTF-8
     ASSERT_EQ(View().Save(), 0);
     keeper->Check();
     EXPECT_FALSE(Exists(keeper->CopyPath()));
     GameCollection saved;
     ASSERT_TRUE(ReadFile(saved, game));
     EXPECT_TRUE(saved.Root()->FirstChild()->FirstChild() != nullptr);
+    EXPECT_EQ(saved.Root()->FirstChild()->FirstChild()->GetValueByName(u"C"), u"Ход \u4e00 ok");
 }
 
 TEST_F(RecoveryFixture, YesComesBackToTheGameOfTheFileThatWasOpen) {
