@@ -130,7 +130,7 @@ constexpr StringEntry kStrings[] = {
     // The question at start-up when a game was left unsaved by a crash.
     {412, u"Обнаружена несохранённая партия.\nВосстановить её?"},
     {413, u"Восстановление"},
-    {414, u"Некоторые знаки этой записи нельзя сохранить в кодировке Windows-1251: они станут знаками \"?\".\nСохранить файл в UTF-8?"},
+    {414, u"В записи есть знаки, которых нет\nв кодировке Windows-1251: они станут \"?\".\nСохранить файл в UTF-8?"},
     // Commands: the menu text, then after a line break the toolbar tooltip.
     {32786, u"В начало\nStart"},
     {32787, u"Назад на 10"},
