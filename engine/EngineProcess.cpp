@@ -149,9 +149,19 @@ bool IsExecutableFile(const std::string& path) {
 }
 
 std::string FindEngineProgram() {
-    std::string beside = OwnDirectory() + "gnugo";
-    if (IsExecutableFile(beside)) {
-        return beside;
+    return FindEngineProgram(OwnDirectory());
+}
+
+std::string FindEngineProgram(const std::string& ownDirectory) {
+    if (!ownDirectory.empty()) {
+        std::string beside = ownDirectory;
+        if (beside.back() != '/') {
+            beside += '/';
+        }
+        beside += "gnugo";
+        if (IsExecutableFile(beside)) {
+            return beside;
+        }
     }
     if (const char* path = std::getenv("PATH")) {
         std::string_view rest(path);

@@ -45,5 +45,8 @@ bool IsExecutableFile(const std::string& path);
 // The engine program: "gnugo" beside our own executable, then on PATH, then
 // in /usr/games. Empty when none is found (or none is executable).
 std::string FindEngineProgram();
+// The same search with ownDirectory in place of our executable's folder
+// (empty: skip that step; with or without a trailing slash).
+std::string FindEngineProgram(const std::string& ownDirectory);
 
 }  // namespace kalvano

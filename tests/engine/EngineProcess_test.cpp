@@ -85,12 +85,30 @@ TEST(EngineProcess, ChildDiesWithTheThreadThatStartedIt) {
 namespace kalvano {
 namespace {
 
-TEST(EngineProcess, EngineIsFoundOnPathThenInUsrGames) {
+void WriteProgram(const std::string& path) {
+    std::ofstream(path) << "#!/bin/sh\n";
+    chmod(path.c_str(), 0755);
+}
+
+TEST(EngineProcess, EngineIsFoundBesideUsThenOnPathThenInUsrGames) {
     std::string dir = ::testing::TempDir() + "engine_on_path";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/gnugo") << "#!/bin/sh\n";
-    chmod((dir + "/gnugo").c_str(), 0755);
+    WriteProgram(dir + "/gnugo");
+    // Stands in for our executable's folder.
+    std::string beside = ::testing::TempDir() + "engine_beside_us";
+    std::filesystem::create_directories(beside);
+    WriteProgram(beside + "/gnugo");
     std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    // Beside us wins over /usr/games and over PATH.
+    setenv("PATH", "/nonexistent", 1);
+    EXPECT_EQ(FindEngineProgram(beside), beside + "/gnugo");
+    setenv("PATH", dir.c_str(), 1);
+    EXPECT_EQ(FindEngineProgram(beside), beside + "/gnugo");
+    EXPECT_EQ(FindEngineProgram(beside + "/"), beside + "/gnugo");
+    // A gnugo there that we may not execute is passed over.
+    chmod((beside + "/gnugo").c_str(), 0644);
+    EXPECT_EQ(FindEngineProgram(beside), dir + "/gnugo");
 
     // A directory called gnugo comes first on PATH: it is no program.
     std::string folder = ::testing::TempDir() + "engine_folder_on_path";
