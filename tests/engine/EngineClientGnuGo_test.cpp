@@ -93,12 +93,21 @@ TEST_F(EngineClientGnuGo, HandicapFourOnNineteen) {
     ASSERT_TRUE(PlayEngineMove(h));
     EXPECT_NE(std::find(h.commands.begin(), h.commands.end(), "fixed_handicap 4"),
               h.commands.end());
-    const std::vector<std::string> replay = {"11 play black d16", "11 play black d4",
-                                             "11 play black q16", "11 play black q4",
-                                             "3 genmove white"};
+    const std::vector<std::string> stones = {"11 play black d16", "11 play black d4",
+                                             "11 play black q16", "11 play black q4"};
+    std::vector<std::string> replay = stones;
+    replay.push_back("3 genmove white");
     EXPECT_EQ(h.LastReplay(), replay);
-    ASSERT_TRUE(PlayEngineMove(h));  // and Black answers on the same line
-    EXPECT_EQ(h.document.MoveNumber(), 2);
+    // Play on along the same line, each reply legal, the stones sent again
+    // before the moves every time.
+    for (int move = 2; move <= 20; ++move) {
+        ASSERT_TRUE(PlayEngineMove(h)) << "move " << move;
+        replay = h.LastReplay();
+        ASSERT_EQ(replay.size(), stones.size() + static_cast<std::size_t>(move));
+        EXPECT_TRUE(std::equal(stones.begin(), stones.end(), replay.begin())) << "move " << move;
+        EXPECT_EQ(replay.back(), move % 2 ? "3 genmove white" : "3 genmove black");
+    }
+    EXPECT_EQ(h.document.MoveNumber(), 20);
 }
 
 TEST_F(EngineClientGnuGo, ReplaysTheSelectedLineUpToTheCurrentNode) {
