@@ -85,6 +85,13 @@ const EstimateCase kEstimateCases[] = {
     {"FalseEyeOfAGroupWithNoOtherRegionStaysItsOwn",
      ".....\n.....\nXXX..\nOXX..\n.OX..",
      "+++++\n+++++\nXXX++\nOXX++\n-OX++"},
+    // A point bordered by one group alone is never a false eye, even with an
+    // enemy stone on its diagonal at the edge (the shape that is false
+    // between two groups): it is the white group's second eye beside the Xo
+    // space, and the group lives.
+    {"PointOfOneGroupIsNoFalseEye",
+     "OO.OX..\n.XOOX..\nOOOXX..\nXXXX...\nXXXXXXX\n.......\n.......",
+     "OO-OX++\n-xOOX++\nOOOXX++\nXXXX+++\nXXXXXXX\n+++++++\n+++++++"},
     // One white and one black group alike in all: equal eye counts decide
     // nothing.
     {"EqualGroupsLeaveTheirRegionNeutral",
