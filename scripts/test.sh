@@ -30,7 +30,9 @@ for stage in "${stages[@]}"; do
     main) run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
     fuzz) scripts/fuzz.sh "${KALVANO_FUZZ_SECONDS:-60}" build-fuzz ;;
     asan)
-      export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
+      # The slow unwinder: whole allocation stacks through Debian's libraries
+      # (no frame pointers), for reports and for scripts/lsan.supp's entries.
+      export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0
       export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
       export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
       run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKALVANO_SANITIZE=ON -DKALVANO_BENCH=OFF ;;
