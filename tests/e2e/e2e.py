@@ -53,9 +53,13 @@ def sanitizer_reports(path):
     with open(path, "rb") as f:
         lines = f.read().splitlines()
     found = []
-    for i, line in enumerate(lines):
-        if SANITIZER_REPORT.search(line):
+    i = 0
+    while i < len(lines):
+        if SANITIZER_REPORT.search(lines[i]):
             found.append(b"\n".join(lines[i:i + 12]).decode(errors="replace"))
+            i += 12
+        else:
+            i += 1
     return found
 
 
