@@ -112,15 +112,20 @@ private:
 
 QByteArray Local(const QString& path) { return QFile::encodeName(path); }
 
-TEST(SingleInstance, SecondStartHandsItsCommandLineToTheFirst) {
+// An event loop and a runtime folder of the test's own.
+struct InstanceTest : ::testing::Test {
+    InstanceTest() { env.Set("XDG_RUNTIME_DIR", Local(runtime.path())); }
+    void SetUp() override { ASSERT_TRUE(runtime.isValid()); }
+
     int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
     QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
     ScopedEnv env;
-    env.Set("XDG_RUNTIME_DIR", Local(runtime.path()));
+};
+
+TEST_F(InstanceTest, SecondStartHandsItsCommandLineToTheFirst) {
     const QString instance = QStringLiteral("KalvanoTest%1").arg(QCoreApplication::applicationPid());
     SingleInstance first(instance);
     ASSERT_EQ(first.Acquire(), SingleInstance::Role::First);
@@ -147,15 +152,7 @@ TEST(SingleInstance, SecondStartHandsItsCommandLineToTheFirst) {
 // A file handed over while the first start is still building its window
 // (the splash runs the event loop, nobody receives yet) is kept for the
 // receiver, and a second start that gives up half-way is dropped quietly.
-TEST(SingleInstance, HandOverBeforeTheReceiverWaitsForIt) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    ScopedEnv env;
-    env.Set("XDG_RUNTIME_DIR", Local(runtime.path()));
+TEST_F(InstanceTest, HandOverBeforeTheReceiverWaitsForIt) {
     SingleInstance first(QStringLiteral("Kalvano"));
     ASSERT_EQ(first.Acquire(), SingleInstance::Role::First);
 
@@ -249,15 +246,7 @@ TEST(SingleInstance, SocketLivesInAFolderOnlyThisUserCanEnter) {
 
 // The socket is at the private path, only for this user, and a socket file
 // left by a crashed instance is taken over rather than making the start fail.
-TEST(SingleInstance, ListensPrivatelyAndTakesOverAStaleSocket) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    ScopedEnv env;
-    env.Set("XDG_RUNTIME_DIR", Local(runtime.path()));
+TEST_F(InstanceTest, ListensPrivatelyAndTakesOverAStaleSocket) {
     const QString path = runtime.filePath(QStringLiteral("Kalvano"));
 
     // A crashed instance: the socket file is there, nobody listens.
