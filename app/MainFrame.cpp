@@ -65,7 +65,6 @@ bool MainFrame::Create() {
         options.replyTimeout = std::chrono::seconds(settings.engineTimeout);
     }
     auto engine = std::make_unique<EngineClient>(options);
-    // The reader thread only posts; the replies are handled here, on the UI thread.
     // The reader thread only posts; the replies are handled here, on the UI
     // thread, and never waited for.
     engine->SetNotify([this](int code, const std::u16string& text) { View().OnEngineNotify(code, text); },
