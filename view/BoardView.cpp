@@ -590,7 +590,18 @@ void BoardView::ShowOptions() {
         showVariants = values.showVariants;
         document.SetShowVariationMarks(showVariants);
         showClock = values.showClock;
-        scoreShown = values.scoreShown;
+        if (values.scoreShown != scoreShown) {
+            // As the score button does: a fresh count, not the last one
+            // made for some other position; turned off, the position again.
+            LeaveCounting();
+            scoreShown = values.scoreShown;
+            if (scoreShown) {
+                counting = document.GameOverByPasses();
+                score = document.CountScore(counting);
+            } else {
+                document.ShowCurrentNode();
+            }
+        }
         treeShown = values.treeShown;
         engine.SetLevel(values.level);
         for (int i = 0; i < 20; ++i) keyBindings[i] = keys.Code(i);

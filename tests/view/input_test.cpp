@@ -487,6 +487,25 @@ TEST_F(InputFixture, OptionsTakeTheDialogsValuesAndRegisterTheButtonsAgain) {
     EXPECT_EQ(platform.grabbedKeys, std::vector<int>{195});
 }
 
+// Turning the score on in the options counts the position on the board, as
+// the score button does, rather than showing a count made earlier.
+TEST_F(InputFixture, ScoreTurnedOnInTheOptionsCountsThisPosition) {
+    Tap(4, 4);
+    Tap(2, 2);
+    view.score = 123.0f;  // a count left from some other position
+    dialogs.options = [](OptionsValues& values) {
+        values.scoreShown = true;
+        return true;
+    };
+    view.OnCommand(32836);
+    EXPECT_TRUE(view.scoreShown);
+    const float fromOptions = view.score;
+    EXPECT_NE(fromOptions, 123.0f);
+    view.OnCommand(32801);  // the score button off and on: the same count
+    view.OnCommand(32801);
+    EXPECT_EQ(view.score, fromOptions);
+}
+
 TEST_F(InputFixture, InEngineAgainstEngineACommandOnlyEndsPlayMode) {
     Tap(4, 4);
     view.playMode = true;
