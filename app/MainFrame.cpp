@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -35,6 +36,16 @@ QString TooltipOf(int command) {
 }
 
 }  // namespace
+
+bool ZoomFitsScreen(int zoom, const QScreen* screen) {
+    return !screen || (kBoardClientHeight + 60) * zoom <= screen->availableGeometry().height();
+}
+
+int FittingZoom(int zoom, const QScreen* screen) {
+    zoom = std::clamp(zoom, 1, 3);
+    while (zoom > 1 && !ZoomFitsScreen(zoom, screen)) --zoom;
+    return zoom;
+}
 
 MainFrame::MainFrame(platform::Platform& platform, int zoom, platform::QtPlatform* qt)
     : platform_(platform), qt_(qt), zoom_(std::clamp(zoom, 1, 3)) {
@@ -170,9 +181,16 @@ void MainFrame::BuildMenu() {
                     choice->setCheckable(true);
                     choice->setActionGroup(group);
                     choice->setChecked(factor == zoom_);
-                    connect(choice, &QAction::triggered, this, [this, factor] { SetZoom(factor); });
+                    connect(choice, &QAction::triggered, this, [this, factor] { OnCommand(CmdZoom100 + factor - 1); });
                     zoomActions_.push_back(choice);
                 }
+                // Only the scales this screen has room for can be chosen.
+                connect(zoom, &QMenu::aboutToShow, this, [this] {
+                    for (std::size_t i = 0; i < zoomActions_.size(); ++i) {
+                        const int factor = static_cast<int>(i) + 1;
+                        zoomActions_[i]->setEnabled(factor <= zoom_ || ZoomFitsScreen(factor, screen()));
+                    }
+                });
             }
             break;
         }
@@ -313,9 +331,14 @@ void MainFrame::OnCommand(int command) {
         break;
     case CmdAbout: ShowAboutBox(this, view.document.GetEngine()); break;
     case CmdExit: platform_.Post(this, {platform::kMsgClose, 0}); break;
-    case CmdZoom100: SetZoom(1); break;
-    case CmdZoom200: SetZoom(2); break;
-    case CmdZoom300: SetZoom(3); break;
+    case CmdZoom100:
+    case CmdZoom200:
+    case CmdZoom300: {
+        // Smaller always; larger only as far as the screen has room.
+        const int wanted = command - CmdZoom100 + 1;
+        SetZoom(wanted <= zoom_ ? wanted : std::max(zoom_, FittingZoom(wanted, screen())));
+        break;
+    }
     default: view.OnCommand(command); break;
     }
     UpdateCommandStates(false);

@@ -23,10 +23,19 @@ class QMenuBar;
 class QTimer;
 class QToolBar;
 
+class QScreen;
+
 namespace kalvano {
 
 inline constexpr int kBoardClientWidth = 478;
 inline constexpr int kBoardClientHeight = 618;
+
+// Whether the window at this zoom (the board area and about 60 pixels of
+// menu and tool bars, all scaled) fits the screen's free height; true
+// without a screen.
+bool ZoomFitsScreen(int zoom, const QScreen* screen);
+// The zoom itself when it fits, else the largest smaller one that does.
+int FittingZoom(int zoom, const QScreen* screen);
 
 class MainFrame final : public QWidget, public platform::MessageTarget {
 public:
@@ -52,6 +61,7 @@ public:
     // The command the markup toolbar's letter button shows now.
     int LetterButtonCommand() const { return letterCommand_; }
     bool MarkupBarShown() const;
+    // Scales the window (1 to 3). The menu offers only what fits the screen.
     void SetZoom(int zoom);
 
     void OnPostedMessage(const platform::PostedMessage& message) override;

@@ -25,9 +25,7 @@ int ChooseZoom() {
     if (kalvano::ReadStartupSettings(settings) && settings.zoom >= 1 && settings.zoom <= 3) zoom = settings.zoom;
     if (zoom == 0) zoom = std::clamp(static_cast<int>(std::lround(screen->physicalDotsPerInchY() / 96.0)), 1, 3);
     // A stored zoom from a larger screen must not push the window off this one.
-    const int available = screen->availableGeometry().height();
-    while (zoom > 1 && (kalvano::kBoardClientHeight + 60) * zoom > available) --zoom;
-    return zoom;
+    return kalvano::FittingZoom(zoom, screen);
 }
 
 }  // namespace

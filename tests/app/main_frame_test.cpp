@@ -2,6 +2,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -57,6 +58,29 @@ TEST_F(FrameFixture, BoardAreaIsExactlyTheViewSizeAndFixed) {
     frame->SetZoom(2);
     EXPECT_EQ(frame->Board().size(), QSize(956, 1236));
     EXPECT_EQ(frame->View().Layout().client, (Rect{0, 0, 478, 618}));  // the view's pixels stay
+}
+
+// The offscreen screen is 800 × 600: only 100% fits, so the larger scales
+// are greyed in the menu and asked for by command they stay where they are;
+// a scale already set (as a test may) can still be left for a smaller one.
+TEST_F(FrameFixture, ZoomOffersOnlyWhatTheScreenHasRoomFor) {
+    frame->show();
+    ASSERT_LT(frame->screen()->availableGeometry().height(), 2 * (618 + 60));
+    QMenu* zoomMenu = nullptr;
+    for (QMenu* menu : frame->findChildren<QMenu*>())
+        if (menu->title() == QStringLiteral("Масштаб")) zoomMenu = menu;
+    ASSERT_NE(zoomMenu, nullptr);
+    emit zoomMenu->aboutToShow();
+    const QList<QAction*> choices = zoomMenu->actions();
+    ASSERT_EQ(choices.size(), 3);
+    EXPECT_TRUE(choices[0]->isEnabled());
+    EXPECT_FALSE(choices[1]->isEnabled());
+    EXPECT_FALSE(choices[2]->isEnabled());
+    frame->OnCommand(CmdZoom300);
+    EXPECT_EQ(frame->Board().size(), QSize(478, 618));
+    frame->SetZoom(3);
+    frame->OnCommand(CmdZoom200);
+    EXPECT_EQ(frame->Board().size(), QSize(956, 1236));
 }
 
 // Lets posted layout requests run, as the event loop would.
