@@ -1,6 +1,6 @@
 #include "tests/view/ViewTestSupport.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -17,7 +17,7 @@ void EnsureGuiApp() {
     // nothing of the user's touched (the tool started from here inherits it).
     static QTemporaryDir config;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    new QGuiApplication(argc, argv);
+    new QApplication(argc, argv);  // widgets too: the board widget is tested here
 }
 
 Image SolidPicture(int width, int height, std::uint32_t colour) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/view/ViewTestSupport.h"
 #include "view/BoardRenderer.h"
 
@@ -105,6 +107,33 @@ TEST(DrawClocks, BlackClockMovesRightAfterWhiteOvertime) {
         EXPECT_EQ(r.PixelAt(colon, 5), black) << overtime;
         EXPECT_EQ(r.PixelAt(colon, 9), black) << overtime;
     }
+}
+
+// In overtime the periods (byo-yomi "(3)") or stones (Canadian "/3") left
+// are drawn after White's time: the strip shows the number, and the two
+// systems write different texts; before overtime the number is not drawn.
+TEST(DrawClocks, OvertimeCounterFollowsTheTime) {
+    const auto strip = [](int timeSystem, bool overtime, int left) {
+        BoardRenderer r = test::MakeRenderer(240, 268, 19);
+        BoardScene scene = BoardScene::Empty(19);
+        scene.timeSystem = timeSystem;
+        scene.whiteTime = scene.blackTime = 30;
+        scene.whiteInOvertime = overtime;
+        scene.whitePeriodsLeft = left;
+        ViewState state;
+        state.statusShowsGame = true;
+        r.Paint(scene, state);
+        std::vector<std::uint16_t> pixels;
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 240; ++x) pixels.push_back(r.PixelAt(x, y));
+        return pixels;
+    };
+    for (int system : {2, 3}) {
+        SCOPED_TRACE(system);
+        EXPECT_EQ(strip(system, false, 3), strip(system, false, 5));
+        EXPECT_NE(strip(system, true, 3), strip(system, true, 5));
+    }
+    EXPECT_NE(strip(2, true, 3), strip(3, true, 3));
 }
 
 TEST(DrawTimeOfDay, ColonBlinksWithTheSeconds) {
