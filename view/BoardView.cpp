@@ -327,9 +327,7 @@ void BoardView::AfterPositionChange() {
     bool announce = false;
     if (mayRecordEnd || document.GameOverByPasses()) {
         clock_.Stop();
-        document.GetEngine().Stop();
-        SetThinking(false);
-        playMode = false;
+        StopEngineGame();
         scoreShown = true;
         counting = true;
         if (mayRecordEnd) {
@@ -370,9 +368,14 @@ void BoardView::LeaveCounting() {
 }
 
 void BoardView::ToggleScore() {
-    LeaveCounting();
     statusShowsGame = true;
-    scoreShown = !scoreShown;
+    SetScoreShown(!scoreShown);
+    Repaint();
+}
+
+void BoardView::SetScoreShown(bool on) {
+    LeaveCounting();
+    scoreShown = on;
     if (!scoreShown) {
         document.ShowCurrentNode();
     } else {
@@ -380,7 +383,6 @@ void BoardView::ToggleScore() {
         counting = document.GameOverByPasses();
         score = document.CountScore(counting);
     }
-    Repaint();
 }
 
 void BoardView::SetPlayMode(bool on) {
@@ -590,18 +592,9 @@ void BoardView::ShowOptions() {
         showVariants = values.showVariants;
         document.SetShowVariationMarks(showVariants);
         showClock = values.showClock;
-        if (values.scoreShown != scoreShown) {
-            // As the score button does: a fresh count, not the last one
-            // made for some other position; turned off, the position again.
-            LeaveCounting();
-            scoreShown = values.scoreShown;
-            if (scoreShown) {
-                counting = document.GameOverByPasses();
-                score = document.CountScore(counting);
-            } else {
-                document.ShowCurrentNode();
-            }
-        }
+        // As the score button does: a fresh count, not the last one made for
+        // some other position; turned off, the position again.
+        if (values.scoreShown != scoreShown) SetScoreShown(values.scoreShown);
         treeShown = values.treeShown;
         engine.SetLevel(values.level);
         for (int i = 0; i < 20; ++i) keyBindings[i] = keys.Code(i);
@@ -873,9 +866,7 @@ void BoardView::TapInEditor(int row, int col) {
 void BoardView::OnPointerDown(int x, int y) {
     if (EngineAgainstEngine()) {
         // A tap stops the engine at once; the position reached stays.
-        playMode = false;
-        document.GetEngine().Stop();
-        SetThinking(false);
+        StopEngineGame();
         Repaint();
         return;
     }
@@ -941,9 +932,7 @@ void BoardView::OnPointerMove(int x, int y) {
 
 void BoardView::OnDoubleTap(int x, int y) {
     if (EngineAgainstEngine()) {
-        playMode = false;
-        document.GetEngine().Stop();
-        SetThinking(false);
+        StopEngineGame();
         Repaint();
         return;
     }

@@ -100,6 +100,9 @@ public:
     // Writes the result when counting ends at the game's end.
     void LeaveCounting();
     void ToggleScore();
+    // Shows a fresh count of the position on the board, or the position
+    // again; counting that was going on ends first.
+    void SetScoreShown(bool on);
     void SetPlayMode(bool on);
     void SetTreeShown(bool on);
     void SetShowCoordinates(bool on);
