@@ -276,11 +276,15 @@ namespace kalvano::platform {
 namespace {
 
 // Qt's own buttons speak Russian like the rest of the program.
-TEST(QtPlatform, MessageBoxButtonsAreInRussian) {
+// A widgets application of the test's own.
+struct QtPlatformTest : ::testing::Test {
     int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+};
+
+TEST_F(QtPlatformTest, MessageBoxButtonsAreInRussian) {
     ASSERT_TRUE(InstallQtTranslations()) << "Qt's translations are missing (Debian: qt6-translations-l10n)";
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -292,11 +296,7 @@ TEST(QtPlatform, MessageBoxButtonsAreInRussian) {
     for (const auto& [button, text] : cases) EXPECT_EQ(box.button(button)->text().remove(u'&'), text);
 }
 
-TEST(QtPlatform, GrabbedKeysReachTheSinkWhereverTheFocusIs) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+TEST_F(QtPlatformTest, GrabbedKeysReachTheSinkWhereverTheFocusIs) {
     QtPlatform platform;
     std::vector<int> got;
     platform.SetKeySink([&got](int code) { got.push_back(code); });
@@ -313,11 +313,7 @@ TEST(QtPlatform, GrabbedKeysReachTheSinkWhereverTheFocusIs) {
     EXPECT_EQ(got.size(), 1u);
 }
 
-TEST(QtPlatform, PostedMessagesArriveInOrderUnlessCancelled) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+TEST_F(QtPlatformTest, PostedMessagesArriveInOrderUnlessCancelled) {
     QtPlatform platform;
     struct Target : MessageTarget {
         std::vector<int> got;
