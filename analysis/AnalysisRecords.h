@@ -15,8 +15,7 @@ inline constexpr std::int32_t kWhiteCode = 1;
 inline constexpr std::int32_t kBlackCode = 2;
 
 // White for black and black for anything else.
-constexpr std::int32_t OtherColour(std::int32_t colour)
-{
+constexpr std::int32_t OtherColour(std::int32_t colour) {
     return colour == kWhiteCode ? kBlackCode : kWhiteCode;
 }
 
@@ -39,15 +38,13 @@ enum class RegionKind : std::int32_t {
 };
 
 // Appends value unless the list holds it already; true when it was appended.
-inline bool AddIfAbsent(std::vector<std::int32_t>& list, std::int32_t value)
-{
+inline bool AddIfAbsent(std::vector<std::int32_t>& list, std::int32_t value) {
     if (std::find(list.begin(), list.end(), value) != list.end()) return false;
     list.push_back(value);
     return true;
 }
 
-inline bool Contains(const std::vector<std::int32_t>& list, std::int32_t value)
-{
+inline bool Contains(const std::vector<std::int32_t>& list, std::int32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -69,7 +66,7 @@ struct Group : PointSet {
     std::vector<std::int32_t> regions;     // regions touching it
     std::vector<std::int32_t> areas;       // areas of its colour it borders
     bool visited = false;
-    std::vector<std::int32_t> links;       // same-colour groups judged connected
+    std::vector<std::int32_t> links;  // same-colour groups judged connected
     std::int32_t eyes = -1;
 };
 
@@ -86,16 +83,14 @@ struct Region : PointSet {
     bool used = false;
     bool eyeFlag = false;
     std::int32_t ownerGroup = 0;
-    std::int32_t owner = 0;        // 0 neutral, else the owning colour
+    std::int32_t owner = 0;              // 0 neutral, else the owning colour
     std::vector<std::int32_t> enclosed;  // an area's groups of the other colour
     std::vector<std::int32_t> excluded;  // owned points set back to neutral
 
-    std::vector<std::int32_t>& GroupsOf(std::int32_t colour)
-    {
+    std::vector<std::int32_t>& GroupsOf(std::int32_t colour) {
         return colour == kWhiteCode ? whiteGroups : blackGroups;
     }
-    const std::vector<std::int32_t>& GroupsOf(std::int32_t colour) const
-    {
+    const std::vector<std::int32_t>& GroupsOf(std::int32_t colour) const {
         return colour == kWhiteCode ? whiteGroups : blackGroups;
     }
 };
@@ -107,7 +102,8 @@ struct ComponentCounts {
     std::int32_t groups = 0;
     std::int32_t regions = 0;
 };
-ComponentCounts LabelComponents(int size, const std::int32_t* stones, std::vector<std::int32_t>& idGrid,
+ComponentCounts LabelComponents(int size, const std::int32_t* stones,
+                                std::vector<std::int32_t>& idGrid,
                                 std::vector<std::int32_t>& scratch);
 
 }  // namespace kalvano

@@ -21,8 +21,7 @@ const std::vector<std::uint64_t>& ShapeTableTwo();
 std::uint64_t ShapeMask(const char* drawing);
 
 // Mask of the cell code at (dr, dc) of the box.
-constexpr std::uint64_t ShapeCell(int dr, int dc, std::uint64_t code)
-{
+constexpr std::uint64_t ShapeCell(int dr, int dc, std::uint64_t code) {
     return code << (48 - 2 * (5 * dr + dc));
 }
 

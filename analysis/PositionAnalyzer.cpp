@@ -5,9 +5,9 @@
 
 namespace kalvano {
 
-ComponentCounts LabelComponents(int size, const std::int32_t* stones, std::vector<std::int32_t>& idGrid,
-                                std::vector<std::int32_t>& stack)
-{
+ComponentCounts LabelComponents(int size, const std::int32_t* stones,
+                                std::vector<std::int32_t>& idGrid,
+                                std::vector<std::int32_t>& stack) {
     const int count = size * size;
     idGrid.assign(static_cast<std::size_t>(count), 0);
     ComponentCounts counts;
@@ -25,10 +25,11 @@ ComponentCounts LabelComponents(int size, const std::int32_t* stones, std::vecto
             stack.pop_back();
             const int row = p / size;
             const int col = p % size;
-            const int next[4] = {col > 0 ? p - 1 : -1, col + 1 < size ? p + 1 : -1, row > 0 ? p - size : -1,
-                                 row + 1 < size ? p + size : -1};
+            const int next[4] = {col > 0 ? p - 1 : -1, col + 1 < size ? p + 1 : -1,
+                                 row > 0 ? p - size : -1, row + 1 < size ? p + size : -1};
             for (int q : next) {
-                if (q < 0 || idGrid[static_cast<std::size_t>(q)] != 0 || stones[q] != value) continue;
+                if (q < 0 || idGrid[static_cast<std::size_t>(q)] != 0 || stones[q] != value)
+                    continue;
                 idGrid[static_cast<std::size_t>(q)] = id;
                 stack.push_back(q);
             }
@@ -40,9 +41,8 @@ ComponentCounts LabelComponents(int size, const std::int32_t* stones, std::vecto
 PositionAnalyzer::PositionAnalyzer() = default;
 PositionAnalyzer::~PositionAnalyzer() = default;
 
-void PositionAnalyzer::Remember(int boardSize, const std::int32_t* stonesGrid, std::int32_t* displayGrid,
-                                std::int32_t* markupGrid)
-{
+void PositionAnalyzer::Remember(int boardSize, const std::int32_t* stonesGrid,
+                                std::int32_t* displayGrid, std::int32_t* markupGrid) {
     size = boardSize;
     stones = stonesGrid;
     display = displayGrid;
@@ -51,15 +51,13 @@ void PositionAnalyzer::Remember(int boardSize, const std::int32_t* stonesGrid, s
     valid = true;
 }
 
-void PositionAnalyzer::Forget()
-{
+void PositionAnalyzer::Forget() {
     valid = false;
     stonesSeen.clear();
 }
 
-void PositionAnalyzer::Estimate(int boardSize, const std::int32_t* stonesGrid, std::int32_t* displayGrid,
-                                std::int32_t* markupGrid)
-{
+void PositionAnalyzer::Estimate(int boardSize, const std::int32_t* stonesGrid,
+                                std::int32_t* displayGrid, std::int32_t* markupGrid) {
     if (boardSize <= 0) return;
     Remember(boardSize, stonesGrid, displayGrid, markupGrid);
     const std::size_t cells = static_cast<std::size_t>(size * size);
@@ -99,9 +97,8 @@ void PositionAnalyzer::Estimate(int boardSize, const std::int32_t* stonesGrid, s
     std::memset(markup, 0, cells * sizeof(std::int32_t));
 }
 
-void PositionAnalyzer::LoadMarks(int boardSize, const std::int32_t* stonesGrid, std::int32_t* displayGrid,
-                                 std::int32_t* markupGrid)
-{
+void PositionAnalyzer::LoadMarks(int boardSize, const std::int32_t* stonesGrid,
+                                 std::int32_t* displayGrid, std::int32_t* markupGrid) {
     if (boardSize <= 0) return;
     Remember(boardSize, stonesGrid, displayGrid, markupGrid);
     Build();
@@ -109,14 +106,12 @@ void PositionAnalyzer::LoadMarks(int boardSize, const std::int32_t* stonesGrid, 
     std::memset(markup, 0, static_cast<std::size_t>(size * size) * sizeof(std::int32_t));
 }
 
-std::int32_t PositionAnalyzer::StoneAt(int row, int col) const
-{
+std::int32_t PositionAnalyzer::StoneAt(int row, int col) const {
     if (row < 0 || col < 0 || row >= size || col >= size) return 0;
     return stones[col + row * size];
 }
 
-void PositionAnalyzer::Build()
-{
+void PositionAnalyzer::Build() {
     const std::size_t cells = static_cast<std::size_t>(size * size);
     whiteNeighbours.assign(cells, 0);
     blackNeighbours.assign(cells, 0);
@@ -127,14 +122,17 @@ void PositionAnalyzer::Build()
     for (int p = 0; p < size * size; ++p) {
         const int row = p / size;
         const int col = p % size;
-        const int next[4] = {col > 0 ? p - 1 : -1, col + 1 < size ? p + 1 : -1, row > 0 ? p - size : -1,
-                             row + 1 < size ? p + size : -1};
+        const int next[4] = {col > 0 ? p - 1 : -1, col + 1 < size ? p + 1 : -1,
+                             row > 0 ? p - size : -1, row + 1 < size ? p + size : -1};
         for (int q : next) {
             if (q < 0) continue;
             const std::int32_t value = stones[q];
-            if (value == kWhiteCode) ++whiteNeighbours[static_cast<std::size_t>(p)];
-            else if (value == kBlackCode) ++blackNeighbours[static_cast<std::size_t>(p)];
-            else ++emptyNeighbours[static_cast<std::size_t>(p)];
+            if (value == kWhiteCode)
+                ++whiteNeighbours[static_cast<std::size_t>(p)];
+            else if (value == kBlackCode)
+                ++blackNeighbours[static_cast<std::size_t>(p)];
+            else
+                ++emptyNeighbours[static_cast<std::size_t>(p)];
         }
     }
 
@@ -146,9 +144,11 @@ void PositionAnalyzer::Build()
     for (int i = 0; i < counts.groups; ++i) groups.push_back(std::make_unique<Group>());
     for (int i = 0; i < counts.regions; ++i) regions.push_back(std::make_unique<Region>());
 
-    auto stoneNextToRegion = [this](std::int32_t groupNumber, std::int32_t regionNumber, std::int32_t emptyPoint) {
+    auto stoneNextToRegion = [this](std::int32_t groupNumber, std::int32_t regionNumber,
+                                    std::int32_t emptyPoint) {
         Group& group = G(groupNumber);
-        if (AddIfAbsent(group.regions, regionNumber)) R(regionNumber).GroupsOf(group.colour).push_back(groupNumber);
+        if (AddIfAbsent(group.regions, regionNumber))
+            R(regionNumber).GroupsOf(group.colour).push_back(groupNumber);
         AddIfAbsent(group.liberties, emptyPoint);
     };
 
@@ -178,29 +178,26 @@ void PositionAnalyzer::Build()
     }
 }
 
-void PositionAnalyzer::Link(std::int32_t a, std::int32_t b)
-{
+void PositionAnalyzer::Link(std::int32_t a, std::int32_t b) {
     if (AddIfAbsent(G(a).links, b)) G(b).links.push_back(a);
 }
 
-void PositionAnalyzer::LinkAround(Region& region, std::int32_t group)
-{
+void PositionAnalyzer::LinkAround(Region& region, std::int32_t group) {
     region.used = true;
     const std::vector<std::int32_t> same = region.GroupsOf(G(group).colour);
     for (std::int32_t other : same)
         if (other != group) Link(group, other);
 }
 
-void PositionAnalyzer::LinkNeighbours(std::int32_t a, std::int32_t b)
-{
+void PositionAnalyzer::LinkNeighbours(std::int32_t a, std::int32_t b) {
     const std::vector<std::int32_t> around = G(a).neighbours;
     for (std::int32_t other : around)
         if (other != b) Link(b, other);
 }
 
-void PositionAnalyzer::LinkSharedLiberties(const std::vector<std::int32_t>& list, std::uint8_t selfAtariBit,
-                                           std::int32_t forbiddenColour)
-{
+void PositionAnalyzer::LinkSharedLiberties(const std::vector<std::int32_t>& list,
+                                           std::uint8_t selfAtariBit,
+                                           std::int32_t forbiddenColour) {
     // The link is symmetric, so each unordered pair is looked at once.
     for (std::size_t i = 0; i < list.size(); ++i) {
         for (std::size_t j = i + 1; j < list.size(); ++j) {
@@ -215,7 +212,8 @@ void PositionAnalyzer::LinkSharedLiberties(const std::vector<std::int32_t>& list
                 if (!Contains(second.liberties, liberty)) continue;
                 ++shared;
                 const Region& holder = R(-idGrid[static_cast<std::size_t>(liberty)]);
-                if (shared == 2 || (selfAtari[static_cast<std::size_t>(liberty)] & selfAtariBit) != 0 ||
+                if (shared == 2 ||
+                    (selfAtari[static_cast<std::size_t>(liberty)] & selfAtariBit) != 0 ||
                     holder.forbidden == forbiddenColour) {
                     Link(a, b);
                     break;
@@ -225,8 +223,7 @@ void PositionAnalyzer::LinkSharedLiberties(const std::vector<std::int32_t>& list
     }
 }
 
-void PositionAnalyzer::LinkGroups()
-{
+void PositionAnalyzer::LinkGroups() {
     const std::int32_t groupCount = static_cast<std::int32_t>(groups.size());
     for (std::int32_t number = 1; number <= groupCount; ++number) {
         Group& group = G(number);
@@ -280,8 +277,7 @@ void PositionAnalyzer::LinkGroups()
     }
 }
 
-void PositionAnalyzer::MergeGroups()
-{
+void PositionAnalyzer::MergeGroups() {
     const std::size_t oldCount = groups.size();
     // scratch[i] = class number of old group i + 1.
     std::vector<std::int32_t>& classOf = scratch;
@@ -322,15 +318,15 @@ void PositionAnalyzer::MergeGroups()
         for (std::int32_t neighbour : old.neighbours)
             AddIfAbsent(target.neighbours, classOf[static_cast<std::size_t>(neighbour - 1)]);
         for (std::int32_t region : old.regions)
-            if (AddIfAbsent(target.regions, region)) R(region).GroupsOf(old.colour).push_back(number);
+            if (AddIfAbsent(target.regions, region))
+                R(region).GroupsOf(old.colour).push_back(number);
     }
     for (auto& id : idGrid)
         if (id > 0) id = classOf[static_cast<std::size_t>(id - 1)];
     groups = std::move(merged);
 }
 
-void PositionAnalyzer::BuildAreas(std::int32_t colour)
-{
+void PositionAnalyzer::BuildAreas(std::int32_t colour) {
     const std::int32_t other = OtherColour(colour);
     const std::size_t regionCount = regions.size();
     std::vector<std::unique_ptr<Region>>& areas = AreasOf(colour);
@@ -377,18 +373,19 @@ void PositionAnalyzer::BuildAreas(std::int32_t colour)
         Region* area = colour == kWhiteCode ? region.whiteArea : region.blackArea;
         area->enclosed.push_back(static_cast<std::int32_t>(i + 1));
         area->points.insert(area->points.end(), enclosed.points.begin(), enclosed.points.end());
-        for (std::int32_t neighbour : enclosed.neighbours) AddIfAbsent(area->GroupsOf(colour), neighbour);
+        for (std::int32_t neighbour : enclosed.neighbours)
+            AddIfAbsent(area->GroupsOf(colour), neighbour);
     }
 }
 
-void PositionAnalyzer::OrderRegionsBySize()
-{
+void PositionAnalyzer::OrderRegionsBySize() {
     if (regions.size() <= 2) return;
     // A stable sort by size: equal sizes keep their order.
     std::vector<std::int32_t> order(regions.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
     std::stable_sort(order.begin(), order.end(), [this](std::int32_t a, std::int32_t b) {
-        return regions[static_cast<std::size_t>(a)]->points.size() < regions[static_cast<std::size_t>(b)]->points.size();
+        return regions[static_cast<std::size_t>(a)]->points.size() <
+               regions[static_cast<std::size_t>(b)]->points.size();
     });
     std::vector<std::unique_ptr<Region>> sorted;
     sorted.reserve(regions.size());
@@ -402,22 +399,23 @@ void PositionAnalyzer::OrderRegionsBySize()
     for (auto& id : idGrid)
         if (id < 0) id = -newNumber[static_cast<std::size_t>(-id - 1)];
     for (auto& group : groups)
-        for (auto& region : group->regions) region = newNumber[static_cast<std::size_t>(region - 1)];
+        for (auto& region : group->regions)
+            region = newNumber[static_cast<std::size_t>(region - 1)];
 }
 
-void PositionAnalyzer::OrderAreasBySize(std::int32_t colour)
-{
+void PositionAnalyzer::OrderAreasBySize(std::int32_t colour) {
     std::vector<std::unique_ptr<Region>>& areas = AreasOf(colour);
     if (areas.size() <= 2) return;
-    std::stable_sort(areas.begin(), areas.end(), [](const std::unique_ptr<Region>& a, const std::unique_ptr<Region>& b) {
-        return a->points.size() < b->points.size();
-    });
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](const std::unique_ptr<Region>& a, const std::unique_ptr<Region>& b) {
+                         return a->points.size() < b->points.size();
+                     });
     for (std::size_t a = 0; a < areas.size(); ++a)
-        for (std::int32_t g : areas[a]->GroupsOf(colour)) G(g).areas.push_back(static_cast<std::int32_t>(a + 1));
+        for (std::int32_t g : areas[a]->GroupsOf(colour))
+            G(g).areas.push_back(static_cast<std::int32_t>(a + 1));
 }
 
-void PositionAnalyzer::WriteDisplay()
-{
+void PositionAnalyzer::WriteDisplay() {
     for (const auto& group : groups) {
         const bool dead = group->status == LifeStatus::Dead;
         const std::int32_t code = group->colour == kWhiteCode ? (dead ? 6 : 1) : (dead ? 5 : 2);

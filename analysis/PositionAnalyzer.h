@@ -18,7 +18,7 @@ namespace kalvano {
 // live stone); a full board therefore comes out as it stands; 1- and 2-line
 // boards run the same steps with every look-up bounded by the board.
 class PositionAnalyzer {
-public:
+  public:
     PositionAnalyzer();
     ~PositionAnalyzer();
     PositionAnalyzer(const PositionAnalyzer&) = delete;
@@ -26,11 +26,13 @@ public:
 
     // The full analysis of stones; writes the verdict into display and leaves
     // markup all zero.
-    void Estimate(int size, const std::int32_t* stones, std::int32_t* display, std::int32_t* markup);
+    void Estimate(int size, const std::int32_t* stones, std::int32_t* display,
+                  std::int32_t* markup);
 
     // Rebuilds unmerged groups and regions from stones and reads the verdict
     // back from display (counting mode edits these); leaves markup all zero.
-    void LoadMarks(int size, const std::int32_t* stones, std::int32_t* display, std::int32_t* markup);
+    void LoadMarks(int size, const std::int32_t* stones, std::int32_t* display,
+                   std::int32_t* markup);
 
     // Counting-mode tap: a stone toggles its group (and the chain of groups
     // sharing its regions) between alive and dead; an owned empty point
@@ -57,8 +59,9 @@ public:
     std::int32_t IdAt(int point) const { return idGrid[static_cast<std::size_t>(point)]; }
     std::uint8_t SelfAtariAt(int point) const { return selfAtari[static_cast<std::size_t>(point)]; }
 
-private:
-    void Remember(int size, const std::int32_t* stones, std::int32_t* display, std::int32_t* markup);
+  private:
+    void Remember(int size, const std::int32_t* stones, std::int32_t* display,
+                  std::int32_t* markup);
 
     // Structure (labelling, linking, merging, areas).
     void Build();
@@ -98,11 +101,14 @@ private:
     void ToggleGroup(std::int32_t group);
 
     Group& G(std::int32_t number) { return *groups[static_cast<std::size_t>(number - 1)]; }
-    const Group& G(std::int32_t number) const { return *groups[static_cast<std::size_t>(number - 1)]; }
+    const Group& G(std::int32_t number) const {
+        return *groups[static_cast<std::size_t>(number - 1)];
+    }
     Region& R(std::int32_t number) { return *regions[static_cast<std::size_t>(number - 1)]; }
-    const Region& R(std::int32_t number) const { return *regions[static_cast<std::size_t>(number - 1)]; }
-    std::vector<std::unique_ptr<Region>>& AreasOf(std::int32_t colour)
-    {
+    const Region& R(std::int32_t number) const {
+        return *regions[static_cast<std::size_t>(number - 1)];
+    }
+    std::vector<std::unique_ptr<Region>>& AreasOf(std::int32_t colour) {
         return colour == kWhiteCode ? whiteAreas : blackAreas;
     }
     std::int32_t StoneAt(int row, int col) const;
@@ -111,9 +117,9 @@ private:
     const std::int32_t* stones = nullptr;
     std::int32_t* display = nullptr;
     std::int32_t* markup = nullptr;
-    bool valid = false;                      // a run is remembered
+    bool valid = false;  // a run is remembered
     std::uint64_t tag = 0;
-    std::vector<std::int32_t> stonesSeen;    // the position of that run
+    std::vector<std::int32_t> stonesSeen;  // the position of that run
 
     std::vector<std::int32_t> idGrid;
     std::vector<std::uint8_t> whiteNeighbours;

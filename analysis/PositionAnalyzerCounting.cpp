@@ -4,10 +4,10 @@
 
 namespace kalvano {
 
-void PositionAnalyzer::ReadDisplay()
-{
+void PositionAnalyzer::ReadDisplay() {
     for (auto& group : groups) {
-        const bool alive = !group->points.empty() && display[group->points.front()] == group->colour;
+        const bool alive =
+            !group->points.empty() && display[group->points.front()] == group->colour;
         group->status = alive ? LifeStatus::Alive : LifeStatus::Dead;
     }
     for (auto& region : regions) {
@@ -24,9 +24,9 @@ void PositionAnalyzer::ReadDisplay()
 }
 
 bool PositionAnalyzer::ToggleAt(int row, int col, int boardSize, const std::int32_t* stonesGrid,
-                                std::int32_t* displayGrid, std::int32_t* markupGrid)
-{
-    if (!valid || boardSize != size || stonesGrid != stones || displayGrid != display || markupGrid != markup)
+                                std::int32_t* displayGrid, std::int32_t* markupGrid) {
+    if (!valid || boardSize != size || stonesGrid != stones || displayGrid != display ||
+        markupGrid != markup)
         return false;
     if (row < 0 || col < 0 || row >= size || col >= size) return false;
     // A verdict about another position must not be painted over this one.
@@ -54,8 +54,7 @@ bool PositionAnalyzer::ToggleAt(int row, int col, int boardSize, const std::int3
     return true;
 }
 
-void PositionAnalyzer::ToggleGroup(std::int32_t start)
-{
+void PositionAnalyzer::ToggleGroup(std::int32_t start) {
     // One click flips a chain of groups through the regions they share. The
     // walk is the natural recursion kept on an explicit stack; each frame
     // resumes where its last toggle left it.
@@ -109,9 +108,9 @@ void PositionAnalyzer::ToggleGroup(std::int32_t start)
             if (becameAlive) {
                 region.owner = colour;
                 const auto& enemies = region.GroupsOf(other);
-                const bool enemyAlive = std::any_of(enemies.begin(), enemies.end(), [this](std::int32_t g) {
-                    return G(g).status == LifeStatus::Alive;
-                });
+                const bool enemyAlive = std::any_of(
+                    enemies.begin(), enemies.end(),
+                    [this](std::int32_t g) { return G(g).status == LifeStatus::Alive; });
                 if (enemyAlive) {
                     region.owner = 0;
                     frame.step = Step::ReviveEnemies;
@@ -129,12 +128,28 @@ void PositionAnalyzer::ToggleGroup(std::int32_t start)
         const std::vector<std::int32_t>* list = nullptr;
         Step after = Step::NextRegion;
         switch (frame.step) {
-        case Step::ReviveEnemies: list = &region.GroupsOf(other); after = Step::ReviveFriends; break;
-        case Step::ReviveFriends: list = &region.GroupsOf(colour); after = Step::NextRegion; break;
-        case Step::KillFriends: list = &region.GroupsOf(colour); after = Step::ReviveAroundDead; break;
-        case Step::ReviveAroundDead: list = &region.GroupsOf(other); after = Step::ReviveNeighbours; break;
-        case Step::ReviveNeighbours: list = &group.neighbours; after = Step::NextRegion; break;
-        case Step::NextRegion: break;
+            case Step::ReviveEnemies:
+                list = &region.GroupsOf(other);
+                after = Step::ReviveFriends;
+                break;
+            case Step::ReviveFriends:
+                list = &region.GroupsOf(colour);
+                after = Step::NextRegion;
+                break;
+            case Step::KillFriends:
+                list = &region.GroupsOf(colour);
+                after = Step::ReviveAroundDead;
+                break;
+            case Step::ReviveAroundDead:
+                list = &region.GroupsOf(other);
+                after = Step::ReviveNeighbours;
+                break;
+            case Step::ReviveNeighbours:
+                list = &group.neighbours;
+                after = Step::NextRegion;
+                break;
+            case Step::NextRegion:
+                break;
         }
         if (frame.item >= list->size()) {
             frame.step = after;
@@ -146,12 +161,19 @@ void PositionAnalyzer::ToggleGroup(std::int32_t start)
         const LifeStatus status = G(candidate).status;
         bool toggle = false;
         switch (frame.step) {
-        case Step::ReviveEnemies:
-        case Step::ReviveAroundDead:
-        case Step::ReviveNeighbours: toggle = status == LifeStatus::Dead; break;
-        case Step::ReviveFriends: toggle = status != LifeStatus::Alive; break;
-        case Step::KillFriends: toggle = status != LifeStatus::Dead; break;
-        case Step::NextRegion: break;
+            case Step::ReviveEnemies:
+            case Step::ReviveAroundDead:
+            case Step::ReviveNeighbours:
+                toggle = status == LifeStatus::Dead;
+                break;
+            case Step::ReviveFriends:
+                toggle = status != LifeStatus::Alive;
+                break;
+            case Step::KillFriends:
+                toggle = status != LifeStatus::Dead;
+                break;
+            case Step::NextRegion:
+                break;
         }
         // frame is not used after enter: the stack may move.
         if (toggle) enter(candidate);

@@ -5,14 +5,12 @@
 
 namespace kalvano {
 
-void PositionAnalyzer::AddEye(Group& group)
-{
+void PositionAnalyzer::AddEye(Group& group) {
     ++group.eyes;
     if (group.eyes == 0) ++group.eyes;
 }
 
-bool PositionAnalyzer::SavesGroup(const Region& region, const Group& group) const
-{
+bool PositionAnalyzer::SavesGroup(const Region& region, const Group& group) const {
     for (std::int32_t k : region.GroupsOf(OtherColour(group.colour)))
         if (G(k).liberties.size() == 1) return true;
     for (std::int32_t k : region.GroupsOf(group.colour))
@@ -20,8 +18,8 @@ bool PositionAnalyzer::SavesGroup(const Region& region, const Group& group) cons
     return false;
 }
 
-bool PositionAnalyzer::IsEscape(int row, int col, std::int32_t otherLiberty, std::int32_t group) const
-{
+bool PositionAnalyzer::IsEscape(int row, int col, std::int32_t otherLiberty,
+                                std::int32_t group) const {
     if (row < 0 || col < 0 || row >= size || col >= size) return false;
     const int p = col + row * size;
     const std::int32_t value = stones[p];
@@ -33,9 +31,9 @@ bool PositionAnalyzer::IsEscape(int row, int col, std::int32_t otherLiberty, std
     return holder.liberties.size() == 1;
 }
 
-bool PositionAnalyzer::IsFalseEyeShape(const Region& region, std::int32_t colour) const
-{
-    if (region.points.size() != 1 || region.whiteGroups.size() + region.blackGroups.size() < 2) return false;
+bool PositionAnalyzer::IsFalseEyeShape(const Region& region, std::int32_t colour) const {
+    if (region.points.size() != 1 || region.whiteGroups.size() + region.blackGroups.size() < 2)
+        return false;
     const int p = region.points.front();
     const int row = p / size;
     const int col = p % size;
@@ -52,15 +50,16 @@ bool PositionAnalyzer::IsFalseEyeShape(const Region& region, std::int32_t colour
             continue;
         }
         const int q = c + r * size;
-        if (stones[q] == other) ++enemies;
-        else if (stones[q] == 0 && (selfAtari[static_cast<std::size_t>(q)] & other) == 0 && region.forbidden != other)
+        if (stones[q] == other)
+            ++enemies;
+        else if (stones[q] == 0 && (selfAtari[static_cast<std::size_t>(q)] & other) == 0 &&
+                 region.forbidden != other)
             ++open;
     }
     return enemies == 2 || (enemies == 1 && edge) || open == 4 || (open == 2 && edge);
 }
 
-bool PositionAnalyzer::IsTwoEyeSpace(const Region& region) const
-{
+bool PositionAnalyzer::IsTwoEyeSpace(const Region& region) const {
     const std::size_t count = region.points.size();
     if (count <= 2) return false;
     if (count != 4) return true;
@@ -71,8 +70,7 @@ bool PositionAnalyzer::IsTwoEyeSpace(const Region& region) const
     return !square;
 }
 
-RegionKind PositionAnalyzer::ShapeKind(const Region& area) const
-{
+RegionKind PositionAnalyzer::ShapeKind(const Region& area) const {
     if (area.points.empty()) return RegionKind::TwoEyes;
     int top = size;
     int bottom = -1;
@@ -95,15 +93,17 @@ RegionKind PositionAnalyzer::ShapeKind(const Region& area) const
     return RegionKind::TwoEyes;
 }
 
-void PositionAnalyzer::MarkEyePoints()
-{
+void PositionAnalyzer::MarkEyePoints() {
     for (auto& owned : regions) {
         Region& region = *owned;
         if (region.points.size() != 1) continue;
         std::int32_t colour = 0;
-        if (region.whiteGroups.empty()) colour = kBlackCode;
-        else if (region.blackGroups.empty()) colour = kWhiteCode;
-        else continue;
+        if (region.whiteGroups.empty())
+            colour = kBlackCode;
+        else if (region.blackGroups.empty())
+            colour = kWhiteCode;
+        else
+            continue;
         bool inAtari = false;
         for (std::int32_t g : region.GroupsOf(colour))
             if (G(g).liberties.size() == 1) inAtari = true;
@@ -114,12 +114,12 @@ void PositionAnalyzer::MarkEyePoints()
         Group& group = *owned;
         if (group.liberties.size() != 1 || group.regions.empty()) continue;
         Region& region = R(group.regions.front());
-        if (region.points.size() == 1 && !SavesGroup(region, group)) region.forbidden = group.colour;
+        if (region.points.size() == 1 && !SavesGroup(region, group))
+            region.forbidden = group.colour;
     }
 }
 
-void PositionAnalyzer::MarkSelfAtari()
-{
+void PositionAnalyzer::MarkSelfAtari() {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const Group& group = *groups[i];
         const std::int32_t number = static_cast<std::int32_t>(i + 1);
@@ -162,8 +162,7 @@ void PositionAnalyzer::MarkSelfAtari()
     }
 }
 
-void PositionAnalyzer::CountAreaEyes(std::int32_t colour)
-{
+void PositionAnalyzer::CountAreaEyes(std::int32_t colour) {
     for (auto& owned : AreasOf(colour)) {
         Region& area = *owned;
         int counted = 0;
@@ -184,7 +183,8 @@ void PositionAnalyzer::CountAreaEyes(std::int32_t colour)
         if (first != nullptr) first->ownerGroup = last;
         if (area.kind == RegionKind::Connection) continue;
         area.kind = RegionKind::Eye;
-        if (!area.enclosed.empty() || first == nullptr || first->kind == RegionKind::NotEye) continue;
+        if (!area.enclosed.empty() || first == nullptr || first->kind == RegionKind::NotEye)
+            continue;
         Group& group = G(last);
         first->eyeFlag = true;
         first->kind = RegionKind::Eye;
@@ -201,8 +201,7 @@ void PositionAnalyzer::CountAreaEyes(std::int32_t colour)
     }
 }
 
-void PositionAnalyzer::ResolveFalseEyes()
-{
+void PositionAnalyzer::ResolveFalseEyes() {
     for (auto& owned : regions) {
         Region& region = *owned;
         if (region.kind != RegionKind::FalseEyeShape) continue;
@@ -235,8 +234,7 @@ void PositionAnalyzer::ResolveFalseEyes()
     }
 }
 
-void PositionAnalyzer::ClassifyEnclosedAreas(std::int32_t colour)
-{
+void PositionAnalyzer::ClassifyEnclosedAreas(std::int32_t colour) {
     for (auto& owned : AreasOf(colour)) {
         Region& area = *owned;
         if (!area.eyeFlag || area.enclosed.size() != 1 || area.ownerGroup == 0) continue;
@@ -251,8 +249,7 @@ void PositionAnalyzer::ClassifyEnclosedAreas(std::int32_t colour)
     }
 }
 
-void PositionAnalyzer::SetGroupStatus(std::int32_t group, LifeStatus status)
-{
+void PositionAnalyzer::SetGroupStatus(std::int32_t group, LifeStatus status) {
     // Each call may hand the verdict on to the one group an eye area
     // encloses; the chain runs on an explicit stack so that its length is
     // bounded by memory, not by the call stack.
@@ -285,14 +282,14 @@ void PositionAnalyzer::SetGroupStatus(std::int32_t group, LifeStatus status)
         const Region* area = current.colour == kWhiteCode ? region.whiteArea : region.blackArea;
         if (area == nullptr || area->enclosed.size() != 1) continue;
         const std::int32_t inside = area->enclosed.front();
-        const LifeStatus opposite = verdict == LifeStatus::Alive ? LifeStatus::Dead : LifeStatus::Alive;
+        const LifeStatus opposite =
+            verdict == LifeStatus::Alive ? LifeStatus::Dead : LifeStatus::Alive;
         G(inside).status = opposite;
         stack.push_back({inside, opposite, 0});
     }
 }
 
-int PositionAnalyzer::Evidence(const Region& region) const
-{
+int PositionAnalyzer::Evidence(const Region& region) const {
     int evidence = 0;
     for (std::int32_t g : region.whiteGroups) {
         const LifeStatus status = G(g).status;
@@ -309,8 +306,7 @@ int PositionAnalyzer::Evidence(const Region& region) const
     return evidence;
 }
 
-void PositionAnalyzer::ResolveSharedRegions()
-{
+void PositionAnalyzer::ResolveSharedRegions() {
     for (std::size_t i = regions.size(); i-- > 0;) {
         Region& region = *regions[i];
         if (region.eyeFlag || region.kind != RegionKind::Open || region.owner != 0) continue;
@@ -323,7 +319,8 @@ void PositionAnalyzer::ResolveSharedRegions()
         } else if (evidence == 2) {
             owner = kBlackCode;
         } else {
-            auto strongest = [this](const std::vector<std::int32_t>& list, std::int32_t& eyes, std::size_t& libs) {
+            auto strongest = [this](const std::vector<std::int32_t>& list, std::int32_t& eyes,
+                                    std::size_t& libs) {
                 eyes = -1;
                 libs = 0;
                 for (std::int32_t g : list) {
@@ -340,8 +337,9 @@ void PositionAnalyzer::ResolveSharedRegions()
             std::size_t blackLibs;
             strongest(region.whiteGroups, whiteEyes, whiteLibs);
             strongest(region.blackGroups, blackEyes, blackLibs);
-            owner = whiteLibs > blackLibs || (whiteLibs == blackLibs && whiteEyes > blackEyes) ? kWhiteCode
-                                                                                                 : kBlackCode;
+            owner = whiteLibs > blackLibs || (whiteLibs == blackLibs && whiteEyes > blackEyes)
+                        ? kWhiteCode
+                        : kBlackCode;
         }
         region.owner = owner;
         const std::vector<std::int32_t> whites = region.whiteGroups;
@@ -353,11 +351,12 @@ void PositionAnalyzer::ResolveSharedRegions()
     }
 }
 
-void PositionAnalyzer::ResolveContacts()
-{
+void PositionAnalyzer::ResolveContacts() {
     for (auto& owned : regions) {
         Region& region = *owned;
-        if (!(region.kind == RegionKind::Open || region.kind == RegionKind::Eye) || region.owner != 0) continue;
+        if (!(region.kind == RegionKind::Open || region.kind == RegionKind::Eye) ||
+            region.owner != 0)
+            continue;
         if (region.whiteGroups.size() != 1 || region.blackGroups.size() != 1) continue;
         const std::int32_t w = region.whiteGroups.front();
         const std::int32_t b = region.blackGroups.front();
@@ -408,8 +407,7 @@ void PositionAnalyzer::ResolveContacts()
     }
 }
 
-void PositionAnalyzer::FinishRegions()
-{
+void PositionAnalyzer::FinishRegions() {
     for (std::size_t i = 0; i < regions.size(); ++i) {
         Region& region = *regions[i];
         if (region.owner != 0) continue;
@@ -421,8 +419,8 @@ void PositionAnalyzer::FinishRegions()
             } else if (evidence == 2) {
                 region.owner = kBlackCode;
             } else if (region.whiteGroups.size() + region.blackGroups.size() == 1) {
-                const std::int32_t only =
-                    region.whiteGroups.empty() ? region.blackGroups.front() : region.whiteGroups.front();
+                const std::int32_t only = region.whiteGroups.empty() ? region.blackGroups.front()
+                                                                     : region.whiteGroups.front();
                 Group& group = G(only);
                 if (group.status != LifeStatus::Undecided) continue;
                 for (std::int32_t n : group.neighbours) {

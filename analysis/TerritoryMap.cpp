@@ -11,8 +11,7 @@ namespace {
 constexpr int kRowStep[4] = {-1, -1, 1, 1};
 constexpr int kColStep[4] = {-1, 1, 1, -1};
 
-constexpr std::uint8_t Flag(std::int32_t colour, int direction)
-{
+constexpr std::uint8_t Flag(std::int32_t colour, int direction) {
     return static_cast<std::uint8_t>(1u << (colour == kWhiteCode ? direction : 4 + direction));
 }
 
@@ -23,14 +22,12 @@ enum Edge { kTop, kBottom, kLeft, kRight };
 TerritoryMap::TerritoryMap() = default;
 TerritoryMap::~TerritoryMap() = default;
 
-std::int32_t TerritoryMap::StoneAt(int row, int col) const
-{
+std::int32_t TerritoryMap::StoneAt(int row, int col) const {
     if (row < 0 || col < 0 || row >= size || col >= size) return 0;
     return stones[col + row * size];
 }
 
-int TerritoryMap::Balance(InfluenceCell cell)
-{
+int TerritoryMap::Balance(InfluenceCell cell) {
     static const auto table = [] {
         std::array<std::int8_t, 256> balances{};
         for (int value = 0; value < 256; ++value) {
@@ -38,8 +35,10 @@ int TerritoryMap::Balance(InfluenceCell cell)
             for (int d = 0; d < 4; ++d) {
                 const bool white = (value & (1 << d)) != 0;
                 const bool black = (value & (1 << (4 + d))) != 0;
-                if (black && !white) ++balance;
-                else if (white && !black) --balance;
+                if (black && !white)
+                    ++balance;
+                else if (white && !black)
+                    --balance;
             }
             balances[static_cast<std::size_t>(value)] = static_cast<std::int8_t>(balance);
         }
@@ -48,8 +47,7 @@ int TerritoryMap::Balance(InfluenceCell cell)
     return table[cell];
 }
 
-void TerritoryMap::Label()
-{
+void TerritoryMap::Label() {
     const ComponentCounts counts = LabelComponents(size, stones, idGrid, scratch);
     groups.assign(static_cast<std::size_t>(counts.groups), Group{});
     for (int p = 0; p < size * size; ++p) {
@@ -63,16 +61,15 @@ void TerritoryMap::Label()
         for (std::int32_t p : group.points) {
             const int row = p / size;
             const int col = p % size;
-            const int next[4] = {row > 0 ? p - size : -1, row + 1 < size ? p + size : -1, col > 0 ? p - 1 : -1,
-                                 col + 1 < size ? p + 1 : -1};
+            const int next[4] = {row > 0 ? p - size : -1, row + 1 < size ? p + size : -1,
+                                 col > 0 ? p - 1 : -1, col + 1 < size ? p + 1 : -1};
             for (int q : next)
                 if (q >= 0 && stones[q] == 0) AddIfAbsent(group.liberties, q);
         }
     }
 }
 
-int TerritoryMap::GroupStrength(const Group& group) const
-{
+int TerritoryMap::GroupStrength(const Group& group) const {
     int strength = static_cast<int>(group.liberties.size());
     if (strength >= 4) return strength;
     const int last = size - 1;
@@ -83,24 +80,26 @@ int TerritoryMap::GroupStrength(const Group& group) const
         if (row == 0 || col == 0 || row == last || col == last) firstLine = true;
     }
     if (!firstLine) return strength;
-    auto onBand = [this](int line) { return line == 1 || line == 2 || line == size - 2 || line == size - 3; };
+    auto onBand = [this](int line) {
+        return line == 1 || line == 2 || line == size - 2 || line == size - 3;
+    };
     for (std::int32_t p : group.liberties)
         if (onBand(p / size) || onBand(p % size)) ++strength;
     return strength;
 }
 
-int TerritoryMap::GroupStrengthAt(int point) const
-{
+int TerritoryMap::GroupStrengthAt(int point) const {
     if (point < 0 || point >= static_cast<int>(idGrid.size())) return 0;
     const std::int32_t id = idGrid[static_cast<std::size_t>(point)];
     return id > 0 ? strengths[static_cast<std::size_t>(id - 1)] : 0;
 }
 
-void TerritoryMap::ShootRay(int row, int col, int direction, std::int32_t colour, int betweenRow, int betweenCol)
-{
+void TerritoryMap::ShootRay(int row, int col, int direction, std::int32_t colour, int betweenRow,
+                            int betweenCol) {
     if (row < 0 || col < 0 || row >= size || col >= size) return;
     const std::int32_t other = OtherColour(colour);
-    std::int32_t current = StoneAt(row, col) == other || StoneAt(betweenRow, betweenCol) == other ? other : colour;
+    std::int32_t current =
+        StoneAt(row, col) == other || StoneAt(betweenRow, betweenCol) == other ? other : colour;
     const int dr = kRowStep[direction];
     const int dc = kColStep[direction];
     while (row >= 0 && col >= 0 && row < size && col < size) {
@@ -121,8 +120,7 @@ void TerritoryMap::ShootRay(int row, int col, int direction, std::int32_t colour
     }
 }
 
-void TerritoryMap::ShootRays(const Group& group, int strength)
-{
+void TerritoryMap::ShootRays(const Group& group, int strength) {
     // Start points beside the stone: offset, then the two directions that
     // point away from the stone.
     struct Start {
@@ -150,8 +148,7 @@ void TerritoryMap::ShootRays(const Group& group, int strength)
     }
 }
 
-void TerritoryMap::MarkZone(const Group& group)
-{
+void TerritoryMap::MarkZone(const Group& group) {
     const std::int32_t bit = group.colour == kWhiteCode ? 1 : 2;
     for (std::int32_t p : group.points) {
         const int row = p / size;
@@ -178,8 +175,7 @@ void TerritoryMap::MarkZone(const Group& group)
     }
 }
 
-void TerritoryMap::ResolveZones()
-{
+void TerritoryMap::ResolveZones() {
     for (std::size_t p = 0; p < zone.size(); ++p) {
         const std::int32_t z = zone[p];
         if (z == 0) continue;
@@ -200,8 +196,8 @@ void TerritoryMap::ResolveZones()
     }
 }
 
-void TerritoryMap::ReflectedWalk(int row, int col, int walk, int incoming, std::int32_t colour, int edge, int limit)
-{
+void TerritoryMap::ReflectedWalk(int row, int col, int walk, int incoming, std::int32_t colour,
+                                 int edge, int limit) {
     std::int32_t current = colour;
     bool hasPrevious = false;
     int previousRow = 0;
@@ -211,13 +207,14 @@ void TerritoryMap::ReflectedWalk(int row, int col, int walk, int incoming, std::
     for (;;) {
         const bool vertical = edge == kTop || edge == kBottom;
         if (vertical ? (col < 0 || col >= size) : (row < 0 || row >= size)) return;
-        if ((edge == kTop && row > limit) || (edge == kBottom && row < limit) || (edge == kLeft && col > limit) ||
-            (edge == kRight && col < limit))
+        if ((edge == kTop && row > limit) || (edge == kBottom && row < limit) ||
+            (edge == kLeft && col > limit) || (edge == kRight && col < limit))
             return;
         if (row >= 0 && col >= 0 && row < size && col < size) {
             const std::int32_t opposing = OtherColour(current);
             if (StoneAt(row, col) == opposing ||
-                (hasPrevious && (StoneAt(previousRow, col) == opposing || StoneAt(row, previousCol) == opposing)))
+                (hasPrevious &&
+                 (StoneAt(previousRow, col) == opposing || StoneAt(row, previousCol) == opposing)))
                 current = opposing;
             InfluenceCell& cell = cells[static_cast<std::size_t>(col + row * size)];
             if (cell & Flag(current, incoming)) cell |= Flag(current, walk);
@@ -230,11 +227,14 @@ void TerritoryMap::ReflectedWalk(int row, int col, int walk, int incoming, std::
     }
 }
 
-void TerritoryMap::ReflectAtEdges(const Group& group, int strength)
-{
+void TerritoryMap::ReflectAtEdges(const Group& group, int strength) {
     const int last = size - 1;
-    auto favours = [&group](int balance) { return group.colour == kBlackCode ? balance > 0 : balance < 0; };
-    auto balanceAt = [this](int row, int col) { return Balance(cells[static_cast<std::size_t>(col + row * size)]); };
+    auto favours = [&group](int balance) {
+        return group.colour == kBlackCode ? balance > 0 : balance < 0;
+    };
+    auto balanceAt = [this](int row, int col) {
+        return Balance(cells[static_cast<std::size_t>(col + row * size)]);
+    };
     auto onNearBand = [](int line) { return line == 1 || line == 2; };
     auto onFarBand = [this](int line) { return line == size - 2 || line == size - 3; };
 
@@ -272,8 +272,10 @@ void TerritoryMap::ReflectAtEdges(const Group& group, int strength)
                 ReflectedWalk(m, c, w.walk, w.incoming, colour, kTop, r - 1);
                 ReflectedWalk(m, c + w.side, w.walk, w.incoming, colour, kTop, r - 1);
                 ReflectedWalk(m + 1, c, w.walk, w.incoming, colour, kTop, r - 1);
-                if (strength >= 4) ReflectedWalk(m, c + 2 * w.side, w.walk, w.incoming, colour, kTop, r - 1);
-                if (strength >= 4 && r == 2) ReflectedWalk(0, c, w.walk, w.incoming, colour, kTop, 1);
+                if (strength >= 4)
+                    ReflectedWalk(m, c + 2 * w.side, w.walk, w.incoming, colour, kTop, r - 1);
+                if (strength >= 4 && r == 2)
+                    ReflectedWalk(0, c, w.walk, w.incoming, colour, kTop, 1);
             }
         }
         if (reflects[kBottom] && onFarBand(r)) {
@@ -282,7 +284,8 @@ void TerritoryMap::ReflectAtEdges(const Group& group, int strength)
                 ReflectedWalk(m, c, w.walk, w.incoming, colour, kBottom, r + 1);
                 ReflectedWalk(m, c + w.side, w.walk, w.incoming, colour, kBottom, r + 1);
                 ReflectedWalk(m - 1, c, w.walk, w.incoming, colour, kBottom, r + 1);
-                if (strength >= 4) ReflectedWalk(m, c + 2 * w.side, w.walk, w.incoming, colour, kBottom, r + 1);
+                if (strength >= 4)
+                    ReflectedWalk(m, c + 2 * w.side, w.walk, w.incoming, colour, kBottom, r + 1);
                 if (strength >= 4 && r == size - 3)
                     ReflectedWalk(last, c, w.walk, w.incoming, colour, kBottom, r + 1);
             }
@@ -293,8 +296,10 @@ void TerritoryMap::ReflectAtEdges(const Group& group, int strength)
                 ReflectedWalk(r, m, w.walk, w.incoming, colour, kLeft, c - 1);
                 ReflectedWalk(r + w.side, m, w.walk, w.incoming, colour, kLeft, c - 1);
                 ReflectedWalk(r, m + 1, w.walk, w.incoming, colour, kLeft, c - 1);
-                if (strength >= 4) ReflectedWalk(r + 2 * w.side, m, w.walk, w.incoming, colour, kLeft, c - 1);
-                if (strength >= 4 && c == 2) ReflectedWalk(r, 0, w.walk, w.incoming, colour, kLeft, 1);
+                if (strength >= 4)
+                    ReflectedWalk(r + 2 * w.side, m, w.walk, w.incoming, colour, kLeft, c - 1);
+                if (strength >= 4 && c == 2)
+                    ReflectedWalk(r, 0, w.walk, w.incoming, colour, kLeft, 1);
             }
         }
         if (reflects[kRight] && onFarBand(c)) {
@@ -303,7 +308,8 @@ void TerritoryMap::ReflectAtEdges(const Group& group, int strength)
                 ReflectedWalk(r, m, w.walk, w.incoming, colour, kRight, c + 1);
                 ReflectedWalk(r + w.side, m, w.walk, w.incoming, colour, kRight, c + 1);
                 ReflectedWalk(r, m - 1, w.walk, w.incoming, colour, kRight, c + 1);
-                if (strength >= 4) ReflectedWalk(r + 2 * w.side, m, w.walk, w.incoming, colour, kRight, c + 1);
+                if (strength >= 4)
+                    ReflectedWalk(r + 2 * w.side, m, w.walk, w.incoming, colour, kRight, c + 1);
                 if (strength >= 4 && c == size - 3)
                     ReflectedWalk(r, last, w.walk, w.incoming, colour, kRight, c + 1);
             }
@@ -312,8 +318,7 @@ void TerritoryMap::ReflectAtEdges(const Group& group, int strength)
 }
 
 void TerritoryMap::Run(int boardSize, const std::int32_t* stonesGrid, std::int32_t* displayGrid,
-                       std::int32_t* markupGrid)
-{
+                       std::int32_t* markupGrid) {
     if (boardSize <= 0) return;
     size = boardSize;
     stones = stonesGrid;
@@ -342,8 +347,10 @@ void TerritoryMap::Run(int boardSize, const std::int32_t* stonesGrid, std::int32
         display[p] = stones[p];
         if (stones[p] != 0) continue;
         const int balance = Balance(cells[p]);
-        if (balance < 0) display[p] = 8 - balance;
-        else if (balance > 0) display[p] = 12 + balance;
+        if (balance < 0)
+            display[p] = 8 - balance;
+        else if (balance > 0)
+            display[p] = 12 + balance;
     }
 }
 

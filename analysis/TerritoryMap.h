@@ -11,7 +11,7 @@ namespace kalvano {
 // edges. Writes stones plus shading codes (9-12 white influence, weakest to
 // strongest; 13-16 black) into display; markup is never touched.
 class TerritoryMap {
-public:
+  public:
     TerritoryMap();
     ~TerritoryMap();
 
@@ -22,7 +22,7 @@ public:
     // second and third lines. 0 for an empty point. Valid after Run.
     int GroupStrengthAt(int point) const;
 
-private:
+  private:
     struct Group {
         std::vector<std::int32_t> points;  // raster order
         std::int32_t colour = 1;
@@ -34,11 +34,13 @@ private:
     void Label();
     int GroupStrength(const Group& group) const;
     void ShootRays(const Group& group, int strength);
-    void ShootRay(int row, int col, int direction, std::int32_t colour, int betweenRow, int betweenCol);
+    void ShootRay(int row, int col, int direction, std::int32_t colour, int betweenRow,
+                  int betweenCol);
     void MarkZone(const Group& group);
     void ResolveZones();
     void ReflectAtEdges(const Group& group, int strength);
-    void ReflectedWalk(int row, int col, int walk, int incoming, std::int32_t colour, int edge, int limit);
+    void ReflectedWalk(int row, int col, int walk, int incoming, std::int32_t colour, int edge,
+                       int limit);
     std::int32_t StoneAt(int row, int col) const;
     static int Balance(InfluenceCell cell);
 

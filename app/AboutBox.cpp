@@ -24,7 +24,8 @@ constexpr char kMail[] = "mailto:team@kalvano.example.org";
 QPixmap PictureOf(int id, int width, int height) {
     std::vector<QImage> picture = LoadToolbarPictures(id, 1, 0);
     if (picture.empty()) return {};
-    return QPixmap::fromImage(picture[0].scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return QPixmap::fromImage(
+        picture[0].scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace
@@ -47,12 +48,15 @@ void ShowAboutBox(QWidget* owner, const Engine& engine) {
     dialogFont.setPointSize(8);
     dialog.setFont(dialogFont);
     const QFontMetrics metrics(dialogFont);
-    const double unitX =
-        (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26.0 + 1) / 2 / 4;
+    const double unitX = (metrics.horizontalAdvance(QStringLiteral(
+                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                              26.0 +
+                          1) /
+                         2 / 4;
     const double unitY = metrics.height() / 8.0;
     auto du = [unitX, unitY](int x, int y, int w, int h) {
-        return QRect(static_cast<int>(x * unitX + 0.5), static_cast<int>(y * unitY + 0.5), static_cast<int>(w * unitX + 0.5),
-                     static_cast<int>(h * unitY + 0.5));
+        return QRect(static_cast<int>(x * unitX + 0.5), static_cast<int>(y * unitY + 0.5),
+                     static_cast<int>(w * unitX + 0.5), static_cast<int>(h * unitY + 0.5));
     };
     dialog.setFixedSize(du(0, 0, 160, 198).size());
 
@@ -62,11 +66,13 @@ void ShowAboutBox(QWidget* owner, const Engine& engine) {
     auto* name = new QLabel(&dialog);
     name->setGeometry(du(37, 7, 96, 10));
     name->setPixmap(PictureOf(kPictureProgramName, 144, 17));
-    auto* version = new QLabel(platform::ToQString(std::u16string(LoadString(299)) + kVersion), &dialog);
+    auto* version =
+        new QLabel(platform::ToQString(std::u16string(LoadString(299)) + kVersion), &dialog);
     version->setObjectName(QStringLiteral("1045"));
     version->setGeometry(du(37, 20, 63, 8));
     auto link = [&dialog](const char* url, const QString& text, QRect where, const char* id) {
-        auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(url), text), &dialog);
+        auto* label = new QLabel(
+            QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(url), text), &dialog);
         label->setObjectName(QString::fromLatin1(id));
         label->setTextFormat(Qt::RichText);
         label->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -84,7 +90,7 @@ void ShowAboutBox(QWidget* owner, const Engine& engine) {
     team->setFont(teamFont);
     team->setGeometry(du(37, 67, 107, 10));
     const char16_t* credits[] = {u"Правила и дерево игры", u"Файлы SGF", u"Анализ позиции",
-                                 u"Связь с GNU Go",       u"Окно и рисунки"};
+                                 u"Связь с GNU Go", u"Окно и рисунки"};
     int y = 77;
     for (const char16_t* line : credits) {
         auto* label = new QLabel(platform::ToQString(line), &dialog);

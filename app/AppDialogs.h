@@ -11,7 +11,7 @@ class QWidget;
 namespace kalvano {
 
 class AppDialogs final : public ViewDialogs {
-public:
+  public:
     AppDialogs(platform::Platform& platform, QWidget* owner) : platform_(platform), owner_(owner) {}
 
     bool NewGame(const GameDocument& document, NewGameValues& values) override;
@@ -22,7 +22,7 @@ public:
     bool ChooseGame(GameDocument& document) override;
     bool Options(OptionsValues& values) override;
 
-private:
+  private:
     platform::Platform& platform_;
     QWidget* owner_;
 };

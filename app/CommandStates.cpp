@@ -6,8 +6,9 @@
 namespace kalvano {
 namespace {
 
-constexpr int kTools[] = {CmdToolWhiteStone, CmdToolBlackStone, CmdToolCross,  CmdToolSquare, CmdToolTriangle,
-                          CmdToolCircle,     CmdToolLetter,     CmdToolCapital, CmdToolNumber};
+constexpr int kTools[] = {CmdToolWhiteStone, CmdToolBlackStone, CmdToolCross,
+                          CmdToolSquare,     CmdToolTriangle,   CmdToolCircle,
+                          CmdToolLetter,     CmdToolCapital,    CmdToolNumber};
 
 }  // namespace
 
@@ -15,8 +16,8 @@ CommandStates::CommandStates() {
     // Every command of the menu and the toolbars has an entry, except the
     // SGF text, About and Exit, which are always available.
     for (const MenuItem& item : MainMenu())
-        if (item.kind == MenuItem::Kind::Command && item.command != CmdSgfText && item.command != CmdAbout &&
-            item.command != CmdExit)
+        if (item.kind == MenuItem::Kind::Command && item.command != CmdSgfText &&
+            item.command != CmdAbout && item.command != CmdExit)
             states_[item.command] = {};
     for (int toolbar : {kToolbarNavigation, kToolbarMarkup})
         for (const ToolbarButton& button : ToolbarLayout(toolbar))
@@ -42,7 +43,8 @@ bool CommandStates::Update(const CommandContext& c) {
     set(CmdGoStart, !c.atStart && idle);
     set(CmdBack, !c.atStart && idle);
     set(CmdBack10, c.moveNumber >= 10 && idle);
-    for (int command : {CmdForward, CmdForward10, CmdGoEnd}) set(command, !c.atEnd && idle && !c.problemMode);
+    for (int command : {CmdForward, CmdForward10, CmdGoEnd})
+        set(command, !c.atEnd && idle && !c.problemMode);
     set(CmdVariationStart, !c.onMainLine && idle && !c.problemMode);
     set(CmdVariation, c.hasVariation && idle && !c.problemMode);
     set(CmdMainLine, idle, c.onMainLine);
@@ -55,7 +57,8 @@ bool CommandStates::Update(const CommandContext& c) {
     const bool editable = !c.counted && idle && !c.scoreShown && !c.problemMode;
     set(CmdPositionEditor, editable, c.positionMode);
     for (int i = 0; i < 9; ++i) set(kTools[i], editable, c.editTool == i + 1);
-    for (int command : {CmdNewGame, CmdOpen, CmdSave, CmdGameInfo, CmdSelectGame}) set(command, idle);
+    for (int command : {CmdNewGame, CmdOpen, CmdSave, CmdGameInfo, CmdSelectGame})
+        set(command, idle);
     set(CmdOpenProblem, false);
     set(CmdWhiteToMove, true, c.sideToMove == 1);
     set(CmdBlackToMove, true, c.sideToMove == 2);

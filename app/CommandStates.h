@@ -37,7 +37,7 @@ struct CommandState {
 };
 
 class CommandStates {
-public:
+  public:
     CommandStates();
 
     // Recomputes every entry; true when any state changed.
@@ -49,7 +49,7 @@ public:
     // Commands whose state changed in the last Update (for the toolbars).
     const std::vector<int>& Changed() const { return changed_; }
 
-private:
+  private:
     std::map<int, CommandState> states_;
     std::vector<int> changed_;
 };

@@ -16,8 +16,8 @@
 #include "app/ToolbarPictures.h"
 #include "engine/EngineClient.h"
 #include "engine/GtpText.h"
-#include "platform/QtText.h"
 #include "image/SkinImages.h"
+#include "platform/QtText.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
 #include "resources/ui/MainMenu.h"
@@ -55,7 +55,8 @@ MainFrame::MainFrame(platform::Platform& platform, int zoom, platform::QtPlatfor
     if (!icon.empty()) {
         QIcon windowIcon;
         for (int side : {16, 32, 48, 256})
-            windowIcon.addPixmap(QPixmap::fromImage(icon[0].scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            windowIcon.addPixmap(QPixmap::fromImage(
+                icon[0].scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         setWindowIcon(windowIcon);
     }
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -78,8 +79,12 @@ bool MainFrame::Create() {
     auto engine = std::make_unique<EngineClient>(options);
     // The reader thread only posts; the replies are handled here, on the UI
     // thread, and never waited for.
-    engine->SetNotify([this](int code, const std::u16string& text) { View().OnEngineNotify(code, text); },
-                      [this] { QMetaObject::invokeMethod(this, [this] { DeliverEngineNotifications(); }, Qt::QueuedConnection); });
+    engine->SetNotify(
+        [this](int code, const std::u16string& text) { View().OnEngineNotify(code, text); },
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { DeliverEngineNotifications(); }, Qt::QueuedConnection);
+        });
     board_->View().document.SetEngine(std::move(engine));
     dialogs_ = std::make_unique<AppDialogs>(platform_, this);
     board_->View().SetDialogs(dialogs_.get());
@@ -151,49 +156,55 @@ void MainFrame::BuildMenu() {
     std::vector<QMenu*> stack;
     for (const MenuItem& item : MainMenu()) {
         switch (item.kind) {
-        case MenuItem::Kind::Submenu: {
-            QMenu* menu = stack.empty() ? menuBar_->addMenu(platform::ToQString(item.text))
-                                        : stack.back()->addMenu(platform::ToQString(item.text));
-            stack.push_back(menu);
-            break;
-        }
-        case MenuItem::Kind::EndSubmenu: stack.pop_back(); break;
-        case MenuItem::Kind::Separator: stack.back()->addSeparator(); break;
-        case MenuItem::Kind::Command: {
-            QAction* action = stack.back()->addAction(platform::ToQString(item.text));
-            const int command = item.command;
-            if (item.grayed) action->setEnabled(false);
-            action->setCheckable(item.checked);
-            action->setChecked(item.checked);
-            connect(action, &QAction::triggered, this, [this, command] {
-                // A checkable action flips itself; the command table decides.
-                UpdateCommandStates(true);
-                OnCommand(command);
-            });
-            actions_[command].push_back(action);
-            menuActions_[command] = action;
-            // The zoom submenu follows the options.
-            if (command == CmdOptions) {
-                QMenu* zoom = stack.back()->addMenu(QStringLiteral("Масштаб"));
-                auto* group = new QActionGroup(zoom);
-                for (int factor = 1; factor <= 3; ++factor) {
-                    QAction* choice = zoom->addAction(QString::number(factor * 100) + u'%');
-                    choice->setCheckable(true);
-                    choice->setActionGroup(group);
-                    choice->setChecked(factor == zoom_);
-                    connect(choice, &QAction::triggered, this, [this, factor] { OnCommand(CmdZoom100 + factor - 1); });
-                    zoomActions_.push_back(choice);
-                }
-                // Only the scales this screen has room for can be chosen.
-                connect(zoom, &QMenu::aboutToShow, this, [this] {
-                    for (std::size_t i = 0; i < zoomActions_.size(); ++i) {
-                        const int factor = static_cast<int>(i) + 1;
-                        zoomActions_[i]->setEnabled(factor <= zoom_ || ZoomFitsScreen(factor, screen()));
-                    }
-                });
+            case MenuItem::Kind::Submenu: {
+                QMenu* menu = stack.empty() ? menuBar_->addMenu(platform::ToQString(item.text))
+                                            : stack.back()->addMenu(platform::ToQString(item.text));
+                stack.push_back(menu);
+                break;
             }
-            break;
-        }
+            case MenuItem::Kind::EndSubmenu:
+                stack.pop_back();
+                break;
+            case MenuItem::Kind::Separator:
+                stack.back()->addSeparator();
+                break;
+            case MenuItem::Kind::Command: {
+                QAction* action = stack.back()->addAction(platform::ToQString(item.text));
+                const int command = item.command;
+                if (item.grayed) action->setEnabled(false);
+                action->setCheckable(item.checked);
+                action->setChecked(item.checked);
+                connect(action, &QAction::triggered, this, [this, command] {
+                    // A checkable action flips itself; the command table decides.
+                    UpdateCommandStates(true);
+                    OnCommand(command);
+                });
+                actions_[command].push_back(action);
+                menuActions_[command] = action;
+                // The zoom submenu follows the options.
+                if (command == CmdOptions) {
+                    QMenu* zoom = stack.back()->addMenu(QStringLiteral("Масштаб"));
+                    auto* group = new QActionGroup(zoom);
+                    for (int factor = 1; factor <= 3; ++factor) {
+                        QAction* choice = zoom->addAction(QString::number(factor * 100) + u'%');
+                        choice->setCheckable(true);
+                        choice->setActionGroup(group);
+                        choice->setChecked(factor == zoom_);
+                        connect(choice, &QAction::triggered, this,
+                                [this, factor] { OnCommand(CmdZoom100 + factor - 1); });
+                        zoomActions_.push_back(choice);
+                    }
+                    // Only the scales this screen has room for can be chosen.
+                    connect(zoom, &QMenu::aboutToShow, this, [this] {
+                        for (std::size_t i = 0; i < zoomActions_.size(); ++i) {
+                            const int factor = static_cast<int>(i) + 1;
+                            zoomActions_[i]->setEnabled(factor <= zoom_ ||
+                                                        ZoomFitsScreen(factor, screen()));
+                        }
+                    });
+                }
+                break;
+            }
         }
     }
     // The menu shows the states of the moment it opens.
@@ -205,7 +216,8 @@ void MainFrame::FitTopRow() {
     // New icon sizes reach the bars' size hints only when their layouts
     // are worked out again.
     markupBar_->layout()->invalidate();
-    topRow_->setFixedHeight(std::max(menuBar_->sizeHint().height(), markupBar_->sizeHint().height()));
+    topRow_->setFixedHeight(
+        std::max(menuBar_->sizeHint().height(), markupBar_->sizeHint().height()));
 }
 
 QToolBar* MainFrame::BuildToolbar(int toolbarId) {
@@ -249,7 +261,9 @@ QAction* MainFrame::MenuAction(int command) const {
     return it == menuActions_.end() ? nullptr : it->second;
 }
 
-bool MainFrame::MarkupBarShown() const { return markupBar_ && !markupBar_->isHidden(); }
+bool MainFrame::MarkupBarShown() const {
+    return markupBar_ && !markupBar_->isHidden();
+}
 
 CommandContext MainFrame::Context() {
     BoardView& view = View();
@@ -306,7 +320,9 @@ void MainFrame::UpdateCommandStates(bool force) {
 void MainFrame::SwapLetterButton() {
     if (!letterAction_) return;
     const int tool = View().editTool;
-    if ((letterCommand_ == CmdToolLetter && tool == 7) || (letterCommand_ == CmdToolCapital && tool == 8)) return;
+    if ((letterCommand_ == CmdToolLetter && tool == 7) ||
+        (letterCommand_ == CmdToolCapital && tool == 8))
+        return;
     auto& oldList = actions_[letterCommand_];
     std::erase(oldList, letterAction_);
     letterCommand_ = letterCommand_ == CmdToolLetter ? CmdToolCapital : CmdToolLetter;
@@ -322,31 +338,40 @@ void MainFrame::SwapLetterButton() {
 void MainFrame::OnCommand(int command) {
     BoardView& view = View();
     switch (command) {
-    case CmdPlayComputer: view.SetPlayMode(!view.playMode); break;
-    case CmdPositionEditor:
-        view.positionMode = !view.positionMode;
-        view.statusShowsGame = true;
-        markupBar_->setVisible(view.positionMode);
-        board_->RepaintNow();
-        break;
-    case CmdAbout: ShowAboutBox(this, view.document.GetEngine()); break;
-    case CmdExit: platform_.Post(this, {platform::kMsgClose, 0}); break;
-    case CmdZoom100:
-    case CmdZoom200:
-    case CmdZoom300: {
-        // Smaller always; larger only as far as the screen has room.
-        const int wanted = command - CmdZoom100 + 1;
-        SetZoom(wanted <= zoom_ ? wanted : std::max(zoom_, FittingZoom(wanted, screen())));
-        break;
-    }
-    default: view.OnCommand(command); break;
+        case CmdPlayComputer:
+            view.SetPlayMode(!view.playMode);
+            break;
+        case CmdPositionEditor:
+            view.positionMode = !view.positionMode;
+            view.statusShowsGame = true;
+            markupBar_->setVisible(view.positionMode);
+            board_->RepaintNow();
+            break;
+        case CmdAbout:
+            ShowAboutBox(this, view.document.GetEngine());
+            break;
+        case CmdExit:
+            platform_.Post(this, {platform::kMsgClose, 0});
+            break;
+        case CmdZoom100:
+        case CmdZoom200:
+        case CmdZoom300: {
+            // Smaller always; larger only as far as the screen has room.
+            const int wanted = command - CmdZoom100 + 1;
+            SetZoom(wanted <= zoom_ ? wanted : std::max(zoom_, FittingZoom(wanted, screen())));
+            break;
+        }
+        default:
+            view.OnCommand(command);
+            break;
     }
     UpdateCommandStates(false);
 }
 
 void MainFrame::SetZoom(int zoom) {
     zoom_ = std::clamp(zoom, 1, 3);
-    for (std::size_t i = 0; i < zoomActions_.size(); ++i) zoomActions_[i]->setChecked(static_cast<int>(i) + 1 == zoom_);
+    for (std::size_t i = 0; i < zoomActions_.size(); ++i)
+        zoomActions_[i]->setChecked(static_cast<int>(i) + 1 == zoom_);
     board_->SetZoom(zoom_);
     for (QToolBar* bar : {navigationBar_, markupBar_})
         bar->setIconSize(QSize(kToolbarButtonWidth * zoom_, kToolbarButtonHeight * zoom_));
@@ -364,7 +389,8 @@ void MainFrame::SetZoom(int zoom) {
                 if (button.command == 0) continue;
                 if (seen++ == index) picture = button.picture;
             }
-            if (action == letterAction_) picture = letterCommand_ == CmdToolCapital ? kCapitalPicture : kLetterPicture;
+            if (action == letterAction_)
+                picture = letterCommand_ == CmdToolCapital ? kCapitalPicture : kLetterPicture;
             if (picture >= 0 && picture < static_cast<int>(pictures.size()))
                 action->setIcon(QIcon(QPixmap::fromImage(pictures[picture])));
             ++index;
@@ -376,10 +402,17 @@ void MainFrame::SetZoom(int zoom) {
 
 void MainFrame::OnPostedMessage(const platform::PostedMessage& message) {
     switch (message.message) {
-    case platform::kMsgCommand: OnCommand(static_cast<int>(message.value)); break;
-    case platform::kMsgSwapLetterButton: SwapLetterButton(); break;
-    case platform::kMsgClose: close(); break;
-    default: break;
+        case platform::kMsgCommand:
+            OnCommand(static_cast<int>(message.value));
+            break;
+        case platform::kMsgSwapLetterButton:
+            SwapLetterButton();
+            break;
+        case platform::kMsgClose:
+            close();
+            break;
+        default:
+            break;
     }
 }
 
@@ -396,9 +429,9 @@ void MainFrame::ReceiveHandOver(const std::u16string& commandLine) {
     if (commandLine.empty()) return;
     BoardView& view = View();
     if (view.document.collection.IsModified()) {
-        const platform::MessageAnswer answer =
-            platform_.ShowMessage(std::u16string(LoadString(371)), std::u16string(LoadString(372)),
-                                  platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+        const platform::MessageAnswer answer = platform_.ShowMessage(
+            std::u16string(LoadString(371)), std::u16string(LoadString(372)),
+            platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
         if (answer == platform::MessageAnswer::Cancel) return;
         if (answer == platform::MessageAnswer::Yes && view.Save() == -1) return;
     }
@@ -409,10 +442,11 @@ void MainFrame::ReceiveHandOver(const std::u16string& commandLine) {
 void MainFrame::closeEvent(QCloseEvent* event) {
     BoardView& view = View();
     if (view.document.collection.IsModified()) {
-        const platform::MessageAnswer answer =
-            platform_.ShowMessage(std::u16string(LoadString(371)), std::u16string(LoadString(370)),
-                                  platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
-        if (answer == platform::MessageAnswer::Cancel || (answer == platform::MessageAnswer::Yes && view.Save() == -1)) {
+        const platform::MessageAnswer answer = platform_.ShowMessage(
+            std::u16string(LoadString(371)), std::u16string(LoadString(370)),
+            platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+        if (answer == platform::MessageAnswer::Cancel ||
+            (answer == platform::MessageAnswer::Yes && view.Save() == -1)) {
             event->ignore();
             return;
         }
@@ -434,19 +468,20 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     // Idle work is armed again by anything but pointer motion, painting and
     // timers (the idle timer's own event among them).
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MetaCall:
-    case QEvent::Wheel:
-    case QEvent::Show:
-    case QEvent::WindowActivate:
-    case QEvent::Shortcut:
-        if (watched != idleTimer_) ScheduleIdle();
-        break;
-    default: break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MetaCall:
+        case QEvent::Wheel:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::Shortcut:
+            if (watched != idleTimer_) ScheduleIdle();
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -38,7 +38,7 @@ bool ZoomFitsScreen(int zoom, const QScreen* screen);
 int FittingZoom(int zoom, const QScreen* screen);
 
 class MainFrame final : public QWidget, public platform::MessageTarget {
-public:
+  public:
     // qt, when given, is the same platform as Qt's: it learns the owner
     // window of dialogs and where grabbed keys go.
     MainFrame(platform::Platform& platform, int zoom, platform::QtPlatform* qt = nullptr);
@@ -71,11 +71,11 @@ public:
     QToolBar* NavigationBar() const { return navigationBar_; }
     QToolBar* MarkupBar() const { return markupBar_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void DeliverEngineNotifications();
     void BuildMenu();
     QToolBar* BuildToolbar(int toolbarId);

@@ -321,9 +321,9 @@ bool RecoveryKeeper::Restore() {
         Discard();
         return false;
     }
-    const platform::MessageAnswer answer =
-        platform_.ShowMessage(std::u16string(LoadString(kQuestionText)), std::u16string(LoadString(kQuestionCaption)),
-                              platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    const platform::MessageAnswer answer = platform_.ShowMessage(
+        std::u16string(LoadString(kQuestionText)), std::u16string(LoadString(kQuestionCaption)),
+        platform::MessageButtons::YesNo, platform::MessageIcon::Question);
     if (answer != platform::MessageAnswer::Yes) {
         Discard();
         return false;

@@ -19,15 +19,16 @@ Image ImageFrom(const QImage& source) {
     Image image;
     image.Resize(argb.width(), argb.height());
     for (int y = 0; y < argb.height(); ++y)
-        std::memcpy(image.pixels32.get() + static_cast<std::size_t>(y) * argb.width() * 4, argb.constScanLine(y),
-                    static_cast<std::size_t>(argb.width()) * 4);
+        std::memcpy(image.pixels32.get() + static_cast<std::size_t>(y) * argb.width() * 4,
+                    argb.constScanLine(y), static_cast<std::size_t>(argb.width()) * 4);
     return image;
 }
 
 QImage QImageFrom(const Image& image) {
     QImage result(image.width, image.height, QImage::Format_RGB32);
     for (int y = 0; y < image.height; ++y)
-        std::memcpy(result.scanLine(y), image.pixels32.get() + static_cast<std::size_t>(y) * image.width * 4,
+        std::memcpy(result.scanLine(y),
+                    image.pixels32.get() + static_cast<std::size_t>(y) * image.width * 4,
                     static_cast<std::size_t>(image.width) * 4);
     return result;
 }
@@ -38,9 +39,11 @@ QImage ToRgb565(const Image& image) {
     QImage frame(image.width, image.height, QImage::Format_RGB16);
     for (int y = 0; y < image.height; ++y) {
         auto* out = reinterpret_cast<std::uint16_t*>(frame.scanLine(y));
-        const std::uint8_t* in = image.pixels32.get() + static_cast<std::size_t>(y) * image.width * 4;
+        const std::uint8_t* in =
+            image.pixels32.get() + static_cast<std::size_t>(y) * image.width * 4;
         for (int x = 0; x < image.width; ++x, in += 4)
-            out[x] = static_cast<std::uint16_t>(((in[2] >> 3) << 11) | ((in[1] >> 2) << 5) | (in[0] >> 3));
+            out[x] = static_cast<std::uint16_t>(((in[2] >> 3) << 11) | ((in[1] >> 2) << 5) |
+                                                (in[0] >> 3));
     }
     return frame;
 }
@@ -51,13 +54,15 @@ std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn, i
     Image picture;
     if (!picture.LoadPng(pictureId) || !picture.pixels32) return nullptr;
     QScreen* screen = QGuiApplication::primaryScreen();
-    QImage beneath = screen ? screen->grabWindow(0, 0, 0, picture.width * zoom, picture.height * zoom).toImage()
-                            : QImage();
+    QImage beneath =
+        screen ? screen->grabWindow(0, 0, 0, picture.width * zoom, picture.height * zoom).toImage()
+               : QImage();
     if (beneath.isNull()) {
         beneath = QImage(picture.width, picture.height, QImage::Format_RGB32);
         beneath.fill(Qt::black);
     }
-    beneath = beneath.scaled(picture.width, picture.height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    beneath = beneath.scaled(picture.width, picture.height, Qt::IgnoreAspectRatio,
+                             Qt::FastTransformation);
     Image background = ImageFrom(beneath);
     Image target = ImageFrom(beneath);
     target.DrawImage(0, 0, picture, false);
@@ -66,7 +71,8 @@ std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn, i
     window->show();
     if (fadeIn) {
         const std::size_t bytes = static_cast<std::size_t>(target.width) * target.height * 4;
-        std::vector<std::uint8_t> steps = SplashFadeSteps({target.pixels32.get(), bytes}, {background.pixels32.get(), bytes});
+        std::vector<std::uint8_t> steps =
+            SplashFadeSteps({target.pixels32.get(), bytes}, {background.pixels32.get(), bytes});
         for (int frame = 0; frame < kSplashFadeFrames; ++frame) {
             SplashFadeAdvance({background.pixels32.get(), bytes}, steps);
             window->showing_ = ToRgb565(background);
@@ -81,7 +87,8 @@ std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn, i
 }
 
 SplashWindow::SplashWindow(QImage target, int zoom)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint),
+    : QWidget(nullptr,
+              Qt::SplashScreen | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint),
       target_(std::move(target)),
       zoom_(zoom) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -102,12 +109,17 @@ void SplashWindow::paintEvent(QPaintEvent*) {
     font.setPixelSize(9);
     text.setFont(font);
     text.setPen(Qt::black);
-    text.drawText(QRect(42, 137, 240 - 42, 320 - 137), Qt::TextWordWrap, QStringLiteral("Version 0.4b"));
+    text.drawText(QRect(42, 137, 240 - 42, 320 - 137), Qt::TextWordWrap,
+                  QStringLiteral("Version 0.4b"));
     text.end();
     painter.drawImage(whole, frame);
 }
 
-void SplashWindow::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void SplashWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void SplashWindow::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+void SplashWindow::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+}
 
 }  // namespace kalvano

@@ -12,16 +12,16 @@
 namespace kalvano {
 
 class SplashWindow final : public QWidget {
-public:
+  public:
     // Null when the picture cannot be decoded (start-up goes on without).
     static std::unique_ptr<SplashWindow> Create(int pictureId, bool fadeIn, int zoom);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     SplashWindow(QImage target, int zoom);
     void RunFade();
 

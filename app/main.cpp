@@ -22,8 +22,11 @@ int ChooseZoom() {
     if (!screen) return 1;
     kalvano::StartupSettings settings;
     int zoom = 0;
-    if (kalvano::ReadStartupSettings(settings) && settings.zoom >= 1 && settings.zoom <= 3) zoom = settings.zoom;
-    if (zoom == 0) zoom = std::clamp(static_cast<int>(std::lround(screen->physicalDotsPerInchY() / 96.0)), 1, 3);
+    if (kalvano::ReadStartupSettings(settings) && settings.zoom >= 1 && settings.zoom <= 3)
+        zoom = settings.zoom;
+    if (zoom == 0)
+        zoom =
+            std::clamp(static_cast<int>(std::lround(screen->physicalDotsPerInchY() / 96.0)), 1, 3);
     // A stored zoom from a larger screen must not push the window off this one.
     return kalvano::FittingZoom(zoom, screen);
 }
@@ -37,7 +40,8 @@ int main(int argc, char** argv) {
     // instance that receives it lives in a folder of its own.
     std::u16string commandLine;
     if (argc > 1 && argv[1][0] != '\0') {
-        commandLine = kalvano::platform::FromQString(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+        commandLine = kalvano::platform::FromQString(
+            QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
     }
 
     kalvano::platform::SingleInstance instance(QStringLiteral("Kalvano"));
@@ -49,7 +53,8 @@ int main(int argc, char** argv) {
 
     kalvano::platform::QtPlatform platform;
     const int zoom = ChooseZoom();
-    std::unique_ptr<kalvano::SplashWindow> splash = kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, zoom);
+    std::unique_ptr<kalvano::SplashWindow> splash =
+        kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, zoom);
     kalvano::MainFrame frame(platform, zoom, &platform);
     if (!frame.Create()) return 0;
     frame.show();
@@ -57,9 +62,12 @@ int main(int argc, char** argv) {
     instance.SetReceiver([&frame](const std::u16string& text) { frame.ReceiveHandOver(text); });
     // A game kept from a crash comes back first; a file named on the command
     // line then goes through the unsaved-changes question, as a hand-over does.
-    kalvano::RecoveryKeeper recovery(platform, frame.View(), kalvano::RecoveryKeeper::DefaultFolder());
+    kalvano::RecoveryKeeper recovery(platform, frame.View(),
+                                     kalvano::RecoveryKeeper::DefaultFolder());
     const bool restored = recovery.Start();
-    if (!commandLine.empty() && restored) frame.ReceiveHandOver(commandLine);
-    else if (!commandLine.empty()) frame.View().OpenFile(commandLine, false, false);
+    if (!commandLine.empty() && restored)
+        frame.ReceiveHandOver(commandLine);
+    else if (!commandLine.empty())
+        frame.View().OpenFile(commandLine, false, false);
     return app.exec();
 }

@@ -16,9 +16,13 @@ CommentWindow::CommentWindow(const CommentDialog& values, QWidget* owner)
     Edit()->setFocus();
 }
 
-QPlainTextEdit* CommentWindow::Edit() const { return Get<QPlainTextEdit>(kCommentEdit); }
+QPlainTextEdit* CommentWindow::Edit() const {
+    return Get<QPlainTextEdit>(kCommentEdit);
+}
 
-void CommentWindow::Read(CommentDialog& values) const { values.comment = FieldText(Edit()); }
+void CommentWindow::Read(CommentDialog& values) const {
+    values.comment = FieldText(Edit());
+}
 
 int CommentDialog::Show(QWidget* owner) {
     if (document) comment = document->Comment();

@@ -24,7 +24,7 @@ struct CommentDialog {
 };
 
 class CommentWindow final : public TemplateDialog {
-public:
+  public:
     CommentWindow(const CommentDialog& values, QWidget* owner);
     void Read(CommentDialog& values) const;
     QPlainTextEdit* Edit() const;

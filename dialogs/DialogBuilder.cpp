@@ -43,7 +43,8 @@ QString WrappedButtonText(const QString& text, const QFont& font, int width) {
     if (metrics.horizontalAdvance(text) + 8 <= width) return text;
     int best = -1;
     for (int i = 0; i < text.size(); ++i)
-        if (text[i] == u' ' && (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2)))
+        if (text[i] == u' ' &&
+            (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2)))
             best = i;
     if (best < 0) return text;
     QString wrapped = text;
@@ -56,88 +57,96 @@ constexpr int kClosedListHeight = 12;
 
 constexpr int kTabbedTabControl = 1052;
 
-QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, const DialogUnits& units, QRect& rect) {
+QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, const DialogUnits& units,
+                     QRect& rect) {
     const QString text = ToQString(c.text);
     switch (c.kind) {
-    case ControlKind::Label: {
-        auto* label = new QLabel(text, parent);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(HorizontalAlignment(c.style) | Qt::AlignTop);
-        return label;
-    }
-    case ControlKind::GroupBox: {
-        auto* group = new QGroupBox(text, parent);
-        // The frame's top line runs through the middle of the title, as
-        // the layouts expect: the controls inside start right below it.
-        group->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
-        return group;
-    }
-    case ControlKind::Button:
-    case ControlKind::DefaultButton: {
-        auto* button = new QPushButton(parent);
-        button->setText((c.style & cs::TwoLines) ? WrappedButtonText(text, parent->font(), rect.width()) : text);
-        button->setAutoDefault(false);
-        if (c.kind == ControlKind::DefaultButton) button->setDefault(true);
-        return button;
-    }
-    case ControlKind::CheckBox: return new QCheckBox(text, parent);
-    case ControlKind::Edit: {
-        if (c.style & cs::MultiLine) {
-            auto* edit = new QPlainTextEdit(parent);
-            edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            // Enter starts a new line, but Tab goes on to the next control
-            // as in every other field: otherwise a keyboard user is caught
-            // here and a tab character slips into the text.
-            edit->setTabChangesFocus(true);
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(HorizontalAlignment(c.style) | Qt::AlignTop);
+            return label;
+        }
+        case ControlKind::GroupBox: {
+            auto* group = new QGroupBox(text, parent);
+            // The frame's top line runs through the middle of the title, as
+            // the layouts expect: the controls inside start right below it.
+            group->setStyleSheet(
+                QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; "
+                               "margin-top: 0.5em; }"
+                               "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: "
+                               "top left; left: 6px; padding: 0 2px; }"));
+            return group;
+        }
+        case ControlKind::Button:
+        case ControlKind::DefaultButton: {
+            auto* button = new QPushButton(parent);
+            button->setText((c.style & cs::TwoLines)
+                                ? WrappedButtonText(text, parent->font(), rect.width())
+                                : text);
+            button->setAutoDefault(false);
+            if (c.kind == ControlKind::DefaultButton) button->setDefault(true);
+            return button;
+        }
+        case ControlKind::CheckBox:
+            return new QCheckBox(text, parent);
+        case ControlKind::Edit: {
+            if (c.style & cs::MultiLine) {
+                auto* edit = new QPlainTextEdit(parent);
+                edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+                // Enter starts a new line, but Tab goes on to the next control
+                // as in every other field: otherwise a keyboard user is caught
+                // here and a tab character slips into the text.
+                edit->setTabChangesFocus(true);
+                return edit;
+            }
+            auto* edit = new QLineEdit(parent);
+            // No 254-character buffer: long names and comments stay whole.
+            edit->setMaxLength(std::numeric_limits<int>::max());
+            edit->setAlignment(HorizontalAlignment(c.style) | Qt::AlignVCenter);
+            if (c.style & cs::Digits)
+                edit->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), edit));
             return edit;
         }
-        auto* edit = new QLineEdit(parent);
-        // No 254-character buffer: long names and comments stay whole.
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        edit->setAlignment(HorizontalAlignment(c.style) | Qt::AlignVCenter);
-        if (c.style & cs::Digits) edit->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), edit));
-        return edit;
-    }
-    case ControlKind::DropDownList:
-    case ControlKind::ComboBox: {
-        auto* combo = new QComboBox(parent);
-        if (c.kind == ControlKind::ComboBox) {
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
+        case ControlKind::DropDownList:
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox(parent);
+            if (c.kind == ControlKind::ComboBox) {
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+            }
+            combo->setMaxVisibleItems(std::max(3, (c.height - kClosedListHeight) / 8));
+            rect.setHeight(units.Y(kClosedListHeight));
+            return combo;
         }
-        combo->setMaxVisibleItems(std::max(3, (c.height - kClosedListHeight) / 8));
-        rect.setHeight(units.Y(kClosedListHeight));
-        return combo;
-    }
-    case ControlKind::ListBox:
-    case ControlKind::ListView: {
-        auto* list = new QListWidget(parent);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        return list;
-    }
-    case ControlKind::TabControl: return new QTabWidget(parent);
-    case ControlKind::UpDown: {
-        auto* spin = new QSpinBox(parent);
-        return spin;
-    }
-    case ControlKind::TimePicker: {
-        auto* picker = new QTimeEdit(parent);
-        picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-        return picker;
-    }
-    case ControlKind::TrackBar: {
-        auto* slider = new QSlider(Qt::Horizontal, parent);
-        slider->setTickPosition(QSlider::NoTicks);
-        return slider;
-    }
-    case ControlKind::Frame: {
-        auto* frame = new QFrame(parent);
-        frame->setFrameShape(QFrame::Box);
-        frame->setAutoFillBackground(true);
-        return frame;
-    }
+        case ControlKind::ListBox:
+        case ControlKind::ListView: {
+            auto* list = new QListWidget(parent);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            return list;
+        }
+        case ControlKind::TabControl:
+            return new QTabWidget(parent);
+        case ControlKind::UpDown: {
+            auto* spin = new QSpinBox(parent);
+            return spin;
+        }
+        case ControlKind::TimePicker: {
+            auto* picker = new QTimeEdit(parent);
+            picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+            return picker;
+        }
+        case ControlKind::TrackBar: {
+            auto* slider = new QSlider(Qt::Horizontal, parent);
+            slider->setTickPosition(QSlider::NoTicks);
+            return slider;
+        }
+        case ControlKind::Frame: {
+            auto* frame = new QFrame(parent);
+            frame->setFrameShape(QFrame::Box);
+            frame->setAutoFillBackground(true);
+            return frame;
+        }
     }
     return new QWidget(parent);
 }
@@ -153,7 +162,8 @@ QFont DialogFont(const DialogTemplate& dialogTemplate) {
 DialogUnits UnitsOf(const QFont& font) {
     QFontMetrics metrics(font);
     DialogUnits units;
-    int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int width = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     units.baseX = std::max(1, (width / 26 + 1) / 2);
     units.baseY = std::max(1, metrics.height());
     return units;
@@ -221,7 +231,8 @@ TemplateDialog::TemplateDialog(int templateId, QWidget* owner)
     units_ = UnitsOf(font());
     setFixedSize(units_.X(template_->width), units_.Y(template_->height));
     BuildControls(this, *template_, units_, controls_);
-    if (auto* ok = Get<QPushButton>(kDialogOk)) connect(ok, &QPushButton::clicked, this, &TemplateDialog::accept);
+    if (auto* ok = Get<QPushButton>(kDialogOk))
+        connect(ok, &QPushButton::clicked, this, &TemplateDialog::accept);
     if (auto* cancel = Get<QPushButton>(kDialogCancel))
         connect(cancel, &QPushButton::clicked, this, &TemplateDialog::reject);
 }
@@ -235,7 +246,9 @@ void TemplateDialog::accept() {
     if (OnOk()) done(kDialogOk);
 }
 
-void TemplateDialog::reject() { done(kDialogCancel); }
+void TemplateDialog::reject() {
+    done(kDialogCancel);
+}
 
 void TemplateDialog::CentreOverOwner() {
     QRect area;
@@ -250,8 +263,12 @@ void TemplateDialog::CentreOverOwner() {
         QRect available = screen->availableGeometry();
         int frameExtraX = frame.width() - width();
         int frameExtraY = frame.height() - height();
-        topLeft.setX(std::clamp(topLeft.x(), available.left(), std::max(available.left(), available.right() - width() - frameExtraX)));
-        topLeft.setY(std::clamp(topLeft.y(), available.top(), std::max(available.top(), available.bottom() - height() - frameExtraY)));
+        topLeft.setX(
+            std::clamp(topLeft.x(), available.left(),
+                       std::max(available.left(), available.right() - width() - frameExtraX)));
+        topLeft.setY(
+            std::clamp(topLeft.y(), available.top(),
+                       std::max(available.top(), available.bottom() - height() - frameExtraY)));
     }
     move(topLeft);
 }
@@ -272,7 +289,8 @@ void WidenToContents(QWidget* comboBox, int maxRight) {
     combo->setGeometry(r);
 }
 
-void AddTabPages(TemplateDialog& dialog, std::span<TemplatePage* const> pages, std::span<const int> captionIds) {
+void AddTabPages(TemplateDialog& dialog, std::span<TemplatePage* const> pages,
+                 std::span<const int> captionIds) {
     auto* tabs = dialog.Get<QTabWidget>(kTabbedTabControl);
     for (std::size_t i = 0; i < pages.size(); ++i)
         tabs->addTab(pages[i], platform::ToQString(LoadString(captionIds[i])));
@@ -304,7 +322,8 @@ void AddTabPages(TemplateDialog& dialog, std::span<TemplatePage* const> pages, s
     for (QObject* child : dialog.children())
         if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
             bottom = std::max(bottom, widget->geometry().bottom() + 1);
-    dialog.setFixedSize(std::max(dialog.width(), tabs->geometry().right() + 1), std::max(dialog.height(), bottom));
+    dialog.setFixedSize(std::max(dialog.width(), tabs->geometry().right() + 1),
+                        std::max(dialog.height(), bottom));
 }
 
 void NudgeControl(QWidget* control, int dx, int dy, int dwidth, int dheight) {

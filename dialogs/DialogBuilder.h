@@ -41,7 +41,7 @@ void BuildControls(QWidget* parent, const DialogTemplate& dialogTemplate, const 
 
 // A page of a tabbed dialog, built from a page template.
 class TemplatePage : public QWidget {
-public:
+  public:
     TemplatePage(int templateId, QWidget* parent);
     QWidget* Control(int id) const;
     template <class T>
@@ -53,7 +53,7 @@ public:
     QSize sizeHint() const override { return size(); }
     QSize minimumSizeHint() const override { return size(); }
 
-private:
+  private:
     DialogUnits units_;
     std::map<int, QWidget*> controls_;
 };
@@ -61,7 +61,7 @@ private:
 // A modal dialog built from a template. OK (id 1) and Cancel (id 2) end it
 // with those codes; Escape and the window's close button count as Cancel.
 class TemplateDialog : public QDialog {
-public:
+  public:
     // owner: the window it is centred over (null: the active window).
     TemplateDialog(int templateId, QWidget* owner);
 
@@ -80,11 +80,11 @@ public:
     void accept() override;
     void reject() override;
 
-protected:
+  protected:
     // OK was pressed; false keeps the dialog open.
     virtual bool OnOk() { return true; }
 
-private:
+  private:
     const DialogTemplate* template_;
     DialogUnits units_;
     std::map<int, QWidget*> controls_;
@@ -93,7 +93,8 @@ private:
 // Puts template pages into the tab control 1052 of a tabbed dialog (262), one
 // tab per page with the string-table caption, the first one selected.
 // The dialog grows when a page needs more room than the template gives.
-void AddTabPages(TemplateDialog& dialog, std::span<TemplatePage* const> pages, std::span<const int> captionIds);
+void AddTabPages(TemplateDialog& dialog, std::span<TemplatePage* const> pages,
+                 std::span<const int> captionIds);
 
 // The Show of a value record: makes the dialog from the record, runs it,
 // and on OK reads the controls back into the record.

@@ -50,7 +50,8 @@ void SetFieldText(QWidget* field, std::u16string_view text) {
 std::u16string FieldText(const QWidget* field) {
     QString shown = ShownText(field);
     QVariant original = field->property(kOriginal);
-    if (original.isValid() && shown == field->property(kShown).toString()) return FromQString(original.toString());
+    if (original.isValid() && shown == field->property(kShown).toString())
+        return FromQString(original.toString());
     return WithLineFeeds(FromQString(shown));
 }
 

@@ -12,18 +12,22 @@ namespace {
 constexpr int kTabControl = 1052;
 constexpr std::array<int, 3> kPageTemplates = {dialog_id::GameInfoMain, dialog_id::GameInfoDateTime,
                                                dialog_id::GameInfoOther};
-constexpr std::array<int, 3> kPageCaptions = {301, 302, 303};  // "Главная", "Дата/Время", "Остальное"
+constexpr std::array<int, 3> kPageCaptions = {301, 302,
+                                              303};  // "Главная", "Дата/Время", "Остальное"
 
 }  // namespace
 
 GameInfoWindow::GameInfoWindow(const GameInfoDialog& values, QWidget* owner)
     : TemplateDialog(dialog_id::Tabbed, owner) {
-    for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i] = new TemplatePage(kPageTemplates[i], nullptr);
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        pages_[i] = new TemplatePage(kPageTemplates[i], nullptr);
     AddTabPages(*this, pages_, kPageCaptions);
     for (int i = 0; i < 20; ++i) SetFieldText(Field(i), values.texts[i]);
 }
 
-QTabWidget* GameInfoWindow::Tabs() const { return Get<QTabWidget>(kTabControl); }
+QTabWidget* GameInfoWindow::Tabs() const {
+    return Get<QTabWidget>(kTabControl);
+}
 
 QWidget* GameInfoWindow::Field(int index) const {
     for (TemplatePage* page : pages_)
@@ -35,6 +39,8 @@ void GameInfoWindow::Read(GameInfoDialog& values) const {
     for (int i = 0; i < 20; ++i) values.texts[i] = FieldText(Field(i));
 }
 
-int GameInfoDialog::Show(QWidget* owner) { return ShowAndRead<GameInfoWindow>(*this, owner); }
+int GameInfoDialog::Show(QWidget* owner) {
+    return ShowAndRead<GameInfoWindow>(*this, owner);
+}
 
 }  // namespace kalvano

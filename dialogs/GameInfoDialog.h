@@ -27,7 +27,7 @@ inline constexpr std::array<int, 20> kGameInfoControls = {
 };
 
 class GameInfoWindow final : public TemplateDialog {
-public:
+  public:
     GameInfoWindow(const GameInfoDialog& values, QWidget* owner);
     void Read(GameInfoDialog& values) const;
 
@@ -35,7 +35,7 @@ public:
     // The edit field of kGameInfoProperties[index].
     QWidget* Field(int index) const;
 
-private:
+  private:
     std::array<TemplatePage*, 3> pages_{};
 };
 

@@ -26,7 +26,9 @@ void MoveNumberWindow::showEvent(QShowEvent* event) {
     Spin()->selectAll();
 }
 
-QSpinBox* MoveNumberWindow::Spin() const { return Get<QSpinBox>(kNumberEdit); }
+QSpinBox* MoveNumberWindow::Spin() const {
+    return Get<QSpinBox>(kNumberEdit);
+}
 
 void MoveNumberWindow::Read(MoveNumberDialog& values) const {
     QSpinBox* spin = Spin();
@@ -41,6 +43,8 @@ void MoveNumberWindow::Read(MoveNumberDialog& values) const {
     values.moveNumber = static_cast<std::int16_t>(std::clamp(number, kMinMove, kMaxMove));
 }
 
-int MoveNumberDialog::Show(QWidget* owner) { return ShowAndRead<MoveNumberWindow>(*this, owner); }
+int MoveNumberDialog::Show(QWidget* owner) {
+    return ShowAndRead<MoveNumberWindow>(*this, owner);
+}
 
 }  // namespace kalvano

@@ -19,12 +19,12 @@ struct MoveNumberDialog {
 };
 
 class MoveNumberWindow final : public TemplateDialog {
-public:
+  public:
     MoveNumberWindow(const MoveNumberDialog& values, QWidget* owner);
     void Read(MoveNumberDialog& values) const;
     QSpinBox* Spin() const;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 };
 

@@ -21,10 +21,24 @@ using platform::FromQString;
 using platform::ToQString;
 
 enum Control {
-    WhiteEdit = 1007, BlackEdit = 1006, BoardSizeId = 1038, HandicapLabel = 1050, HandicapId = 1001,
-    KomiId = 1002, TimeSystemId = 1031, MainTimeLabel = 1040, MainTimeId = 1035, CountArrows = 1039,
-    CountEdit = 1034, CountLabel = 1041, OvertimeLabel = 1042, OvertimeId = 1036, ComputerGroup = 1043,
-    ComputerId = 1037, LevelLabel = 1044, LevelId = 1003,
+    WhiteEdit = 1007,
+    BlackEdit = 1006,
+    BoardSizeId = 1038,
+    HandicapLabel = 1050,
+    HandicapId = 1001,
+    KomiId = 1002,
+    TimeSystemId = 1031,
+    MainTimeLabel = 1040,
+    MainTimeId = 1035,
+    CountArrows = 1039,
+    CountEdit = 1034,
+    CountLabel = 1041,
+    OvertimeLabel = 1042,
+    OvertimeId = 1036,
+    ComputerGroup = 1043,
+    ComputerId = 1037,
+    LevelLabel = 1044,
+    LevelId = 1003,
 };
 
 constexpr int kComputerName = 373;        // "Компьютер"
@@ -35,7 +49,9 @@ constexpr int kPeriods = 383;             // "периодов"
 constexpr int kSecondsPerDay = 24 * 3600;
 constexpr int kDefaultMaxLevel = 10;
 
-QString Str(int id) { return ToQString(LoadString(id)); }
+QString Str(int id) {
+    return ToQString(LoadString(id));
+}
 
 // Only for times of less than a day (PickerCanHold).
 QTime PickerTime(int seconds) {
@@ -48,7 +64,9 @@ int PickerSeconds(const QTimeEdit* picker) {
 }
 
 // A negative time (settings edited by hand) is shown, and taken, as 0.
-bool PickerCanHold(int seconds) { return seconds < kSecondsPerDay; }
+bool PickerCanHold(int seconds) {
+    return seconds < kSecondsPerDay;
+}
 
 void SetupPicker(QTimeEdit* picker, const QString& format, int seconds) {
     picker->setDisplayFormat(format);
@@ -79,8 +97,10 @@ NewGameWindow::NewGameWindow(const NewGameDialog& values, QWidget* owner)
         maxLevel = std::max(0, values.document->GetEngine().MaxLevel());
     }
 
-    SetFieldText(Control(BlackEdit), values.blackHuman ? std::u16string_view(values.blackName) : LoadString(kComputerName));
-    SetFieldText(Control(WhiteEdit), values.whiteHuman ? std::u16string_view(values.whiteName) : LoadString(kComputerName));
+    SetFieldText(Control(BlackEdit), values.blackHuman ? std::u16string_view(values.blackName)
+                                                       : LoadString(kComputerName));
+    SetFieldText(Control(WhiteEdit), values.whiteHuman ? std::u16string_view(values.whiteName)
+                                                       : LoadString(kComputerName));
 
     QComboBox* sizes = BoardSizeList();
     for (int size = 19; size >= 5; --size) sizes->addItem(QStringLiteral("%1x%1").arg(size));
@@ -143,7 +163,8 @@ void NewGameWindow::ApplyTimeSystemRule() {
     bool overtime = system == 2 || system == 3;
     Control(MainTimeLabel)->setVisible(timed);
     MainTimePicker()->setVisible(timed);
-    for (int id : {OvertimeLabel, OvertimeId, CountLabel, CountEdit}) Control(id)->setVisible(overtime);
+    for (int id : {OvertimeLabel, OvertimeId, CountLabel, CountEdit})
+        Control(id)->setVisible(overtime);
     Get<QLabel>(CountLabel)->setText(Str(system == 3 ? kStonesFor : kPeriods));
 }
 
@@ -168,24 +189,46 @@ void NewGameWindow::Read(NewGameDialog& values) const {
     values.timeSystem = TimeSystemList()->currentIndex();
     CountSpin()->interpretText();
     values.byoYomiCount = static_cast<std::int16_t>(std::clamp(CountSpin()->value(), 1, 999));
-    values.mainTime = (mainTimeKept_ && !mainTimeTouched_) ? *mainTimeKept_ : PickerSeconds(MainTimePicker());
-    values.byoYomiTime = (overtimeKept_ && !overtimeTouched_) ? *overtimeKept_ : PickerSeconds(OvertimePicker());
+    values.mainTime =
+        (mainTimeKept_ && !mainTimeTouched_) ? *mainTimeKept_ : PickerSeconds(MainTimePicker());
+    values.byoYomiTime =
+        (overtimeKept_ && !overtimeTouched_) ? *overtimeKept_ : PickerSeconds(OvertimePicker());
     int c = ComputerList()->currentIndex();
     values.whiteHuman = (c & 1) == 0;
     values.blackHuman = (c & 2) == 0;
     values.level = std::max(0, LevelList()->currentIndex());
 }
 
-QComboBox* NewGameWindow::BoardSizeList() const { return Get<QComboBox>(BoardSizeId); }
-QComboBox* NewGameWindow::HandicapList() const { return Get<QComboBox>(HandicapId); }
-QComboBox* NewGameWindow::KomiBox() const { return Get<QComboBox>(KomiId); }
-QComboBox* NewGameWindow::TimeSystemList() const { return Get<QComboBox>(TimeSystemId); }
-QTimeEdit* NewGameWindow::MainTimePicker() const { return Get<QTimeEdit>(MainTimeId); }
-QTimeEdit* NewGameWindow::OvertimePicker() const { return Get<QTimeEdit>(OvertimeId); }
-QSpinBox* NewGameWindow::CountSpin() const { return Get<QSpinBox>(CountEdit); }
-QComboBox* NewGameWindow::ComputerList() const { return Get<QComboBox>(ComputerId); }
-QComboBox* NewGameWindow::LevelList() const { return Get<QComboBox>(LevelId); }
+QComboBox* NewGameWindow::BoardSizeList() const {
+    return Get<QComboBox>(BoardSizeId);
+}
+QComboBox* NewGameWindow::HandicapList() const {
+    return Get<QComboBox>(HandicapId);
+}
+QComboBox* NewGameWindow::KomiBox() const {
+    return Get<QComboBox>(KomiId);
+}
+QComboBox* NewGameWindow::TimeSystemList() const {
+    return Get<QComboBox>(TimeSystemId);
+}
+QTimeEdit* NewGameWindow::MainTimePicker() const {
+    return Get<QTimeEdit>(MainTimeId);
+}
+QTimeEdit* NewGameWindow::OvertimePicker() const {
+    return Get<QTimeEdit>(OvertimeId);
+}
+QSpinBox* NewGameWindow::CountSpin() const {
+    return Get<QSpinBox>(CountEdit);
+}
+QComboBox* NewGameWindow::ComputerList() const {
+    return Get<QComboBox>(ComputerId);
+}
+QComboBox* NewGameWindow::LevelList() const {
+    return Get<QComboBox>(LevelId);
+}
 
-int NewGameDialog::Show(QWidget* owner) { return ShowAndRead<NewGameWindow>(*this, owner); }
+int NewGameDialog::Show(QWidget* owner) {
+    return ShowAndRead<NewGameWindow>(*this, owner);
+}
 
 }  // namespace kalvano

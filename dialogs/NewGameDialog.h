@@ -49,7 +49,7 @@ std::u16string KomiText(float komi);
 // The dialog itself, filled from a record when made; Read takes the values
 // back (the OK step).
 class NewGameWindow final : public TemplateDialog {
-public:
+  public:
     NewGameWindow(const NewGameDialog& values, QWidget* owner);
     void Read(NewGameDialog& values) const;
 
@@ -66,7 +66,7 @@ public:
     QComboBox* ComputerList() const;
     QComboBox* LevelList() const;
 
-private:
+  private:
     bool engineEnabled_ = false;
     // Times of a day or more, which the picker cannot hold, are shown as
     // 23:59:59 and given back unchanged unless the user moves the picker.

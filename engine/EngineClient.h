@@ -62,7 +62,7 @@ struct RequestTiming {
 };
 
 class EngineClient final : public Engine {
-public:
+  public:
     explicit EngineClient(EngineOptions options = {});
     // Stops the engine.
     ~EngineClient() override;
@@ -106,7 +106,7 @@ public:
     int ProcessId() const { return process.Pid(); }
     RequestTiming LastRequestTiming() const;
 
-private:
+  private:
     // The texts of the failures, by string-table id.
     static constexpr int kTextSendFailed = 304;
     static constexpr int kTextReceiveFailed = 305;

@@ -12,7 +12,7 @@
 namespace kalvano {
 
 class EngineProcess {
-public:
+  public:
     EngineProcess() = default;
     ~EngineProcess() { Kill(); }
     EngineProcess(const EngineProcess&) = delete;
@@ -34,7 +34,7 @@ public:
     pid_t Pid() const { return pid_; }
     bool Running() const { return pid_ > 0; }
 
-private:
+  private:
     pid_t pid_ = -1;
     bool reaped_ = true;
 };

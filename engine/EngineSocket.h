@@ -14,7 +14,7 @@ namespace kalvano {
 // A listening socket on 127.0.0.1 with a system-chosen port, closed on
 // destruction (and by AcceptOne).
 class EngineListener {
-public:
+  public:
     EngineListener() = default;
     ~EngineListener() { Close(); }
     EngineListener(const EngineListener&) = delete;
@@ -36,7 +36,7 @@ public:
 
     void Close();
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };

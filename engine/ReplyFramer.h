@@ -11,7 +11,7 @@
 namespace kalvano {
 
 class ReplyFramer {
-public:
+  public:
     // A reply keeps at most this many bytes; the rest of a longer one is
     // dropped up to its blank line, so framing stays in step.
     static constexpr std::size_t kMaxReply = 1024;
@@ -25,7 +25,7 @@ public:
     // Forgets a partly received reply.
     void Clear();
 
-private:
+  private:
     std::string pending_;
     bool afterNewline_ = false;
 };

@@ -30,8 +30,12 @@ std::uint16_t Pack565(int blue, int green, int red) {
 
 // C++20 defines >> on negative values as arithmetic: rounds towards minus
 // infinity, which is what the blend relies on.
-int Blend(int d, int s, int a) { return d + (((s - d) * a + 128) >> 8); }
-int BlendHalf(int d, int s, int a) { return d + (((s - d) * a) >> 9); }
+int Blend(int d, int s, int a) {
+    return d + (((s - d) * a + 128) >> 8);
+}
+int BlendHalf(int d, int s, int a) {
+    return d + (((s - d) * a) >> 9);
+}
 
 }  // namespace
 
@@ -44,7 +48,8 @@ Rect Image::Clip(int x, int y, int w, int h) const {
     // Long arithmetic: callers may pass rectangles far outside the image.
     const long long right = std::min<long long>((long long)x + w, width);
     const long long bottom = std::min<long long>((long long)y + h, height);
-    Rect r{std::max(x, 0), std::max(y, 0), int(std::max<long long>(right, 0)), int(std::max<long long>(bottom, 0))};
+    Rect r{std::max(x, 0), std::max(y, 0), int(std::max<long long>(right, 0)),
+           int(std::max<long long>(bottom, 0))};
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     return r;
@@ -130,7 +135,9 @@ void Image::ScaleFrom(const Image& source) {
             double sum[3] = {0, 0, 0};
             for (int sy = rows.first; sy <= rows.last; ++sy) {
                 const bool edgeRow = sy == rows.first || sy == rows.last;
-                const double wy = sy == rows.first ? rows.firstWeight : sy == rows.last ? rows.lastWeight : 1.0;
+                const double wy = sy == rows.first  ? rows.firstWeight
+                                  : sy == rows.last ? rows.lastWeight
+                                                    : 1.0;
                 const std::uint8_t* p = src + (std::size_t(sy) * source.width + cols.first) * 4;
                 for (int sx = cols.first; sx <= cols.last; ++sx, p += 4) {
                     const int a = p[3];
@@ -139,7 +146,9 @@ void Image::ScaleFrom(const Image& source) {
                         sumA += a;
                         for (int c = 0; c < 3; ++c) sum[c] += a * p[c] / 255;
                     } else {
-                        const double wx = sx == cols.first ? cols.firstWeight : sx == cols.last ? cols.lastWeight : 1.0;
+                        const double wx = sx == cols.first  ? cols.firstWeight
+                                          : sx == cols.last ? cols.lastWeight
+                                                            : 1.0;
                         const double w = wy * wx;
                         sumA += w * a;
                         for (int c = 0; c < 3; ++c) sum[c] += w * a * p[c] / 255.0;
@@ -150,7 +159,8 @@ void Image::ScaleFrom(const Image& source) {
             const int alpha = int(sumA / area + 0.5);
             out[3] = std::uint8_t(std::min(alpha, 255));
             if (alpha == 0) continue;
-            for (int c = 0; c < 3; ++c) out[c] = std::uint8_t(std::min(int(255.0 * sum[c] / alpha / area + 0.5), 255));
+            for (int c = 0; c < 3; ++c)
+                out[c] = std::uint8_t(std::min(int(255.0 * sum[c] / alpha / area + 0.5), 255));
         }
     }
 }
@@ -192,7 +202,8 @@ void Image::DrawImage(int x, int y, const Image& source, bool half) {
             for (int i = 0; i < w; ++i, s += 4, d += 4) {
                 const int a = s[3];
                 if (a == 0) continue;  // both formulas leave d unchanged
-                for (int c = 0; c < 3; ++c) d[c] = std::uint8_t(half ? BlendHalf(d[c], s[c], a) : Blend(d[c], s[c], a));
+                for (int c = 0; c < 3; ++c)
+                    d[c] = std::uint8_t(half ? BlendHalf(d[c], s[c], a) : Blend(d[c], s[c], a));
             }
         } else {
             if (pixels16 == nullptr) return;
@@ -202,9 +213,11 @@ void Image::DrawImage(int x, int y, const Image& source, bool half) {
                 if (a == 0) continue;
                 const Rgb c = Unpack565(*d);
                 if (half)
-                    *d = Pack565(BlendHalf(c.blue, s[0], a), BlendHalf(c.green, s[1], a), BlendHalf(c.red, s[2], a));
+                    *d = Pack565(BlendHalf(c.blue, s[0], a), BlendHalf(c.green, s[1], a),
+                                 BlendHalf(c.red, s[2], a));
                 else
-                    *d = Pack565(Blend(c.blue, s[0], a), Blend(c.green, s[1], a), Blend(c.red, s[2], a));
+                    *d = Pack565(Blend(c.blue, s[0], a), Blend(c.green, s[1], a),
+                                 Blend(c.red, s[2], a));
             }
         }
     }
@@ -287,14 +300,16 @@ void Image::Tint(std::uint32_t colour, int amount, int x, int y, int w, int h) {
     // The old colour keeps the weight (1 − amount) mod 256, not 256 − amount:
     // one step heavier than a true mix.
     const int k = (1 - amount) & 0xFF;
-    ForEachChannel(*this, Clip(x, y, w, h), [&](int value, int channel) { return mixed[channel] + ((value * k) >> 8); });
+    ForEachChannel(*this, Clip(x, y, w, h),
+                   [&](int value, int channel) { return mixed[channel] + ((value * k) >> 8); });
 }
 
 void Image::Lighten(std::uint32_t colour, int amount, int x, int y, int w, int h) {
     const Rgb c = ColourChannels(colour);
     const int f[3] = {(c.blue * amount) >> 8, (c.green * amount) >> 8, (c.red * amount) >> 8};
-    ForEachChannel(*this, Clip(x, y, w, h),
-                   [&](int value, int channel) { return value + (((255 - value) * f[channel]) >> 8); });
+    ForEachChannel(*this, Clip(x, y, w, h), [&](int value, int channel) {
+        return value + (((255 - value) * f[channel]) >> 8);
+    });
 }
 
 }  // namespace kalvano

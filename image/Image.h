@@ -29,7 +29,7 @@
 namespace kalvano {
 
 class Image {
-public:
+  public:
     Image() = default;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -101,7 +101,7 @@ public:
     // Made by CreateDib: a drawing surface others may wrap.
     bool dib = false;
 
-private:
+  private:
     // The part of the rectangle (x, y, w, h) that lies inside the image.
     Rect Clip(int x, int y, int w, int h) const;
     // Sets blue, green and red over a clipped rectangle of a 32-bit image.

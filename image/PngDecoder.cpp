@@ -15,7 +15,8 @@ namespace {
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 constexpr std::uint32_t ChunkType(const char (&name)[5]) {
-    return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
+    return (std::uint32_t(std::uint8_t(name[0])) << 24) |
+           (std::uint32_t(std::uint8_t(name[1])) << 16) |
            (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
 }
 
@@ -48,38 +49,40 @@ std::uint8_t Paeth(int left, int up, int upLeft) {
 }
 
 // Undoes the filter of one scanline in place; row[0] is the filter byte.
-void Unfilter(std::uint8_t* row, const std::uint8_t* previous, std::size_t length, std::size_t distance) {
+void Unfilter(std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
+              std::size_t distance) {
     std::uint8_t* pixels = row + 1;
     const std::uint8_t* above = previous + 1;
     switch (row[0]) {
-    case 1:
-        for (std::size_t i = distance; i < length; ++i) pixels[i] = std::uint8_t(pixels[i] + pixels[i - distance]);
-        break;
-    case 2:
-        for (std::size_t i = 0; i < length; ++i) pixels[i] = std::uint8_t(pixels[i] + above[i]);
-        break;
-    case 3:
-        for (std::size_t i = 0; i < length; ++i) {
-            const int left = i >= distance ? pixels[i - distance] : 0;
-            pixels[i] = std::uint8_t(pixels[i] + ((left + above[i]) >> 1));
-        }
-        break;
-    case 4:
-        for (std::size_t i = 0; i < length; ++i) {
-            const int left = i >= distance ? pixels[i - distance] : 0;
-            const int upLeft = i >= distance ? above[i - distance] : 0;
-            pixels[i] = std::uint8_t(pixels[i] + Paeth(left, above[i], upLeft));
-        }
-        break;
-    default:
-        // None, and the unknown filters above 4, which are read as None.
-        break;
+        case 1:
+            for (std::size_t i = distance; i < length; ++i)
+                pixels[i] = std::uint8_t(pixels[i] + pixels[i - distance]);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < length; ++i) pixels[i] = std::uint8_t(pixels[i] + above[i]);
+            break;
+        case 3:
+            for (std::size_t i = 0; i < length; ++i) {
+                const int left = i >= distance ? pixels[i - distance] : 0;
+                pixels[i] = std::uint8_t(pixels[i] + ((left + above[i]) >> 1));
+            }
+            break;
+        case 4:
+            for (std::size_t i = 0; i < length; ++i) {
+                const int left = i >= distance ? pixels[i - distance] : 0;
+                const int upLeft = i >= distance ? above[i - distance] : 0;
+                pixels[i] = std::uint8_t(pixels[i] + Paeth(left, above[i], upLeft));
+            }
+            break;
+        default:
+            // None, and the unknown filters above 4, which are read as None.
+            break;
     }
 }
 
 // Owns the inflate stream so that every exit path ends it.
 class Inflater {
-public:
+  public:
     Inflater() { std::memset(&stream_, 0, sizeof stream_); }
     ~Inflater() {
         if (started_) inflateEnd(&stream_);
@@ -111,7 +114,7 @@ public:
         return inflateEnd(&stream_) == Z_OK;
     }
 
-private:
+  private:
     z_stream stream_;
     bool started_ = false;
 };
@@ -154,49 +157,50 @@ bool Image::LoadPng(std::span<const std::uint8_t> data) {
         if (length > size - pos - 8) return false;
         const std::uint8_t* body = &data[pos + 8];
         switch (type) {
-        case kIhdr:
-            if (length < 13) return false;
-            // Values of 2^31 and above turn negative and are refused below.
-            width = static_cast<std::int32_t>(ReadBe32(body));
-            height = static_cast<std::int32_t>(ReadBe32(body + 4));
-            bitDepth = body[8];
-            colourType = body[9];
-            interlace = body[12];
-            if (bitDepth != 8 || (colourType != 3 && colourType != 6) || interlace != 0) return false;
-            seenHeader = true;
-            break;
-        case kPlte:
-            palette = body;
-            paletteEntries = std::min<std::size_t>(length / 3, 256);
-            break;
-        case kTrns:
-            alphaTable = body;
-            alphaLength = length;
-            break;
-        case kSbit:
-            if (length < 3 || body[0] != 8 || body[1] != 8 || body[2] != 8) return false;
-            break;
-        case kIdat:
-            if (compressed == nullptr) {
-                compressed = body;
-                compressedSize = length;
-            } else {
-                // The chunks lie inside the data, so their sum never exceeds
-                // its size: one allocation holds them all.
-                if (gathered.empty()) {
-                    gathered.reserve(size);
-                    gathered.assign(compressed, compressed + compressedSize);
+            case kIhdr:
+                if (length < 13) return false;
+                // Values of 2^31 and above turn negative and are refused below.
+                width = static_cast<std::int32_t>(ReadBe32(body));
+                height = static_cast<std::int32_t>(ReadBe32(body + 4));
+                bitDepth = body[8];
+                colourType = body[9];
+                interlace = body[12];
+                if (bitDepth != 8 || (colourType != 3 && colourType != 6) || interlace != 0)
+                    return false;
+                seenHeader = true;
+                break;
+            case kPlte:
+                palette = body;
+                paletteEntries = std::min<std::size_t>(length / 3, 256);
+                break;
+            case kTrns:
+                alphaTable = body;
+                alphaLength = length;
+                break;
+            case kSbit:
+                if (length < 3 || body[0] != 8 || body[1] != 8 || body[2] != 8) return false;
+                break;
+            case kIdat:
+                if (compressed == nullptr) {
+                    compressed = body;
+                    compressedSize = length;
+                } else {
+                    // The chunks lie inside the data, so their sum never exceeds
+                    // its size: one allocation holds them all.
+                    if (gathered.empty()) {
+                        gathered.reserve(size);
+                        gathered.assign(compressed, compressed + compressedSize);
+                    }
+                    gathered.insert(gathered.end(), body, body + length);
+                    compressed = gathered.data();
+                    compressedSize = gathered.size();
                 }
-                gathered.insert(gathered.end(), body, body + length);
-                compressed = gathered.data();
-                compressedSize = gathered.size();
-            }
-            break;
-        case kIend:
-            seenEnd = true;
-            break;
-        default:
-            break;
+                break;
+            case kIend:
+                seenEnd = true;
+                break;
+            default:
+                break;
         }
         // The CRC may be cut off after the last chunk; the walk simply ends.
         pos += length + 12;
@@ -210,7 +214,8 @@ bool Image::LoadPng(std::span<const std::uint8_t> data) {
     const std::size_t rowLength = std::size_t(width) * distance;
     const std::uint64_t pixelCount = std::uint64_t(width) * std::uint64_t(height);
     const std::uint64_t inflatedSize = std::uint64_t(rowLength + 1) * std::uint64_t(height);
-    if (pixelCount > kMaxPixels || inflatedSize > (std::uint64_t(compressedSize) + 16) * kMaxInflateRatio)
+    if (pixelCount > kMaxPixels ||
+        inflatedSize > (std::uint64_t(compressedSize) + 16) * kMaxInflateRatio)
         return false;
 
     Inflater inflater;

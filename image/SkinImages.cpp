@@ -4,7 +4,9 @@ namespace kalvano {
 
 namespace {
 
-double ScaleFactor(int cellSize) { return cellSize * 0.00625; }
+double ScaleFactor(int cellSize) {
+    return cellSize * 0.00625;
+}
 
 void Shrink(Image& target, const Image& source, int side) {
     target.Resize(side, side);
@@ -13,11 +15,17 @@ void Shrink(Image& target, const Image& source, int side) {
 
 }  // namespace
 
-int SkinImages::StarPointScaledSize(int cellSize) { return int(27 * ScaleFactor(cellSize) + 0.5) | 1; }
+int SkinImages::StarPointScaledSize(int cellSize) {
+    return int(27 * ScaleFactor(cellSize) + 0.5) | 1;
+}
 
-int SkinImages::StoneScaledSize(int cellSize) { return int(200 * ScaleFactor(cellSize) + 0.5); }
+int SkinImages::StoneScaledSize(int cellSize) {
+    return int(200 * ScaleFactor(cellSize) + 0.5);
+}
 
-int SkinImages::StoneSmallSize(int cellSize) { return int((200 * ScaleFactor(cellSize) + 1) * 0.5); }
+int SkinImages::StoneSmallSize(int cellSize) {
+    return int((200 * ScaleFactor(cellSize) + 1) * 0.5);
+}
 
 void SkinImages::Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack) {
     starPoint.LoadPng(kPictureStarPoint);
@@ -33,7 +41,8 @@ void SkinImages::Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32
     closeButtonPressed.LoadPng(kPictureCloseButtonPressed);
     minimizeButton.LoadPng(kPictureMinimizeButton);
     minimizeButtonPressed.LoadPng(kPictureMinimizeButtonPressed);
-    for (int i = 0; i < kThinkingFrameCount; ++i) thinkingFrames[i].LoadPng(kPictureThinkingFirstFrame + i);
+    for (int i = 0; i < kThinkingFrameCount; ++i)
+        thinkingFrames[i].LoadPng(kPictureThinkingFirstFrame + i);
     thinkingLabel.LoadPng(kPictureThinkingLabel);
 
     starPoint.SetColor(starPoint.GetBounds(), clrHosi);

@@ -13,8 +13,7 @@ namespace {
 constexpr std::int32_t kRowStep[4] = {-1, 1, 0, 0};
 constexpr std::int32_t kColStep[4] = {0, 0, -1, 1};
 
-bool IsStoneColour(StoneColor colour)
-{
+bool IsStoneColour(StoneColor colour) {
     return colour == StoneColor::White || colour == StoneColor::Black;
 }
 
@@ -25,8 +24,7 @@ Board::~Board() = default;
 Board::Board(Board&&) noexcept = default;
 Board& Board::operator=(Board&&) noexcept = default;
 
-bool Board::Reset(std::int32_t newSize, float newKomi, std::int32_t newHandicap)
-{
+bool Board::Reset(std::int32_t newSize, float newKomi, std::int32_t newHandicap) {
     if (!IsValidSize(newSize)) {
         return false;
     }
@@ -64,22 +62,19 @@ bool Board::Reset(std::int32_t newSize, float newKomi, std::int32_t newHandicap)
     return true;
 }
 
-StoneColor Board::ColorAt(std::int32_t row, std::int32_t col) const
-{
+StoneColor Board::ColorAt(std::int32_t row, std::int32_t col) const {
     if (!IsOnBoard(row, col)) {
         return StoneColor::Empty;
     }
     return static_cast<StoneColor>(stones[Index(row, col)]);
 }
 
-void Board::NotePositionChanged()
-{
+void Board::NotePositionChanged() {
     ++positionStamp;
     pending = PendingPlacement{};
 }
 
-void Board::ClearGroupMarks()
-{
+void Board::ClearGroupMarks() {
     for (const std::int32_t index : markedPoints) {
         groupMarks[index] = 0;
     }
@@ -91,8 +86,8 @@ void Board::ClearGroupMarks()
 // a group met twice is searched once. The stack of frames replays exactly
 // the order of the recursive form (up, down, left, right from each stone)
 // without its depth: a snake over a 52-line board would nest 2,704 calls.
-bool Board::HasLiberty(std::int32_t row, std::int32_t col, std::int32_t colourCode, std::int32_t group)
-{
+bool Board::HasLiberty(std::int32_t row, std::int32_t col, std::int32_t colourCode,
+                       std::int32_t group) {
     enum Outcome { kNoLiberty, kLiberty, kEntered };
     auto enter = [&](std::int32_t r, std::int32_t c) -> Outcome {
         if (r < 0 || c < 0 || r >= size || c >= size) {
@@ -136,9 +131,9 @@ bool Board::HasLiberty(std::int32_t row, std::int32_t col, std::int32_t colourCo
     return false;
 }
 
-bool Board::AnalyseNeighbourGroup(std::int32_t row, std::int32_t col, std::int32_t opposingCode)
-{
-    if (row < 0 || col < 0 || row >= size || col >= size || stones[Index(row, col)] != opposingCode) {
+bool Board::AnalyseNeighbourGroup(std::int32_t row, std::int32_t col, std::int32_t opposingCode) {
+    if (row < 0 || col < 0 || row >= size || col >= size ||
+        stones[Index(row, col)] != opposingCode) {
         return false;
     }
     ++groupCount;
@@ -151,8 +146,7 @@ bool Board::AnalyseNeighbourGroup(std::int32_t row, std::int32_t col, std::int32
 // The own group and the opposing neighbour groups of a stone standing at
 // (row, col). Leaves groupMarks holding exactly the opposing groups next to
 // the point; returns whether the stone may stand (a liberty or a capture).
-bool Board::AnalyseStanding(std::int32_t row, std::int32_t col, StoneColor colour)
-{
+bool Board::AnalyseStanding(std::int32_t row, std::int32_t col, StoneColor colour) {
     ClearGroupMarks();
     groupCaptured.clear();
     groupCount = 1;
@@ -175,8 +169,7 @@ bool Board::AnalyseStanding(std::int32_t row, std::int32_t col, StoneColor colou
     return pending.legal;
 }
 
-bool Board::IsLegal(std::int32_t row, std::int32_t col, StoneColor colour, bool checkKo)
-{
+bool Board::IsLegal(std::int32_t row, std::int32_t col, StoneColor colour, bool checkKo) {
     if (row == -1 && col == -1) {
         return true;
     }
@@ -196,8 +189,7 @@ bool Board::IsLegal(std::int32_t row, std::int32_t col, StoneColor colour, bool 
     return legal;
 }
 
-bool Board::EnsureAnalysis(std::int32_t row, std::int32_t col, StoneColor colour)
-{
+bool Board::EnsureAnalysis(std::int32_t row, std::int32_t col, StoneColor colour) {
     const std::int32_t index = Index(row, col);
     if (pending.index == index && pending.colour == colour && pending.stamp == positionStamp) {
         return pending.legal;
@@ -208,13 +200,12 @@ bool Board::EnsureAnalysis(std::int32_t row, std::int32_t col, StoneColor colour
     return legal;
 }
 
-bool Board::IsKoShape(std::int32_t removed, std::int32_t capturedCode) const
-{
+bool Board::IsKoShape(std::int32_t removed, std::int32_t capturedCode) const {
     // The removed stone counts as standing again during the test.
     const std::int32_t row = removed / size;
     const std::int32_t col = removed % size;
-    const std::int32_t capturing = capturedCode == Code(StoneColor::White) ? Code(StoneColor::Black)
-                                                                           : Code(StoneColor::White);
+    const std::int32_t capturing =
+        capturedCode == Code(StoneColor::White) ? Code(StoneColor::Black) : Code(StoneColor::White);
     for (int d = 0; d < 4; ++d) {
         const std::int32_t r = row + kRowStep[d];
         const std::int32_t c = col + kColStep[d];
@@ -243,8 +234,7 @@ bool Board::IsKoShape(std::int32_t removed, std::int32_t capturedCode) const
 // marked points are exactly the stones of the analysed opposing groups, so
 // walking them finds every captured stone once; the ko candidate matters
 // only when a single stone goes, so the walk's order does not show.
-void Board::RemoveCaptures(StoneColor colour, bool mayMakeKo)
-{
+void Board::RemoveCaptures(StoneColor colour, bool mayMakeKo) {
     koPoint = kPass;
     if (!pending.anyCaptured) {
         return;
@@ -273,8 +263,7 @@ void Board::RemoveCaptures(StoneColor colour, bool mayMakeKo)
     }
 }
 
-bool Board::Play(std::int32_t row, std::int32_t col, StoneColor colour)
-{
+bool Board::Play(std::int32_t row, std::int32_t col, StoneColor colour) {
     if (!IsOnBoard(row, col) || !IsStoneColour(colour)) {
         return false;
     }
@@ -291,8 +280,7 @@ bool Board::Play(std::int32_t row, std::int32_t col, StoneColor colour)
     return true;
 }
 
-bool Board::PlaceSetup(std::int32_t row, std::int32_t col, StoneColor colour)
-{
+bool Board::PlaceSetup(std::int32_t row, std::int32_t col, StoneColor colour) {
     if (!IsOnBoard(row, col) || !IsStoneColour(colour)) {
         return false;
     }
@@ -321,8 +309,7 @@ bool Board::PlaceSetup(std::int32_t row, std::int32_t col, StoneColor colour)
     return true;
 }
 
-bool Board::ClearPoint(std::int32_t row, std::int32_t col)
-{
+bool Board::ClearPoint(std::int32_t row, std::int32_t col) {
     if (!IsOnBoard(row, col)) {
         return false;
     }
@@ -333,8 +320,7 @@ bool Board::ClearPoint(std::int32_t row, std::int32_t col)
     return true;
 }
 
-void Board::ClearPosition()
-{
+void Board::ClearPosition() {
     std::fill(stones.begin(), stones.end(), 0);
     koPoint = kPass;
     lastMove = kPass;
@@ -344,26 +330,22 @@ void Board::ClearPosition()
     NotePositionChanged();
 }
 
-void Board::CopyStonesToDisplay()
-{
+void Board::CopyStonesToDisplay() {
     std::copy(stones.begin(), stones.end(), display.begin());
 }
 
-void Board::ClearMarkup()
-{
+void Board::ClearMarkup() {
     std::fill(markup.begin(), markup.end(), 0);
 }
 
-PositionAnalyzer& Board::Analyzer()
-{
+PositionAnalyzer& Board::Analyzer() {
     if (!analyzer) {
         analyzer = std::make_unique<PositionAnalyzer>();
     }
     return *analyzer;
 }
 
-TerritoryMap& Board::Territory()
-{
+TerritoryMap& Board::Territory() {
     if (!territory) {
         territory = std::make_unique<TerritoryMap>();
     }

@@ -18,10 +18,10 @@ struct DisplayCode {
     static constexpr std::int32_t Empty = 0;
     static constexpr std::int32_t White = 1;
     static constexpr std::int32_t Black = 2;
-    static constexpr std::int32_t WhiteTerritory = 3;  // empty point counted for White
-    static constexpr std::int32_t BlackTerritory = 4;  // empty point counted for Black
-    static constexpr std::int32_t DeadBlack = 5;       // black stone counted for White
-    static constexpr std::int32_t DeadWhite = 6;       // white stone counted for Black
+    static constexpr std::int32_t WhiteTerritory = 3;        // empty point counted for White
+    static constexpr std::int32_t BlackTerritory = 4;        // empty point counted for Black
+    static constexpr std::int32_t DeadBlack = 5;             // black stone counted for White
+    static constexpr std::int32_t DeadWhite = 6;             // white stone counted for Black
     static constexpr std::int32_t WhiteInfluenceFirst = 9;   // weakest white shading
     static constexpr std::int32_t WhiteInfluenceLast = 12;   // strongest white shading
     static constexpr std::int32_t BlackInfluenceFirst = 13;  // weakest black shading
@@ -44,8 +44,7 @@ struct MarkupCode {
 
     // The code of number label n: 100 + n up to 100, 100 + (n mod 100) above.
     // Empty for a negative n, whose code would land on other marks.
-    static constexpr std::optional<std::int32_t> ForNumber(std::int32_t n)
-    {
+    static constexpr std::optional<std::int32_t> ForNumber(std::int32_t n) {
         if (n < 0) {
             return std::nullopt;
         }
@@ -63,20 +62,20 @@ struct MarkupCode {
 // the side to move, the last move and the komi directly, and the analysis
 // works on the grids; `size` and the grid lengths change only through Reset.
 class Board {
-public:
+  public:
     static constexpr std::int32_t kMinSize = 1;
     static constexpr std::int32_t kMaxSize = 52;  // SGF's own limit
     static constexpr std::int32_t kInitialSize = 19;
 
     std::int32_t size = kInitialSize;
-    std::vector<std::int32_t> stones;      // the position: StoneColor codes
-    std::vector<std::int32_t> display;     // what is drawn (DisplayCode)
-    std::vector<std::int32_t> markup;      // marks and labels (MarkupCode)
-    std::vector<std::int32_t> groupMarks;  // legality scratch: group number or 0
-    std::int32_t groupCount = 0;           // groups numbered by the last legality test
+    std::vector<std::int32_t> stones;         // the position: StoneColor codes
+    std::vector<std::int32_t> display;        // what is drawn (DisplayCode)
+    std::vector<std::int32_t> markup;         // marks and labels (MarkupCode)
+    std::vector<std::int32_t> groupMarks;     // legality scratch: group number or 0
+    std::int32_t groupCount = 0;              // groups numbered by the last legality test
     std::vector<std::uint8_t> groupCaptured;  // entry g - 1: 1 when group g has no liberty
-    Point koPoint = kPass;    // recapture forbidden here; (-1, -1) when none
-    Point lastMove = kPass;   // last stone played by Play; (-1, -1) after a pass or reset
+    Point koPoint = kPass;                    // recapture forbidden here; (-1, -1) when none
+    Point lastMove = kPass;  // last stone played by Play; (-1, -1) after a pass or reset
     StoneColor sideToMove = StoneColor::Black;
     float komi = 0.5f;
     std::int32_t handicap = 0;
@@ -93,7 +92,9 @@ public:
     Board& operator=(const Board&) = delete;
 
     // Is this a number of lines the board accepts (1 to 52)?
-    static constexpr bool IsValidSize(std::int32_t lines) { return lines >= kMinSize && lines <= kMaxSize; }
+    static constexpr bool IsValidSize(std::int32_t lines) {
+        return lines >= kMinSize && lines <= kMaxSize;
+    }
 
     // Starts an empty position of this size, komi and handicap: all grids
     // cleared, no ko, no last move, no prisoners, White to move when the
@@ -105,8 +106,7 @@ public:
     bool HasGrids() const { return !stones.empty(); }
 
     // Is (row, col) a point of this board (the pass is not)?
-    bool IsOnBoard(std::int32_t row, std::int32_t col) const
-    {
+    bool IsOnBoard(std::int32_t row, std::int32_t col) const {
         return row >= 0 && col >= 0 && row < size && col < size && HasGrids();
     }
 
@@ -183,7 +183,7 @@ public:
     // The analyzer if one has been created, otherwise null.
     PositionAnalyzer* ExistingAnalyzer() const { return analyzer.get(); }
 
-private:
+  private:
     // The analysis IsLegal leaves for the placement: valid while the stamp is
     // unchanged and the same point and colour are placed.
     struct PendingPlacement {
@@ -195,7 +195,8 @@ private:
     };
 
     bool AnalyseStanding(std::int32_t row, std::int32_t col, StoneColor colour);
-    bool HasLiberty(std::int32_t row, std::int32_t col, std::int32_t colourCode, std::int32_t group);
+    bool HasLiberty(std::int32_t row, std::int32_t col, std::int32_t colourCode,
+                    std::int32_t group);
     bool AnalyseNeighbourGroup(std::int32_t row, std::int32_t col, std::int32_t opposingCode);
     void ClearGroupMarks();
     bool EnsureAnalysis(std::int32_t row, std::int32_t col, StoneColor colour);

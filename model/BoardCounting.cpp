@@ -4,23 +4,31 @@
 
 namespace kalvano {
 
-float Board::ScoreValue() const
-{
+float Board::ScoreValue() const {
     std::int32_t sum = 0;
     for (std::int32_t code : display) {
         switch (code) {
-        case DisplayCode::WhiteTerritory: sum += 1; break;
-        case DisplayCode::BlackTerritory: sum -= 1; break;
-        case DisplayCode::DeadBlack: sum += 2; break;
-        case DisplayCode::DeadWhite: sum -= 2; break;
-        default: break;
+            case DisplayCode::WhiteTerritory:
+                sum += 1;
+                break;
+            case DisplayCode::BlackTerritory:
+                sum -= 1;
+                break;
+            case DisplayCode::DeadBlack:
+                sum += 2;
+                break;
+            case DisplayCode::DeadWhite:
+                sum -= 2;
+                break;
+            default:
+                break;
         }
     }
-    return static_cast<float>(capturedBlack) + komi + static_cast<float>(sum) - static_cast<float>(capturedWhite);
+    return static_cast<float>(capturedBlack) + komi + static_cast<float>(sum) -
+           static_cast<float>(capturedWhite);
 }
 
-float Board::Score(bool counting, bool estimateFirst)
-{
+float Board::Score(bool counting, bool estimateFirst) {
     if (!HasGrids()) return ScoreValue();
     if (counting) {
         PositionAnalyzer& judge = Analyzer();
@@ -36,8 +44,7 @@ float Board::Score(bool counting, bool estimateFirst)
     return ScoreValue();
 }
 
-bool Board::ToggleAt(std::int32_t row, std::int32_t col)
-{
+bool Board::ToggleAt(std::int32_t row, std::int32_t col) {
     PositionAnalyzer* judge = ExistingAnalyzer();
     if (judge == nullptr || !IsOnBoard(row, col)) return false;
     // A verdict reached for another position (same size, same grids) is stale.

@@ -26,7 +26,7 @@ class GameDocument;
 // Stop drops whatever is still queued, so a reply or an error of an engine
 // that has been stopped never reaches the handler.
 class Engine {
-public:
+  public:
     static constexpr int kNotifyError = -1;
     static constexpr int kNotifyMove = 3;
 

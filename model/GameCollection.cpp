@@ -9,42 +9,36 @@ GameCollection::~GameCollection() = default;
 GameCollection::GameCollection(GameCollection&&) noexcept = default;
 GameCollection& GameCollection::operator=(GameCollection&&) noexcept = default;
 
-GameTree* GameCollection::CurrentGame()
-{
+GameTree* GameCollection::CurrentGame() {
     if (currentGame < 0 || currentGame >= GameCount()) {
         return nullptr;
     }
     return &games[currentGame];
 }
 
-const GameTree* GameCollection::CurrentGame() const
-{
+const GameTree* GameCollection::CurrentGame() const {
     if (currentGame < 0 || currentGame >= GameCount()) {
         return nullptr;
     }
     return &games[currentGame];
 }
 
-GameNode* GameCollection::Root() const
-{
+GameNode* GameCollection::Root() const {
     const GameTree* game = CurrentGame();
     return game ? game->root.get() : nullptr;
 }
 
-GameNode* GameCollection::Current() const
-{
+GameNode* GameCollection::Current() const {
     const GameTree* game = CurrentGame();
     return game ? game->current : nullptr;
 }
 
-std::int32_t GameCollection::MoveNumber() const
-{
+std::int32_t GameCollection::MoveNumber() const {
     const GameTree* game = CurrentGame();
     return game ? game->moveNumber : 0;
 }
 
-bool GameCollection::SelectGame(std::int32_t index)
-{
+bool GameCollection::SelectGame(std::int32_t index) {
     if (index < 0 || index >= GameCount()) {
         return false;
     }
@@ -52,8 +46,7 @@ bool GameCollection::SelectGame(std::int32_t index)
     return true;
 }
 
-bool GameCollection::GoToRoot()
-{
+bool GameCollection::GoToRoot() {
     GameTree* game = CurrentGame();
     if (!game) {
         return false;
@@ -62,86 +55,73 @@ bool GameCollection::GoToRoot()
     return true;
 }
 
-bool GameCollection::Back()
-{
+bool GameCollection::Back() {
     GameTree* game = CurrentGame();
     return game && game->Back();
 }
 
-bool GameCollection::Forward()
-{
+bool GameCollection::Forward() {
     GameTree* game = CurrentGame();
     return game && game->Forward();
 }
 
-bool GameCollection::Back(std::int32_t n)
-{
+bool GameCollection::Back(std::int32_t n) {
     GameTree* game = CurrentGame();
     return game && game->Back(n);
 }
 
-bool GameCollection::Forward(std::int32_t n)
-{
+bool GameCollection::Forward(std::int32_t n) {
     GameTree* game = CurrentGame();
     return game && game->Forward(n);
 }
 
-bool GameCollection::GoToEnd()
-{
+bool GameCollection::GoToEnd() {
     GameTree* game = CurrentGame();
     return game && game->GoToEnd();
 }
 
-bool GameCollection::GoToMove(std::int32_t n)
-{
+bool GameCollection::GoToMove(std::int32_t n) {
     GameTree* game = CurrentGame();
     return game && game->GoToMove(n);
 }
 
-bool GameCollection::GoToNodeOnPath(const GameNode* node)
-{
+bool GameCollection::GoToNodeOnPath(const GameNode* node) {
     GameTree* game = CurrentGame();
     return game && game->GoToNodeOnPath(node);
 }
 
-GameNode* GameCollection::FindMoveOnPath(std::int32_t row, std::int32_t col, StoneColor colour) const
-{
+GameNode* GameCollection::FindMoveOnPath(std::int32_t row, std::int32_t col,
+                                         StoneColor colour) const {
     const GameTree* game = CurrentGame();
     return game ? game->FindMoveOnPath(row, col, colour) : nullptr;
 }
 
-bool GameCollection::NextVariation()
-{
+bool GameCollection::NextVariation() {
     GameTree* game = CurrentGame();
     return game && game->NextVariation();
 }
 
-bool GameCollection::StartOfVariation()
-{
+bool GameCollection::StartOfVariation() {
     GameTree* game = CurrentGame();
     return game && game->StartOfVariation();
 }
 
-bool GameCollection::PromoteToMainLine()
-{
+bool GameCollection::PromoteToMainLine() {
     GameTree* game = CurrentGame();
     return game && game->PromoteToMainLine();
 }
 
-bool GameCollection::DeleteCurrent()
-{
+bool GameCollection::DeleteCurrent() {
     GameTree* game = CurrentGame();
     return game && game->DeleteCurrent();
 }
 
-bool GameCollection::IsOnMainLine() const
-{
+bool GameCollection::IsOnMainLine() const {
     const GameTree* game = CurrentGame();
     return game && game->IsOnMainLine();
 }
 
-bool GameCollection::IsModified() const
-{
+bool GameCollection::IsModified() const {
     for (const GameTree& game : games) {
         if (game.IsModified()) {
             return true;
@@ -150,15 +130,13 @@ bool GameCollection::IsModified() const
     return false;
 }
 
-void GameCollection::SetModified(bool flag)
-{
+void GameCollection::SetModified(bool flag) {
     for (GameTree& game : games) {
         game.SetModified(flag);
     }
 }
 
-bool GameCollection::SetCurrentValue(PropertyId id, std::u16string value)
-{
+bool GameCollection::SetCurrentValue(PropertyId id, std::u16string value) {
     GameTree* game = CurrentGame();
     if (!game) {
         return false;
@@ -168,8 +146,7 @@ bool GameCollection::SetCurrentValue(PropertyId id, std::u16string value)
     return true;
 }
 
-bool GameCollection::SetCurrentValueByName(std::u16string_view name, std::u16string value)
-{
+bool GameCollection::SetCurrentValueByName(std::u16string_view name, std::u16string value) {
     GameTree* game = CurrentGame();
     if (!game) {
         return false;
@@ -179,8 +156,7 @@ bool GameCollection::SetCurrentValueByName(std::u16string_view name, std::u16str
     return true;
 }
 
-bool GameCollection::SetCurrentNumber(PropertyId id, std::int32_t n)
-{
+bool GameCollection::SetCurrentNumber(PropertyId id, std::int32_t n) {
     GameTree* game = CurrentGame();
     if (!game) {
         return false;
@@ -190,8 +166,7 @@ bool GameCollection::SetCurrentNumber(PropertyId id, std::int32_t n)
     return true;
 }
 
-bool GameCollection::SetCurrentNumberByName(std::u16string_view name, std::int32_t n)
-{
+bool GameCollection::SetCurrentNumberByName(std::u16string_view name, std::int32_t n) {
     GameTree* game = CurrentGame();
     if (!game) {
         return false;
@@ -201,20 +176,17 @@ bool GameCollection::SetCurrentNumberByName(std::u16string_view name, std::int32
     return true;
 }
 
-std::u16string GameCollection::GetCurrentValue(PropertyId id) const
-{
+std::u16string GameCollection::GetCurrentValue(PropertyId id) const {
     const GameNode* node = Current();
     return node ? node->GetValue(id) : std::u16string();
 }
 
-std::u16string GameCollection::GetCurrentValueByName(std::u16string_view name) const
-{
+std::u16string GameCollection::GetCurrentValueByName(std::u16string_view name) const {
     const GameNode* node = Current();
     return node ? node->GetValueByName(name) : std::u16string();
 }
 
-void GameCollection::NewGame()
-{
+void GameCollection::NewGame() {
     games.clear();
     trailingText.clear();
     fileName.clear();
@@ -223,8 +195,7 @@ void GameCollection::NewGame()
     currentGame = 0;
 }
 
-void GameCollection::ReplaceGames(std::vector<GameTree> newGames, std::u16string newTrailingText)
-{
+void GameCollection::ReplaceGames(std::vector<GameTree> newGames, std::u16string newTrailingText) {
     games = std::move(newGames);
     trailingText = std::move(newTrailingText);
     currentGame = games.empty() ? -1 : 0;

@@ -16,11 +16,11 @@ namespace kalvano {
 // on the game at `currentGame`; with no game (-1) the queries give null or 0
 // and the operations return false. Reading and writing SGF live in sgf/.
 class GameCollection {
-public:
+  public:
     std::vector<GameTree> games;  // in file order
     std::u16string trailingText;  // text after the last game, kept verbatim
     std::int32_t currentGame = -1;
-    std::u16string fileName;  // path of the file last read or written
+    std::u16string fileName;   // path of the file last read or written
     bool ansiEncoding = true;  // the file's text is in the ANSI code page, not UTF-8
 
     GameCollection();

@@ -22,14 +22,13 @@ struct HandicapPoint {
 };
 constexpr HandicapPoint kHandicap2[] = {{3, 15}, {15, 3}};
 constexpr HandicapPoint kHandicap3[] = {{3, 3}, {3, 15}, {15, 3}};
-constexpr HandicapPoint kHandicap4To9[] = {{3, 3}, {15, 3}, {3, 15}, {15, 15}, {9, 3},
-                                           {9, 15}, {3, 9},  {15, 9}};
+constexpr HandicapPoint kHandicap4To9[] = {{3, 3}, {15, 3}, {3, 15}, {15, 15},
+                                           {9, 3}, {9, 15}, {3, 9},  {15, 9}};
 
 // KM as a new game writes it: the integer part and ".5" for any fraction.
 // A komi between -1 and 0 keeps its sign ("-0.5"), which the integer part
 // alone would lose.
-std::u16string KomiText(float komi)
-{
+std::u16string KomiText(float komi) {
     std::u16string text;
     if (!std::isfinite(komi)) {
         return u"0";
@@ -51,32 +50,27 @@ std::u16string KomiText(float komi)
 GameDocument::GameDocument() : GameDocument(nullptr) {}
 
 GameDocument::GameDocument(std::unique_ptr<Engine> engineToOwn)
-    : engine(engineToOwn ? std::move(engineToOwn) : std::make_unique<NullEngine>())
-{
+    : engine(engineToOwn ? std::move(engineToOwn) : std::make_unique<NullEngine>()) {
     engine->Attach(*this);
 }
 
-GameDocument::~GameDocument()
-{
+GameDocument::~GameDocument() {
     engine->Stop();
 }
 
-void GameDocument::SetEngine(std::unique_ptr<Engine> engineToOwn)
-{
+void GameDocument::SetEngine(std::unique_ptr<Engine> engineToOwn) {
     engine->Stop();
     engine = engineToOwn ? std::move(engineToOwn) : std::make_unique<NullEngine>();
     engine->Attach(*this);
 }
 
-void GameDocument::Init()
-{
+void GameDocument::Init() {
     engine->Attach(*this);
     NewGame(board.size, board.komi, board.handicap, 0, 0, 0, periodCount);
 }
 
 void GameDocument::NewGame(int size, float komi, int handicap, int timeSystemValue,
-                           int mainTimeValue, int periodTimeValue, int periodCountValue)
-{
+                           int mainTimeValue, int periodTimeValue, int periodCountValue) {
     if (!Board::IsValidSize(size)) {
         size = kDefaultSize;
     }
@@ -135,8 +129,7 @@ void GameDocument::NewGame(int size, float komi, int handicap, int timeSystemVal
     }
 }
 
-bool GameDocument::AdoptCurrentGame(bool resetTimeSystem)
-{
+bool GameDocument::AdoptCurrentGame(bool resetTimeSystem) {
     const GameNode* root = collection.Root();
     if (root == nullptr) {
         return false;
@@ -166,8 +159,7 @@ bool GameDocument::AdoptCurrentGame(bool resetTimeSystem)
     return true;
 }
 
-void GameDocument::TakeRootFacts(const GameNode& root)
-{
+void GameDocument::TakeRootFacts(const GameNode& root) {
     whiteName = root.GetValue(PropertyId::PW);
     blackName = root.GetValue(PropertyId::PB);
     resultSet = !root.GetValue(PropertyId::RE).empty();
@@ -178,8 +170,7 @@ void GameDocument::TakeRootFacts(const GameNode& root)
     lastMoveByEngine = false;
 }
 
-float GameDocument::ReadKomi(std::u16string_view text)
-{
+float GameDocument::ReadKomi(std::u16string_view text) {
     const double value = ReadDecimal(text);
     // Out of float range, it would become infinity and poison every score.
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
@@ -188,75 +179,61 @@ float GameDocument::ReadKomi(std::u16string_view text)
     return static_cast<float>(value);
 }
 
-bool GameDocument::IsAtRoot() const
-{
+bool GameDocument::IsAtRoot() const {
     return collection.Current() == collection.Root();
 }
 
-bool GameDocument::IsAtEnd() const
-{
+bool GameDocument::IsAtEnd() const {
     const GameNode* node = collection.Current();
     return node == nullptr || !node->HasChildren();
 }
 
-bool GameDocument::HasSiblings() const
-{
+bool GameDocument::HasSiblings() const {
     const GameNode* node = collection.Current();
     return node != nullptr && node->HasSiblings();
 }
 
-bool GameDocument::IsOnMainLine() const
-{
+bool GameDocument::IsOnMainLine() const {
     return collection.IsOnMainLine();
 }
 
-int GameDocument::MoveNumber() const
-{
+int GameDocument::MoveNumber() const {
     return collection.MoveNumber();
 }
 
-int GameDocument::GameCount() const
-{
+int GameDocument::GameCount() const {
     return collection.GameCount();
 }
 
-int GameDocument::CurrentGameIndex() const
-{
+int GameDocument::CurrentGameIndex() const {
     return collection.CurrentGameIndex();
 }
 
-bool GameDocument::IsEngineBusy() const
-{
+bool GameDocument::IsEngineBusy() const {
     return engine->Busy();
 }
 
-bool GameDocument::IsAtGameEnd() const
-{
+bool GameDocument::IsAtGameEnd() const {
     return endMoveNumber != 0 && endMoveNumber == MoveNumber();
 }
 
-bool GameDocument::MayRecordEnd() const
-{
+bool GameDocument::MayRecordEnd() const {
     return endMoveNumber != 0 && !resultSet;
 }
 
-void GameDocument::RecordEndHere()
-{
+void GameDocument::RecordEndHere() {
     endMoveNumber = MoveNumber();
 }
 
-bool GameDocument::GameOverByPasses() const
-{
+bool GameDocument::GameOverByPasses() const {
     return passCount == 2;
 }
 
-bool GameDocument::ResultWouldBeLost() const
-{
+bool GameDocument::ResultWouldBeLost() const {
     return resultSet && IsOnMainLine() && (endMoveNumber == 0 || endMoveNumber >= MoveNumber());
 }
 
-bool GameDocument::VariationPoints(std::vector<VariationPoint>& points) const
-{
+bool GameDocument::VariationPoints(std::vector<VariationPoint>& points) const {
     points.clear();
     const GameNode* node = collection.Current();
     if (node == nullptr) {

@@ -42,7 +42,7 @@ struct VariationPoint {
 };
 
 class GameDocument {
-public:
+  public:
     // Starts with an engine that is never available; the application hands
     // over the real one with SetEngine.
     GameDocument();
@@ -67,8 +67,8 @@ public:
     // Replaces the collection with one new game: root properties GM FF AP ST
     // RU SZ KM (HA above 1), the time setup (TM, OT), PW and PB from the
     // names; handicap stones on 19 x 19 for 2 to 9; nothing marked modified.
-    void NewGame(int size, float komi, int handicap, int timeSystem, int mainTime,
-                 int periodTime, int periodCount);
+    void NewGame(int size, float komi, int handicap, int timeSystem, int mainTime, int periodTime,
+                 int periodCount);
 
     // Takes over the collection's current game (after a read, an SGF text
     // edit or a game choice): names, result, SZ/HA/KM of the root, and the
@@ -100,16 +100,16 @@ public:
 
     // ---- Navigation (false: nothing could be done, the view beeps) --------
 
-    bool GoToStart();          // always true
-    bool Back10();             // always true
+    bool GoToStart();  // always true
+    bool Back10();     // always true
     bool Back();
-    bool Forward();            // applies the next node only
-    bool Forward10();          // always true
-    bool GoToEnd();            // false when already at the end
+    bool Forward();    // applies the next node only
+    bool Forward10();  // always true
+    bool GoToEnd();    // false when already at the end
     bool NextVariation();
     bool StartOfVariation();
     bool GoToMove(int moveNumber);  // always true; stops at the end of the line
-    bool PromoteToMainLine();  // always true
+    bool PromoteToMainLine();       // always true
     // Goes to the first move on the current path that put this point's
     // colour there. False on an empty point or when no such move exists.
     bool JumpToStone(int row, int col);
@@ -117,7 +117,7 @@ public:
     // ---- Queries -----------------------------------------------------------
 
     bool IsAtRoot() const;
-    bool IsAtEnd() const;          // the current node has no child
+    bool IsAtEnd() const;  // the current node has no child
     bool HasSiblings() const;
     bool IsOnMainLine() const;
     int MoveNumber() const;
@@ -232,10 +232,10 @@ public:
     bool blackInOvertime = false;
     int whitePeriodsLeft = 0;
     int blackPeriodsLeft = 0;
-    int timeSystem = 0;       // 0 none, 1 absolute, 2 byo-yomi, 3 Canadian
-    int mainTime = 0;         // seconds
-    int periodTime = 0;       // seconds
-    int periodCount = 1;      // byo-yomi periods, or stones per Canadian period
+    int timeSystem = 0;   // 0 none, 1 absolute, 2 byo-yomi, 3 Canadian
+    int mainTime = 0;     // seconds
+    int periodTime = 0;   // seconds
+    int periodCount = 1;  // byo-yomi periods, or stones per Canadian period
     bool clockRunning = false;
     bool resultSet = false;
     bool lastWasPass = false;
@@ -251,7 +251,7 @@ public:
     // KM read as a decimal; 0 when not a number or out of float range.
     static float ReadKomi(std::u16string_view text);
 
-private:
+  private:
     // Names and result from the root; the pass and move counters cleared.
     void TakeRootFacts(const GameNode& root);
     void ReplayNodeProperties(const GameNode& node, bool show);

@@ -1,8 +1,7 @@
-#include "model/GameDocument.h"
-
 #include <limits>
 #include <optional>
 
+#include "model/GameDocument.h"
 #include "model/SgfPoint.h"
 #include "resources/Strings.h"
 #include "text/Text.h"
@@ -13,13 +12,11 @@ namespace {
 
 // The label text of an LB value: everything from the fourth character on
 // ("dc:A" gives "A").
-std::u16string_view LabelText(std::u16string_view value)
-{
+std::u16string_view LabelText(std::u16string_view value) {
     return value.size() > 3 ? value.substr(3) : std::u16string_view{};
 }
 
-std::optional<NodeProperty> FirstProperty(const GameNode& node, PropertyId id)
-{
+std::optional<NodeProperty> FirstProperty(const GameNode& node, PropertyId id) {
     const std::int32_t index = node.FindProperty(id);
     if (index < 0) {
         return std::nullopt;
@@ -28,16 +25,14 @@ std::optional<NodeProperty> FirstProperty(const GameNode& node, PropertyId id)
 }
 
 // Removes the point's value from the node's first property with this id.
-bool RemovePoint(GameNode& node, PropertyId id, const std::u16string& point)
-{
+bool RemovePoint(GameNode& node, PropertyId id, const std::u16string& point) {
     const std::int32_t index = node.FindProperty(id);
     return index >= 0 && node.RemoveValue(index, point);
 }
 
 }  // namespace
 
-bool GameDocument::EnterNewChildIfMove()
-{
+bool GameDocument::EnterNewChildIfMove() {
     GameNode* node = collection.Current();
     if (node == nullptr || !node->HasMove()) {
         return false;
@@ -49,8 +44,7 @@ bool GameDocument::EnterNewChildIfMove()
     return true;
 }
 
-bool GameDocument::AddSetupStone(int row, int col, StoneColor colour)
-{
+bool GameDocument::AddSetupStone(int row, int col, StoneColor colour) {
     if (!board.IsOnBoard(row, col) || collection.Current() == nullptr) {
         return false;
     }
@@ -65,7 +59,8 @@ bool GameDocument::AddSetupStone(int row, int col, StoneColor colour)
             }
         }
     }
-    collection.Current()->AddValue(colour == StoneColor::White ? PropertyId::AW : PropertyId::AB, point);
+    collection.Current()->AddValue(colour == StoneColor::White ? PropertyId::AW : PropertyId::AB,
+                                   point);
     // Lifting an AE may have brought back a stone of the other colour; the
     // new value replaces it, as the replay of the node will.
     if (board.IsLegal(row, col, colour, false) || board.ColorAt(row, col) == Opposite(colour)) {
@@ -74,8 +69,7 @@ bool GameDocument::AddSetupStone(int row, int col, StoneColor colour)
     return true;
 }
 
-bool GameDocument::RemoveStone(int row, int col)
-{
+bool GameDocument::RemoveStone(int row, int col) {
     if (!board.IsOnBoard(row, col) || collection.Current() == nullptr) {
         return false;
     }
@@ -95,15 +89,23 @@ bool GameDocument::RemoveStone(int row, int col)
     return true;
 }
 
-bool GameDocument::AddMark(int row, int col, PropertyId id)
-{
+bool GameDocument::AddMark(int row, int col, PropertyId id) {
     std::int32_t code = MarkupCode::None;
     switch (id) {
-    case PropertyId::MA: code = MarkupCode::Cross; break;
-    case PropertyId::SQ: code = MarkupCode::Square; break;
-    case PropertyId::TR: code = MarkupCode::Triangle; break;
-    case PropertyId::CR: code = MarkupCode::Circle; break;
-    default: return false;
+        case PropertyId::MA:
+            code = MarkupCode::Cross;
+            break;
+        case PropertyId::SQ:
+            code = MarkupCode::Square;
+            break;
+        case PropertyId::TR:
+            code = MarkupCode::Triangle;
+            break;
+        case PropertyId::CR:
+            code = MarkupCode::Circle;
+            break;
+        default:
+            return false;
     }
     if (!board.IsOnBoard(row, col) || collection.Current() == nullptr) {
         return false;
@@ -113,8 +115,7 @@ bool GameDocument::AddMark(int row, int col, PropertyId id)
     return true;
 }
 
-bool GameDocument::AddLetterLabel(int row, int col, bool upper)
-{
+bool GameDocument::AddLetterLabel(int row, int col, bool upper) {
     if (!board.IsOnBoard(row, col) || collection.Current() == nullptr) {
         return false;
     }
@@ -127,20 +128,19 @@ bool GameDocument::AddLetterLabel(int row, int col, bool upper)
     return true;
 }
 
-bool GameDocument::AddNumberLabel(int row, int col)
-{
+bool GameDocument::AddNumberLabel(int row, int col) {
     if (!board.IsOnBoard(row, col) || collection.Current() == nullptr) {
         return false;
     }
     const int number = NextNumberLabel(*collection.Current());
-    collection.Current()->AddValue(PropertyId::LB, SgfPointText(row, col) + u":" + FormatIntU16(number));
+    collection.Current()->AddValue(PropertyId::LB,
+                                   SgfPointText(row, col) + u":" + FormatIntU16(number));
     board.markup[static_cast<std::size_t>(board.Index(row, col))] =
         MarkupCode::ForNumber(number).value_or(MarkupCode::None);
     return true;
 }
 
-bool GameDocument::RemoveMark(int row, int col)
-{
+bool GameDocument::RemoveMark(int row, int col) {
     GameNode* node = collection.Current();
     if (!board.IsOnBoard(row, col) || node == nullptr) {
         return false;
@@ -170,8 +170,7 @@ bool GameDocument::RemoveMark(int row, int col)
     return true;
 }
 
-void GameDocument::SetSideToMove(StoneColor colour)
-{
+void GameDocument::SetSideToMove(StoneColor colour) {
     GameNode* node = collection.Current();
     if (node == nullptr) {
         return;
@@ -187,8 +186,7 @@ void GameDocument::SetSideToMove(StoneColor colour)
     collection.SetCurrentValue(PropertyId::PL, colour == StoneColor::White ? u"W" : u"B");
 }
 
-bool GameDocument::DeleteFromHere()
-{
+bool GameDocument::DeleteFromHere() {
     // At the root nothing is deleted, so the result must not go either.
     if (collection.Current() == nullptr || IsAtRoot()) {
         return false;
@@ -205,8 +203,7 @@ bool GameDocument::DeleteFromHere()
     return true;
 }
 
-int GameDocument::DeletionQuestionId() const
-{
+int GameDocument::DeletionQuestionId() const {
     const bool hasChildren = !IsAtEnd();
     if (ResultWouldBeLost()) {
         return hasChildren ? kDeleteAllAndResultQuestion : kDeleteLastAndResultQuestion;
@@ -214,14 +211,12 @@ int GameDocument::DeletionQuestionId() const
     return hasChildren ? kDeleteAllQuestion : 0;
 }
 
-std::u16string_view GameDocument::DeletionQuestion() const
-{
+std::u16string_view GameDocument::DeletionQuestion() const {
     const int id = DeletionQuestionId();
     return id == 0 ? std::u16string_view{} : LoadString(id);
 }
 
-char16_t GameDocument::NextLetterLabel(const GameNode& node, bool upper)
-{
+char16_t GameDocument::NextLetterLabel(const GameNode& node, bool upper) {
     const char16_t first = upper ? u'A' : u'a';
     const char16_t last = upper ? u'Z' : u'z';
     const std::u16string_view low(&first, 1);
@@ -238,8 +233,7 @@ char16_t GameDocument::NextLetterLabel(const GameNode& node, bool upper)
     return candidate > last ? u' ' : candidate;
 }
 
-int GameDocument::NextNumberLabel(const GameNode& node)
-{
+int GameDocument::NextNumberLabel(const GameNode& node) {
     int candidate = 1;
     if (const std::optional<NodeProperty> labels = FirstProperty(node, PropertyId::LB)) {
         for (std::u16string_view value : labels->values) {

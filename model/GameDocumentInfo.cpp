@@ -1,13 +1,11 @@
-#include "model/GameDocument.h"
-
 #include <cmath>
 
+#include "model/GameDocument.h"
 #include "text/Text.h"
 
 namespace kalvano {
 
-bool GameDocument::SetResult(double margin, StoneColor winner)
-{
+bool GameDocument::SetResult(double margin, StoneColor winner) {
     GameNode* root = collection.Root();
     if (root == nullptr) {
         return false;
@@ -33,14 +31,12 @@ bool GameDocument::SetResult(double margin, StoneColor winner)
     return true;
 }
 
-std::u16string GameDocument::ResultText() const
-{
+std::u16string GameDocument::ResultText() const {
     const GameNode* root = collection.Root();
     return root == nullptr ? std::u16string{} : root->GetValue(PropertyId::RE);
 }
 
-GameInfoTexts GameDocument::ReadGameInfo() const
-{
+GameInfoTexts GameDocument::ReadGameInfo() const {
     GameInfoTexts texts;
     if (const GameNode* root = collection.Root()) {
         for (std::size_t i = 0; i < kGameInfoProperties.size(); ++i) {
@@ -50,8 +46,7 @@ GameInfoTexts GameDocument::ReadGameInfo() const
     return texts;
 }
 
-void GameDocument::ApplyGameInfo(const GameInfoTexts& texts)
-{
+void GameDocument::ApplyGameInfo(const GameInfoTexts& texts) {
     GameNode* root = collection.Root();
     if (root == nullptr) {
         return;
@@ -71,19 +66,16 @@ void GameDocument::ApplyGameInfo(const GameInfoTexts& texts)
     ReplayToCurrent();
 }
 
-std::u16string GameDocument::Comment() const
-{
+std::u16string GameDocument::Comment() const {
     return collection.GetCurrentValue(PropertyId::C);
 }
 
-void GameDocument::SetComment(const std::u16string& text)
-{
+void GameDocument::SetComment(const std::u16string& text) {
     // An empty text is kept as an empty comment, also where there was none.
     collection.SetCurrentValue(PropertyId::C, text);
 }
 
-bool GameDocument::ShowVariationMarks() const
-{
+bool GameDocument::ShowVariationMarks() const {
     const GameNode* root = collection.Root();
     if (root == nullptr) {
         return true;
@@ -92,8 +84,7 @@ bool GameDocument::ShowVariationMarks() const
     return style.empty() || style == u"0" || style == u"1";
 }
 
-void GameDocument::SetShowVariationMarks(bool show)
-{
+void GameDocument::SetShowVariationMarks(bool show) {
     if (GameNode* root = collection.Root()) {
         root->SetValue(PropertyId::ST, show ? u"1" : u"2");
     }

@@ -1,5 +1,4 @@
 #include "model/GameDocument.h"
-
 #include "model/SgfPoint.h"
 #include "text/Text.h"
 
@@ -10,8 +9,7 @@ namespace {
 // The child of node that plays this move: its first W (White) or B (any
 // other colour) property names the point, or is a pass for (-1, -1). Both
 // pass forms count, so a record written with B[tt] is followed too.
-GameNode* ChildWithMove(const GameNode& node, Point move, StoneColor colour, std::int32_t size)
-{
+GameNode* ChildWithMove(const GameNode& node, Point move, StoneColor colour, std::int32_t size) {
     const PropertyId id = colour == StoneColor::White ? PropertyId::W : PropertyId::B;
     for (GameNode* child = node.FirstChild(); child != nullptr; child = child->NextSibling()) {
         const std::int32_t index = child->FindProperty(id);
@@ -19,7 +17,8 @@ GameNode* ChildWithMove(const GameNode& node, Point move, StoneColor colour, std
             continue;
         }
         const auto& values = child->Properties()[static_cast<std::size_t>(index)].values;
-        const auto played = ParseSgfMove(values.empty() ? std::u16string_view{} : values.front(), size);
+        const auto played =
+            ParseSgfMove(values.empty() ? std::u16string_view{} : values.front(), size);
         if (played && *played == move) {
             return child;
         }
@@ -27,8 +26,7 @@ GameNode* ChildWithMove(const GameNode& node, Point move, StoneColor colour, std
     return nullptr;
 }
 
-bool HasTerritoryMarks(const GameNode& node)
-{
+bool HasTerritoryMarks(const GameNode& node) {
     for (const NodeProperty& property : node.Properties()) {
         if (property.id == PropertyId::TB || property.id == PropertyId::TW) {
             return true;
@@ -37,21 +35,24 @@ bool HasTerritoryMarks(const GameNode& node)
     return false;
 }
 
-std::int32_t MarkCode(PropertyId id)
-{
+std::int32_t MarkCode(PropertyId id) {
     switch (id) {
-    case PropertyId::MA: return MarkupCode::Cross;
-    case PropertyId::SQ: return MarkupCode::Square;
-    case PropertyId::TR: return MarkupCode::Triangle;
-    case PropertyId::CR: return MarkupCode::Circle;
-    default: return MarkupCode::None;
+        case PropertyId::MA:
+            return MarkupCode::Cross;
+        case PropertyId::SQ:
+            return MarkupCode::Square;
+        case PropertyId::TR:
+            return MarkupCode::Triangle;
+        case PropertyId::CR:
+            return MarkupCode::Circle;
+        default:
+            return MarkupCode::None;
     }
 }
 
 }  // namespace
 
-std::optional<std::int32_t> GameDocument::LabelCode(std::u16string_view label)
-{
+std::optional<std::int32_t> GameDocument::LabelCode(std::u16string_view label) {
     if (label.empty()) {
         return std::nullopt;
     }
@@ -66,8 +67,7 @@ std::optional<std::int32_t> GameDocument::LabelCode(std::u16string_view label)
     return MarkupCode::ForNumber(ReadInt(label));
 }
 
-bool GameDocument::PlayMove(int row, int col, StoneColor colour, bool byEngine)
-{
+bool GameDocument::PlayMove(int row, int col, StoneColor colour, bool byEngine) {
     GameNode* node = collection.Current();
     const Point move{row, col};
     if (node == nullptr || (!move.IsPass() && !board.IsLegal(row, col, colour, false))) {
@@ -100,20 +100,17 @@ bool GameDocument::PlayMove(int row, int col, StoneColor colour, bool byEngine)
     return true;
 }
 
-void GameDocument::CheckGameEnd()
-{
+void GameDocument::CheckGameEnd() {
     if (endMoveNumber == 0 && passCount > 1 && collection.IsOnMainLine()) {
         endMoveNumber = movesPlayed;
     }
 }
 
-void GameDocument::ReplayNode(const GameNode& node)
-{
+void GameDocument::ReplayNode(const GameNode& node) {
     ReplayNodeProperties(node, true);
 }
 
-void GameDocument::ReplayNodeProperties(const GameNode& node, bool show)
-{
+void GameDocument::ReplayNodeProperties(const GameNode& node, bool show) {
     // Marks, labels and territory of a node only matter while it is shown;
     // a replay from the root skips them for the nodes it passes through, and
     // the last node starts from fresh display and markup grids. The position
@@ -139,77 +136,80 @@ void GameDocument::ReplayNodeProperties(const GameNode& node, bool show)
             continue;
         }
         switch (property.id) {
-        case PropertyId::B:
-        case PropertyId::W: {
-            const StoneColor colour = property.id == PropertyId::B ? StoneColor::Black : StoneColor::White;
-            const auto move = ParseSgfMove(property.values.front(), size);
-            if (!move) {
-                break;  // off the board: the record's stone is dropped
-            }
-            if (move->IsPass()) {
-                board.lastMove = kPass;
-                lastWasPass = true;
-                passed = true;
-                ++passCount;
-                board.sideToMove = Opposite(colour);
-            } else if (board.IsLegal(move->row, move->col, colour, false)) {
-                board.Play(move->row, move->col, colour);
-            }
-            break;
-        }
-        case PropertyId::AB:
-        case PropertyId::AW: {
-            const StoneColor colour = property.id == PropertyId::AB ? StoneColor::Black : StoneColor::White;
-            const std::int32_t other = Code(Opposite(colour));
-            for (std::u16string_view value : property.values) {
-                const auto point = ParseSgfPoint(value, size);
-                if (!point) {
-                    continue;
+            case PropertyId::B:
+            case PropertyId::W: {
+                const StoneColor colour =
+                    property.id == PropertyId::B ? StoneColor::Black : StoneColor::White;
+                const auto move = ParseSgfMove(property.values.front(), size);
+                if (!move) {
+                    break;  // off the board: the record's stone is dropped
                 }
-                if (board.IsLegal(point->row, point->col, colour, false) ||
-                    before[static_cast<std::size_t>(board.Index(point->row, point->col))] == other) {
-                    board.PlaceSetup(point->row, point->col, colour);
+                if (move->IsPass()) {
+                    board.lastMove = kPass;
+                    lastWasPass = true;
+                    passed = true;
+                    ++passCount;
+                    board.sideToMove = Opposite(colour);
+                } else if (board.IsLegal(move->row, move->col, colour, false)) {
+                    board.Play(move->row, move->col, colour);
                 }
+                break;
             }
-            break;
-        }
-        case PropertyId::AE:
-            for (std::u16string_view value : property.values) {
-                if (const auto point = ParseSgfPoint(value, size)) {
-                    board.ClearPoint(point->row, point->col);
+            case PropertyId::AB:
+            case PropertyId::AW: {
+                const StoneColor colour =
+                    property.id == PropertyId::AB ? StoneColor::Black : StoneColor::White;
+                const std::int32_t other = Code(Opposite(colour));
+                for (std::u16string_view value : property.values) {
+                    const auto point = ParseSgfPoint(value, size);
+                    if (!point) {
+                        continue;
+                    }
+                    if (board.IsLegal(point->row, point->col, colour, false) ||
+                        before[static_cast<std::size_t>(board.Index(point->row, point->col))] ==
+                            other) {
+                        board.PlaceSetup(point->row, point->col, colour);
+                    }
                 }
+                break;
             }
-            break;
-        case PropertyId::PL:
-            if (property.values.front() == u"W") {
-                board.sideToMove = StoneColor::White;
-            } else if (property.values.front() == u"B") {
-                board.sideToMove = StoneColor::Black;
-            }
-            break;
-        case PropertyId::MA:
-        case PropertyId::SQ:
-        case PropertyId::TR:
-        case PropertyId::CR:
-        case PropertyId::LB:
-        case PropertyId::TB:
-        case PropertyId::TW:
-            if (show) {
-                ShowMarks(property);
-            }
-            break;
-        case PropertyId::TM:
-        case PropertyId::OT:
-        case PropertyId::BL:
-        case PropertyId::WL:
-        case PropertyId::OB:
-        case PropertyId::OW:
-            if (!clockRunning) {
-                ApplyTimeProperty(property);
-            }
-            break;
-        default:
-            break;
+            case PropertyId::AE:
+                for (std::u16string_view value : property.values) {
+                    if (const auto point = ParseSgfPoint(value, size)) {
+                        board.ClearPoint(point->row, point->col);
+                    }
+                }
+                break;
+            case PropertyId::PL:
+                if (property.values.front() == u"W") {
+                    board.sideToMove = StoneColor::White;
+                } else if (property.values.front() == u"B") {
+                    board.sideToMove = StoneColor::Black;
+                }
+                break;
+            case PropertyId::MA:
+            case PropertyId::SQ:
+            case PropertyId::TR:
+            case PropertyId::CR:
+            case PropertyId::LB:
+            case PropertyId::TB:
+            case PropertyId::TW:
+                if (show) {
+                    ShowMarks(property);
+                }
+                break;
+            case PropertyId::TM:
+            case PropertyId::OT:
+            case PropertyId::BL:
+            case PropertyId::WL:
+            case PropertyId::OB:
+            case PropertyId::OW:
+                if (!clockRunning) {
+                    ApplyTimeProperty(property);
+                }
+                break;
+            default:
+                break;
         }
     }
     if (!passed) {
@@ -218,59 +218,60 @@ void GameDocument::ReplayNodeProperties(const GameNode& node, bool show)
     CheckGameEnd();
 }
 
-void GameDocument::ShowMarks(const NodeProperty& property)
-{
+void GameDocument::ShowMarks(const NodeProperty& property) {
     const std::int32_t size = board.size;
     switch (property.id) {
-    case PropertyId::MA:
-    case PropertyId::SQ:
-    case PropertyId::TR:
-    case PropertyId::CR: {
-        const std::int32_t code = MarkCode(property.id);
-        for (std::u16string_view value : property.values) {
-            if (const auto point = ParseSgfPoint(value, size)) {
-                board.markup[static_cast<std::size_t>(board.Index(point->row, point->col))] = code;
+        case PropertyId::MA:
+        case PropertyId::SQ:
+        case PropertyId::TR:
+        case PropertyId::CR: {
+            const std::int32_t code = MarkCode(property.id);
+            for (std::u16string_view value : property.values) {
+                if (const auto point = ParseSgfPoint(value, size)) {
+                    board.markup[static_cast<std::size_t>(board.Index(point->row, point->col))] =
+                        code;
+                }
             }
+            return;
         }
-        return;
-    }
-    case PropertyId::LB:
-        for (std::u16string_view value : property.values) {
-            const auto point = ParseSgfPoint(value, size);
-            if (!point || value.size() < 4) {
-                continue;  // no point, or no text after "xy:"
+        case PropertyId::LB:
+            for (std::u16string_view value : property.values) {
+                const auto point = ParseSgfPoint(value, size);
+                if (!point || value.size() < 4) {
+                    continue;  // no point, or no text after "xy:"
+                }
+                if (const auto code = LabelCode(std::u16string_view(value).substr(3))) {
+                    board.markup[static_cast<std::size_t>(board.Index(point->row, point->col))] =
+                        *code;
+                }
             }
-            if (const auto code = LabelCode(std::u16string_view(value).substr(3))) {
-                board.markup[static_cast<std::size_t>(board.Index(point->row, point->col))] = *code;
+            return;
+        case PropertyId::TB:
+        case PropertyId::TW: {
+            const bool black = property.id == PropertyId::TB;
+            for (std::u16string_view value : property.values) {
+                const auto point = ParseSgfPoint(value, size);
+                if (!point) {
+                    continue;
+                }
+                std::int32_t& cell =
+                    board.display[static_cast<std::size_t>(board.Index(point->row, point->col))];
+                if (cell == DisplayCode::Empty) {
+                    cell = black ? DisplayCode::BlackTerritory : DisplayCode::WhiteTerritory;
+                } else if (black && cell == DisplayCode::White) {
+                    cell = DisplayCode::DeadWhite;
+                } else if (!black && cell == DisplayCode::Black) {
+                    cell = DisplayCode::DeadBlack;
+                }
             }
+            return;
         }
-        return;
-    case PropertyId::TB:
-    case PropertyId::TW: {
-        const bool black = property.id == PropertyId::TB;
-        for (std::u16string_view value : property.values) {
-            const auto point = ParseSgfPoint(value, size);
-            if (!point) {
-                continue;
-            }
-            std::int32_t& cell = board.display[static_cast<std::size_t>(board.Index(point->row, point->col))];
-            if (cell == DisplayCode::Empty) {
-                cell = black ? DisplayCode::BlackTerritory : DisplayCode::WhiteTerritory;
-            } else if (black && cell == DisplayCode::White) {
-                cell = DisplayCode::DeadWhite;
-            } else if (!black && cell == DisplayCode::Black) {
-                cell = DisplayCode::DeadBlack;
-            }
-        }
-        return;
-    }
-    default:
-        return;
+        default:
+            return;
     }
 }
 
-void GameDocument::ShowCurrentNode()
-{
+void GameDocument::ShowCurrentNode() {
     const GameNode* node = collection.Current();
     if (!board.HasGrids() || node == nullptr) {
         return;
@@ -282,8 +283,7 @@ void GameDocument::ShowCurrentNode()
     }
 }
 
-void GameDocument::ReplayToCurrent()
-{
+void GameDocument::ReplayToCurrent() {
     board.ClearPosition();
     if (!clockRunning) {
         timeSystem = startingTime.timeSystem;
@@ -319,22 +319,19 @@ void GameDocument::ReplayToCurrent()
     }
 }
 
-bool GameDocument::GoToStart()
-{
+bool GameDocument::GoToStart() {
     collection.GoToRoot();
     ReplayToCurrent();
     return true;
 }
 
-bool GameDocument::Back10()
-{
+bool GameDocument::Back10() {
     collection.Back(10);
     ReplayToCurrent();
     return true;
 }
 
-bool GameDocument::Back()
-{
+bool GameDocument::Back() {
     if (!collection.Back()) {
         return false;
     }
@@ -342,8 +339,7 @@ bool GameDocument::Back()
     return true;
 }
 
-bool GameDocument::Forward()
-{
+bool GameDocument::Forward() {
     if (!collection.Forward()) {
         return false;
     }
@@ -351,15 +347,13 @@ bool GameDocument::Forward()
     return true;
 }
 
-bool GameDocument::Forward10()
-{
+bool GameDocument::Forward10() {
     collection.Forward(10);
     ReplayToCurrent();
     return true;
 }
 
-bool GameDocument::GoToEnd()
-{
+bool GameDocument::GoToEnd() {
     if (!collection.GoToEnd()) {
         return false;
     }
@@ -367,8 +361,7 @@ bool GameDocument::GoToEnd()
     return true;
 }
 
-bool GameDocument::NextVariation()
-{
+bool GameDocument::NextVariation() {
     if (!collection.NextVariation()) {
         return false;
     }
@@ -376,8 +369,7 @@ bool GameDocument::NextVariation()
     return true;
 }
 
-bool GameDocument::StartOfVariation()
-{
+bool GameDocument::StartOfVariation() {
     if (!collection.StartOfVariation()) {
         return false;
     }
@@ -385,22 +377,19 @@ bool GameDocument::StartOfVariation()
     return true;
 }
 
-bool GameDocument::GoToMove(int moveNumber)
-{
+bool GameDocument::GoToMove(int moveNumber) {
     collection.GoToMove(moveNumber);
     ReplayToCurrent();
     return true;
 }
 
-bool GameDocument::PromoteToMainLine()
-{
+bool GameDocument::PromoteToMainLine() {
     collection.PromoteToMainLine();
     ReplayToCurrent();
     return true;
 }
 
-bool GameDocument::JumpToStone(int row, int col)
-{
+bool GameDocument::JumpToStone(int row, int col) {
     const StoneColor colour = board.ColorAt(row, col);
     if (colour == StoneColor::Empty) {
         return false;

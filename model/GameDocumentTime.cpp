@@ -1,16 +1,14 @@
-#include "model/GameDocument.h"
-
 #include <cmath>
 #include <limits>
 
+#include "model/GameDocument.h"
 #include "text/Text.h"
 
 namespace kalvano {
 
 namespace {
 
-int SaturateToInt(std::int64_t value)
-{
+int SaturateToInt(std::int64_t value) {
     if (value > std::numeric_limits<int>::max()) {
         return std::numeric_limits<int>::max();
     }
@@ -22,8 +20,7 @@ int SaturateToInt(std::int64_t value)
 
 // "%i.%03i" of a time left: the whole seconds plus extra, and the
 // thousandths of the fraction (truncated).
-std::u16string SecondsText(double seconds, std::int64_t extra)
-{
+std::u16string SecondsText(double seconds, std::int64_t extra) {
     const auto whole = static_cast<std::int64_t>(seconds);
     const auto thousandths = static_cast<int>((seconds - static_cast<double>(whole)) * 1000.0);
     std::u16string text = FormatIntU16(SaturateToInt(whole + extra));
@@ -33,8 +30,7 @@ std::u16string SecondsText(double seconds, std::int64_t extra)
 }
 
 // The tokens of an OT text, split at "/", "x" and spaces (runs count as one).
-std::vector<std::u16string_view> OvertimeTokens(std::u16string_view text)
-{
+std::vector<std::u16string_view> OvertimeTokens(std::u16string_view text) {
     std::vector<std::u16string_view> tokens;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -51,8 +47,7 @@ std::vector<std::u16string_view> OvertimeTokens(std::u16string_view text)
 }  // namespace
 
 void GameDocument::SetupTime(int timeSystemValue, int mainTimeValue, int periodTimeValue,
-                             int periodCountValue)
-{
+                             int periodCountValue) {
     timeSystem = timeSystemValue;
     mainTime = mainTimeValue;
     periodTime = periodTimeValue;
@@ -82,13 +77,11 @@ void GameDocument::SetupTime(int timeSystemValue, int mainTimeValue, int periodT
     }
 }
 
-void GameDocument::RememberTimeSettings()
-{
+void GameDocument::RememberTimeSettings() {
     startingTime = {timeSystem, mainTime, periodTime, periodCount};
 }
 
-void GameDocument::RecordTimeLeft()
-{
+void GameDocument::RecordTimeLeft() {
     if (collection.Current() == nullptr) {
         return;
     }
@@ -116,79 +109,79 @@ void GameDocument::RecordTimeLeft()
     }
 }
 
-void GameDocument::ApplyTimeProperty(const NodeProperty& property)
-{
+void GameDocument::ApplyTimeProperty(const NodeProperty& property) {
     const std::u16string value(property.values.front());
     switch (property.id) {
-    case PropertyId::TM: {
-        const int seconds = ReadInt(value);
-        if (seconds < 0) {
-            return;  // a negative main time is no clock setting
+        case PropertyId::TM: {
+            const int seconds = ReadInt(value);
+            if (seconds < 0) {
+                return;  // a negative main time is no clock setting
+            }
+            mainTime = seconds;
+            whiteTime = seconds;
+            blackTime = seconds;
+            return;
         }
-        mainTime = seconds;
-        whiteTime = seconds;
-        blackTime = seconds;
-        return;
-    }
-    case PropertyId::OT: {
-        if (value.find(u"byo-yomi") != std::u16string::npos) {
-            timeSystem = 2;
+        case PropertyId::OT: {
+            if (value.find(u"byo-yomi") != std::u16string::npos) {
+                timeSystem = 2;
+            }
+            if (value.find(u"Canadian") != std::u16string::npos) {
+                timeSystem = 3;
+            }
+            const auto tokens = OvertimeTokens(value);
+            // A missing or negative count or length leaves the one in force.
+            if (tokens.size() >= 1 && ReadInt(tokens[0]) >= 0) {
+                periodCount = ReadInt(tokens[0]);
+            }
+            if (tokens.size() >= 2 && ReadInt(tokens[1]) >= 0) {
+                periodTime = ReadInt(tokens[1]);
+            }
+            // Both players start with the full count, as TM gives both the
+            // main time: a rebuild then shows what a later step forward would.
+            whitePeriodsLeft = periodCount;
+            blackPeriodsLeft = periodCount;
+            return;
         }
-        if (value.find(u"Canadian") != std::u16string::npos) {
+        case PropertyId::BL:
+        case PropertyId::WL: {
+            const bool black = property.id == PropertyId::BL;
+            const double v = ReadDecimal(value);
+            if (!std::isfinite(v) || v < 0.0) {
+                return;
+            }
+            double& time = black ? blackTime : whiteTime;
+            bool& overtime = black ? blackInOvertime : whiteInOvertime;
+            int& periodsLeft = black ? blackPeriodsLeft : whitePeriodsLeft;
+            const double overtimeTotal = static_cast<double>(periodCount) * periodTime;
+            if (timeSystem != 2) {
+                time = v;
+            } else if (v <= overtimeTotal) {
+                overtime = true;
+                time = periodTime;
+                // A period length of 0 (a file may say so) leaves no period.
+                periodsLeft =
+                    periodTime > 0 ? SaturateToInt(static_cast<std::int64_t>(v) / periodTime) : 0;
+            } else {
+                overtime = false;
+                time = v - overtimeTotal;
+            }
+            return;
+        }
+        case PropertyId::OB:
+        case PropertyId::OW: {
+            const int stones = ReadInt(value);
+            if (stones < 0) {
+                return;
+            }
+            const bool black = property.id == PropertyId::OB;
+            (black ? blackPeriodsLeft : whitePeriodsLeft) = stones;
+            (black ? blackInOvertime : whiteInOvertime) = true;
             timeSystem = 3;
-        }
-        const auto tokens = OvertimeTokens(value);
-        // A missing or negative count or length leaves the one in force.
-        if (tokens.size() >= 1 && ReadInt(tokens[0]) >= 0) {
-            periodCount = ReadInt(tokens[0]);
-        }
-        if (tokens.size() >= 2 && ReadInt(tokens[1]) >= 0) {
-            periodTime = ReadInt(tokens[1]);
-        }
-        // Both players start with the full count, as TM gives both the
-        // main time: a rebuild then shows what a later step forward would.
-        whitePeriodsLeft = periodCount;
-        blackPeriodsLeft = periodCount;
-        return;
-    }
-    case PropertyId::BL:
-    case PropertyId::WL: {
-        const bool black = property.id == PropertyId::BL;
-        const double v = ReadDecimal(value);
-        if (!std::isfinite(v) || v < 0.0) {
             return;
         }
-        double& time = black ? blackTime : whiteTime;
-        bool& overtime = black ? blackInOvertime : whiteInOvertime;
-        int& periodsLeft = black ? blackPeriodsLeft : whitePeriodsLeft;
-        const double overtimeTotal = static_cast<double>(periodCount) * periodTime;
-        if (timeSystem != 2) {
-            time = v;
-        } else if (v <= overtimeTotal) {
-            overtime = true;
-            time = periodTime;
-            // A period length of 0 (a file may say so) leaves no period.
-            periodsLeft = periodTime > 0 ? SaturateToInt(static_cast<std::int64_t>(v) / periodTime) : 0;
-        } else {
-            overtime = false;
-            time = v - overtimeTotal;
-        }
-        return;
-    }
-    case PropertyId::OB:
-    case PropertyId::OW: {
-        const int stones = ReadInt(value);
-        if (stones < 0) {
+        default:
             return;
-        }
-        const bool black = property.id == PropertyId::OB;
-        (black ? blackPeriodsLeft : whitePeriodsLeft) = stones;
-        (black ? blackInOvertime : whiteInOvertime) = true;
-        timeSystem = 3;
-        return;
-    }
-    default:
-        return;
     }
 }
 

@@ -11,33 +11,29 @@ namespace kalvano {
 
 namespace {
 
-std::u16string DecimalText(std::int32_t n)
-{
+std::u16string DecimalText(std::int32_t n) {
     char buffer[16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
     return std::u16string(buffer, result.ptr);
 }
 
-bool StartsWithPoint(std::u16string_view value, const std::u16string& point)
-{
+bool StartsWithPoint(std::u16string_view value, const std::u16string& point) {
     return value.size() >= 2 && value[0] == point[0] && value[1] == point[1];
 }
 
-PropertyId IdOf(const PropertyRecord& record)
-{
-    return record.name & PropertyRecord::kUnknownName ? PropertyId::Unknown : static_cast<PropertyId>(record.name);
+PropertyId IdOf(const PropertyRecord& record) {
+    return record.name & PropertyRecord::kUnknownName ? PropertyId::Unknown
+                                                      : static_cast<PropertyId>(record.name);
 }
 
-std::u16string_view NameOf(const NodePool& pool, const PropertyRecord& record)
-{
+std::u16string_view NameOf(const NodePool& pool, const PropertyRecord& record) {
     if (record.name & PropertyRecord::kUnknownName) {
         return pool.UnknownName(record.name & ~PropertyRecord::kUnknownName);
     }
     return PropertyCatalogue::NameOf(static_cast<PropertyId>(record.name));
 }
 
-std::u16string_view FirstValue(const NodePool& pool, const PropertyRecord& record)
-{
+std::u16string_view FirstValue(const NodePool& pool, const PropertyRecord& record) {
     return record.count == 0 ? std::u16string_view() : pool.text.Text(record.Values()[0]);
 }
 
@@ -45,8 +41,7 @@ std::u16string_view FirstValue(const NodePool& pool, const PropertyRecord& recor
 
 // ---- handles and storage
 
-NodeHandle& NodeHandle::operator=(NodeHandle&& other) noexcept
-{
+NodeHandle& NodeHandle::operator=(NodeHandle&& other) noexcept {
     if (this != &other) {
         reset();
         node_ = other.node_;
@@ -55,8 +50,7 @@ NodeHandle& NodeHandle::operator=(NodeHandle&& other) noexcept
     return *this;
 }
 
-void NodeHandle::reset()
-{
+void NodeHandle::reset() {
     if (!node_) {
         return;
     }
@@ -69,8 +63,7 @@ void NodeHandle::reset()
     pool->Release();
 }
 
-GameNode* NodeHandle::Release()
-{
+GameNode* NodeHandle::Release() {
     GameNode* node = node_;
     node_ = nullptr;
     if (node) {
@@ -81,17 +74,17 @@ GameNode* NodeHandle::Release()
 
 NodeStorage::NodeStorage() : pool_(NodePool::Create()) {}
 
-NodeStorage::~NodeStorage() { pool_->Release(); }
+NodeStorage::~NodeStorage() {
+    pool_->Release();
+}
 
-NodeHandle NodeStorage::NewNode()
-{
+NodeHandle NodeStorage::NewNode() {
     GameNode* node = pool_->NewNode();
     pool_->Retain();
     return NodeHandle(node);
 }
 
-NodeHandle NewGameNode()
-{
+NodeHandle NewGameNode() {
     NodeStorage storage;
     return storage.NewNode();
 }
@@ -99,8 +92,7 @@ NodeHandle NewGameNode()
 // Copies from (and everything below it) into the pool into, with an explicit
 // stack; the identifiers the catalogue lacks are entered in that pool's
 // table.
-NodeHandle CopySubtree(const GameNode& from, NodePool& into)
-{
+NodeHandle CopySubtree(const GameNode& from, NodePool& into) {
     const NodePool& source = *from.pool_;
     auto copyNode = [&](const GameNode& original) {
         GameNode* copy = into.NewNode();
@@ -145,8 +137,7 @@ NodeHandle CopySubtree(const GameNode& from, NodePool& into)
 
 // ---- links
 
-std::int32_t GameNode::ChildCount() const
-{
+std::int32_t GameNode::ChildCount() const {
     std::int32_t count = 0;
     for (const GameNode* child = FirstChild(); child; child = child->NextSibling()) {
         ++count;
@@ -154,8 +145,7 @@ std::int32_t GameNode::ChildCount() const
     return count;
 }
 
-bool GameNode::SetSelectedChild(GameNode* child)
-{
+bool GameNode::SetSelectedChild(GameNode* child) {
     if (!child || child->pool_ != pool_ || child->parent_ != self_) {
         return false;
     }
@@ -163,8 +153,7 @@ bool GameNode::SetSelectedChild(GameNode* child)
     return true;
 }
 
-void GameNode::LinkChild(GameNode* child)
-{
+void GameNode::LinkChild(GameNode* child) {
     child->parent_ = self_;
     child->nextSibling_ = 0;
     child->firstInList_ = firstChild_ == 0;
@@ -181,8 +170,7 @@ void GameNode::LinkChild(GameNode* child)
     }
 }
 
-GameNode* GameNode::AttachChild(NodeHandle child)
-{
+GameNode* GameNode::AttachChild(NodeHandle child) {
     if (!child) {
         return nullptr;
     }
@@ -194,15 +182,13 @@ GameNode* GameNode::AttachChild(NodeHandle child)
     return attached;
 }
 
-GameNode* GameNode::AttachNewChild()
-{
+GameNode* GameNode::AttachNewChild() {
     GameNode* child = pool_->NewNode();
     LinkChild(child);
     return child;
 }
 
-NodeHandle GameNode::DetachChild(GameNode* child)
-{
+NodeHandle GameNode::DetachChild(GameNode* child) {
     if (!child || child->pool_ != pool_ || child->parent_ != self_) {
         return nullptr;
     }
@@ -234,8 +220,7 @@ NodeHandle GameNode::DetachChild(GameNode* child)
     return NodeHandle(child);
 }
 
-bool GameNode::MoveToFront()
-{
+bool GameNode::MoveToFront() {
     if (!parent_) {
         return false;
     }
@@ -264,8 +249,7 @@ bool GameNode::MoveToFront()
     return true;
 }
 
-NodeHandle GameNode::CloneSubtree() const
-{
+NodeHandle GameNode::CloneSubtree() const {
     NodePool* into = NodePool::Create();
     NodeHandle top = CopySubtree(*this, *into);
     into->Release();
@@ -274,15 +258,15 @@ NodeHandle GameNode::CloneSubtree() const
 
 // ---- properties
 
-PropertyRecord& GameNode::AppendRecord(std::uint32_t name)
-{
+PropertyRecord& GameNode::AppendRecord(std::uint32_t name) {
     // Records sit in one block of power-of-two room; a full block moves to a
     // block twice its size.
     if (propertyCount_ == 0 || std::has_single_bit(propertyCount_)) {
         const std::uint32_t room = propertyCount_ == 0 ? 1 : propertyCount_ * 2;
         PropertyRecord* block = pool_->properties.Allocate(room);
         if (propertyCount_ != 0) {
-            std::memcpy(static_cast<void*>(block), properties_, propertyCount_ * sizeof(PropertyRecord));
+            std::memcpy(static_cast<void*>(block), properties_,
+                        propertyCount_ * sizeof(PropertyRecord));
             pool_->properties.Free(properties_, propertyCount_);
         }
         properties_ = block;
@@ -295,8 +279,7 @@ PropertyRecord& GameNode::AppendRecord(std::uint32_t name)
     return record;
 }
 
-void GameNode::PushValue(PropertyRecord& property, std::u16string_view value)
-{
+void GameNode::PushValue(PropertyRecord& property, std::u16string_view value) {
     const ValueRecord stored = pool_->text.Store(value);
     if (property.count == 0) {
         property.one = stored;
@@ -308,7 +291,8 @@ void GameNode::PushValue(PropertyRecord& property, std::u16string_view value)
     } else {
         if (std::has_single_bit(property.count)) {
             ValueRecord* block = pool_->values.Allocate(property.count * 2);
-            std::memcpy(static_cast<void*>(block), property.many, property.count * sizeof(ValueRecord));
+            std::memcpy(static_cast<void*>(block), property.many,
+                        property.count * sizeof(ValueRecord));
             pool_->values.Free(property.many, property.count);
             property.many = block;
         }
@@ -317,16 +301,14 @@ void GameNode::PushValue(PropertyRecord& property, std::u16string_view value)
     ++property.count;
 }
 
-void GameNode::ReplaceValues(PropertyRecord& property, std::u16string_view value)
-{
+void GameNode::ReplaceValues(PropertyRecord& property, std::u16string_view value) {
     pool_->FreeValues(property);
     property.count = 0;
     property.one = ValueRecord{0, 0};
     PushValue(property, value);
 }
 
-void GameNode::EraseRecord(std::uint32_t index)
-{
+void GameNode::EraseRecord(std::uint32_t index) {
     pool_->FreeValues(properties_[index]);
     std::memmove(static_cast<void*>(properties_ + index), properties_ + index + 1,
                  (propertyCount_ - index - 1) * sizeof(PropertyRecord));
@@ -339,8 +321,7 @@ void GameNode::EraseRecord(std::uint32_t index)
     }
 }
 
-void GameNode::EraseValue(std::uint32_t index, std::uint32_t valueIndex)
-{
+void GameNode::EraseValue(std::uint32_t index, std::uint32_t valueIndex) {
     PropertyRecord& property = properties_[index];
     if (property.count == 1) {
         EraseRecord(index);
@@ -357,8 +338,7 @@ void GameNode::EraseValue(std::uint32_t index, std::uint32_t valueIndex)
     }
 }
 
-std::uint32_t GameNode::NameCode(const PropertyDescriptor& descriptor)
-{
+std::uint32_t GameNode::NameCode(const PropertyDescriptor& descriptor) {
     if (descriptor.id != PropertyId::Unknown || descriptor.name.empty()) {
         return static_cast<std::uint32_t>(descriptor.id) & ~PropertyRecord::kUnknownName;
     }
@@ -368,20 +348,17 @@ std::uint32_t GameNode::NameCode(const PropertyDescriptor& descriptor)
     return PropertyRecord::kUnknownName | pool_->InternName(descriptor.name);
 }
 
-PropertyRecord* GameNode::FindRecord(PropertyId id)
-{
+PropertyRecord* GameNode::FindRecord(PropertyId id) {
     const std::int32_t index = FindProperty(id);
     return index < 0 ? nullptr : &properties_[index];
 }
 
-PropertyRecord* GameNode::FindRecordByName(std::u16string_view name)
-{
+PropertyRecord* GameNode::FindRecordByName(std::u16string_view name) {
     const std::int32_t index = FindPropertyByName(name);
     return index < 0 ? nullptr : &properties_[index];
 }
 
-PropertyRecord& GameNode::RecordFor(PropertyId id)
-{
+PropertyRecord& GameNode::RecordFor(PropertyId id) {
     if (PropertyRecord* found = FindRecord(id)) {
         return *found;
     }
@@ -390,8 +367,7 @@ PropertyRecord& GameNode::RecordFor(PropertyId id)
     return AppendRecord(NameCode(descriptor));
 }
 
-PropertyRecord& GameNode::RecordForName(std::u16string_view name)
-{
+PropertyRecord& GameNode::RecordForName(std::u16string_view name) {
     if (PropertyRecord* found = FindRecordByName(name)) {
         return *found;
     }
@@ -400,8 +376,7 @@ PropertyRecord& GameNode::RecordForName(std::u16string_view name)
     return AppendRecord(NameCode(descriptor));
 }
 
-std::int32_t GameNode::FindProperty(PropertyId id) const
-{
+std::int32_t GameNode::FindProperty(PropertyId id) const {
     for (std::uint32_t i = 0; i < propertyCount_; ++i) {
         if (IdOf(properties_[i]) == id) {
             return static_cast<std::int32_t>(i);
@@ -410,8 +385,7 @@ std::int32_t GameNode::FindProperty(PropertyId id) const
     return -1;
 }
 
-std::int32_t GameNode::FindPropertyByName(std::u16string_view name) const
-{
+std::int32_t GameNode::FindPropertyByName(std::u16string_view name) const {
     for (std::uint32_t i = 0; i < propertyCount_; ++i) {
         if (NameOf(*pool_, properties_[i]) == name) {
             return static_cast<std::int32_t>(i);
@@ -420,60 +394,50 @@ std::int32_t GameNode::FindPropertyByName(std::u16string_view name) const
     return -1;
 }
 
-std::u16string GameNode::GetValue(PropertyId id) const
-{
+std::u16string GameNode::GetValue(PropertyId id) const {
     const std::int32_t index = FindProperty(id);
     return index < 0 ? std::u16string() : std::u16string(FirstValue(*pool_, properties_[index]));
 }
 
-std::u16string_view GameNode::GetValueView(PropertyId id) const
-{
+std::u16string_view GameNode::GetValueView(PropertyId id) const {
     const std::int32_t index = FindProperty(id);
     return index < 0 ? std::u16string_view() : FirstValue(*pool_, properties_[index]);
 }
 
-std::u16string GameNode::GetValueByName(std::u16string_view name) const
-{
+std::u16string GameNode::GetValueByName(std::u16string_view name) const {
     const std::int32_t index = FindPropertyByName(name);
     return index < 0 ? std::u16string() : std::u16string(FirstValue(*pool_, properties_[index]));
 }
 
-void GameNode::AddValue(PropertyId id, std::u16string value)
-{
+void GameNode::AddValue(PropertyId id, std::u16string value) {
     PushValue(RecordFor(id), value);
     modified_ = true;
 }
 
-void GameNode::AddValueByName(std::u16string_view name, std::u16string value)
-{
+void GameNode::AddValueByName(std::u16string_view name, std::u16string value) {
     PushValue(RecordForName(name), value);
     modified_ = true;
 }
 
-void GameNode::SetValue(PropertyId id, std::u16string value)
-{
+void GameNode::SetValue(PropertyId id, std::u16string value) {
     ReplaceValues(RecordFor(id), value);
     modified_ = true;
 }
 
-void GameNode::SetValueByName(std::u16string_view name, std::u16string value)
-{
+void GameNode::SetValueByName(std::u16string_view name, std::u16string value) {
     ReplaceValues(RecordForName(name), value);
     modified_ = true;
 }
 
-void GameNode::SetNumber(PropertyId id, std::int32_t n)
-{
+void GameNode::SetNumber(PropertyId id, std::int32_t n) {
     SetValue(id, DecimalText(n));
 }
 
-void GameNode::SetNumberByName(std::u16string_view name, std::int32_t n)
-{
+void GameNode::SetNumberByName(std::u16string_view name, std::int32_t n) {
     SetValueByName(name, DecimalText(n));
 }
 
-bool GameNode::RemoveProperty(PropertyId id)
-{
+bool GameNode::RemoveProperty(PropertyId id) {
     const std::int32_t index = FindProperty(id);
     if (index < 0) {
         return false;
@@ -483,8 +447,7 @@ bool GameNode::RemoveProperty(PropertyId id)
     return true;
 }
 
-bool GameNode::RemovePropertyByName(std::u16string_view name)
-{
+bool GameNode::RemovePropertyByName(std::u16string_view name) {
     const std::int32_t index = FindPropertyByName(name);
     if (index < 0) {
         return false;
@@ -494,8 +457,7 @@ bool GameNode::RemovePropertyByName(std::u16string_view name)
     return true;
 }
 
-bool GameNode::RemoveValue(std::int32_t index, std::u16string_view value)
-{
+bool GameNode::RemoveValue(std::int32_t index, std::u16string_view value) {
     if (index < 0 || index >= PropertyCount()) {
         return false;
     }
@@ -511,8 +473,7 @@ bool GameNode::RemoveValue(std::int32_t index, std::u16string_view value)
     return false;
 }
 
-bool GameNode::RemovePointValue(std::int32_t index, std::int32_t row, std::int32_t col)
-{
+bool GameNode::RemovePointValue(std::int32_t index, std::int32_t row, std::int32_t col) {
     if (index < 0 || index >= PropertyCount()) {
         return false;
     }
@@ -532,16 +493,14 @@ bool GameNode::RemovePointValue(std::int32_t index, std::int32_t row, std::int32
     return false;
 }
 
-GameNode* GameNode::AddChild()
-{
+GameNode* GameNode::AddChild() {
     GameNode* child = AttachNewChild();
     selected_ = child->self_;
     modified_ = true;
     return child;
 }
 
-GameNode* GameNode::FindChildWithMove(std::int32_t row, std::int32_t col, StoneColor colour) const
-{
+GameNode* GameNode::FindChildWithMove(std::int32_t row, std::int32_t col, StoneColor colour) const {
     const PropertyId id = colour == StoneColor::White ? PropertyId::W : PropertyId::B;
     const std::u16string point = SgfPointText(row, col);
     for (GameNode* child = FirstChild(); child; child = child->NextSibling()) {
@@ -554,8 +513,7 @@ GameNode* GameNode::FindChildWithMove(std::int32_t row, std::int32_t col, StoneC
 }
 
 GameNode* GameNode::FindChildWithMove(std::int32_t row, std::int32_t col, StoneColor colour,
-                                      std::int32_t boardSize) const
-{
+                                      std::int32_t boardSize) const {
     const PropertyId id = colour == StoneColor::White ? PropertyId::W : PropertyId::B;
     const Point move{row, col};
     for (GameNode* child = FirstChild(); child; child = child->NextSibling()) {
@@ -571,16 +529,14 @@ GameNode* GameNode::FindChildWithMove(std::int32_t row, std::int32_t col, StoneC
     return nullptr;
 }
 
-void GameNode::AppendProperty(const PropertyDescriptor& descriptor)
-{
+void GameNode::AppendProperty(const PropertyDescriptor& descriptor) {
     AppendRecord(NameCode(descriptor));
     if (descriptor.category == PropertyCategory::Move) {
         hasMove_ = true;
     }
 }
 
-void GameNode::AppendValue(std::u16string_view value)
-{
+void GameNode::AppendValue(std::u16string_view value) {
     if (propertyCount_ != 0) {
         PushValue(properties_[propertyCount_ - 1], value);
     }

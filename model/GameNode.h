@@ -19,7 +19,7 @@ class GameNode;
 // as unique_ptr would, and keeps the subtree's storage alive. Attaching the
 // subtree below another node hands the ownership over to that tree.
 class NodeHandle {
-public:
+  public:
     NodeHandle() = default;
     NodeHandle(std::nullptr_t) {}
     ~NodeHandle() { reset(); }
@@ -32,12 +32,14 @@ public:
     GameNode& operator*() const { return *node_; }
     GameNode* operator->() const { return node_; }
     explicit operator bool() const { return node_ != nullptr; }
-    friend bool operator==(const NodeHandle& handle, std::nullptr_t) { return handle.node_ == nullptr; }
+    friend bool operator==(const NodeHandle& handle, std::nullptr_t) {
+        return handle.node_ == nullptr;
+    }
 
     // Frees the subtree (its storage goes with the last handle on it).
     void reset();
 
-private:
+  private:
     friend class GameNode;
     friend class NodeStorage;
     friend NodeHandle CopySubtree(const GameNode& from, class NodePool& into);
@@ -53,7 +55,7 @@ private:
 // one pool, so that small games waste no room each. The storage lives as
 // long as any handle on a node of it.
 class NodeStorage {
-public:
+  public:
     NodeStorage();
     ~NodeStorage();
     NodeStorage(const NodeStorage&) = delete;
@@ -62,7 +64,7 @@ public:
     // A new empty detached node in this storage.
     NodeHandle NewNode();
 
-private:
+  private:
     NodePool* pool_;
 };
 
@@ -80,7 +82,7 @@ NodeHandle NewGameNode();
 // operations (AppendProperty, AppendValue, AttachChild, AttachNewChild) do
 // not.
 class GameNode {
-public:
+  public:
     GameNode(const GameNode&) = delete;
     GameNode& operator=(const GameNode&) = delete;
 
@@ -90,9 +92,13 @@ public:
     GameNode* Parent() const { return Link(parent_); }
     GameNode* FirstChild() const { return Link(firstChild_); }
     GameNode* SelectedChild() const { return Link(selected_); }
-    GameNode* PrevSibling() const { return parent_ && !firstInList_ ? Link(prevSibling_) : nullptr; }
+    GameNode* PrevSibling() const {
+        return parent_ && !firstInList_ ? Link(prevSibling_) : nullptr;
+    }
     GameNode* NextSibling() const { return Link(nextSibling_); }
-    GameNode* LastChild() const { return firstChild_ ? Link(Link(firstChild_)->prevSibling_) : nullptr; }
+    GameNode* LastChild() const {
+        return firstChild_ ? Link(Link(firstChild_)->prevSibling_) : nullptr;
+    }
     bool HasChildren() const { return firstChild_ != 0; }
     bool HasSiblings() const { return nextSibling_ != 0 || (parent_ != 0 && !firstInList_); }
     std::int32_t ChildCount() const;
@@ -208,7 +214,7 @@ public:
     // its own.
     NodeHandle CloneSubtree() const;
 
-private:
+  private:
     friend class NodePool;
     friend class NodeHandle;
     friend NodeHandle CopySubtree(const GameNode& from, NodePool& into);
@@ -234,15 +240,15 @@ private:
     std::uint32_t parent_ = 0;
     std::uint32_t firstChild_ = 0;
     std::uint32_t nextSibling_ = 0;
-    std::uint32_t prevSibling_ = 0;  // the first child's is the last child, so appending needs no walk
+    std::uint32_t prevSibling_ =
+        0;  // the first child's is the last child, so appending needs no walk
     std::uint32_t selected_ = 0;
     bool hasMove_ = false;
     bool modified_ = false;
     bool firstInList_ = false;  // the first of its parent's children
 };
 
-inline GameNode* NodePool::NodeAt(std::uint32_t number) const
-{
+inline GameNode* NodePool::NodeAt(std::uint32_t number) const {
     const std::uint32_t i = number - 1;
     return nodeChunks_[i >> kLargestNodeBits] + (i & ((1u << kLargestNodeBits) - 1));
 }

@@ -12,8 +12,7 @@ namespace {
 // Visits every node of the tree below root (root included) with an explicit
 // stack: deep nests of variations must not deepen the call stack.
 template <typename Visit>
-void ForEachNode(GameNode* root, Visit visit)
-{
+void ForEachNode(GameNode* root, Visit visit) {
     if (!root) {
         return;
     }
@@ -30,8 +29,7 @@ void ForEachNode(GameNode* root, Visit visit)
     }
 }
 
-bool MoveValueIs(const GameNode& node, PropertyId id, const std::u16string& point)
-{
+bool MoveValueIs(const GameNode& node, PropertyId id, const std::u16string& point) {
     const std::u16string_view value = node.GetValueView(id);
     return !value.empty() && value == point;
 }
@@ -40,8 +38,7 @@ bool MoveValueIs(const GameNode& node, PropertyId id, const std::u16string& poin
 
 GameTree::GameTree() : root(NewGameNode()), current(root.get()) {}
 
-GameTree::GameTree(NodeHandle rootNode) : root(std::move(rootNode)), current(root.get())
-{
+GameTree::GameTree(NodeHandle rootNode) : root(std::move(rootNode)), current(root.get()) {
     if (!root) {
         root = NewGameNode();
         current = root.get();
@@ -55,14 +52,12 @@ GameTree::GameTree(GameTree&& other) noexcept
       moveNumber(other.moveNumber),
       modified(other.modified),
       root(std::move(other.root)),
-      current(other.current)
-{
+      current(other.current) {
     other.current = nullptr;
     other.moveNumber = 0;
 }
 
-GameTree& GameTree::operator=(GameTree&& other) noexcept
-{
+GameTree& GameTree::operator=(GameTree&& other) noexcept {
     if (this != &other) {
         leadingText = std::move(other.leadingText);
         moveNumber = other.moveNumber;
@@ -75,8 +70,7 @@ GameTree& GameTree::operator=(GameTree&& other) noexcept
     return *this;
 }
 
-GameTree GameTree::Clone() const
-{
+GameTree GameTree::Clone() const {
     GameTree copy(root ? root->CloneSubtree() : NodeHandle());
     copy.leadingText = leadingText;
     copy.moveNumber = moveNumber;
@@ -102,14 +96,12 @@ GameTree GameTree::Clone() const
     return copy;
 }
 
-void GameTree::GoToRoot()
-{
+void GameTree::GoToRoot() {
     current = root.get();
     moveNumber = 0;
 }
 
-bool GameTree::Back()
-{
+bool GameTree::Back() {
     if (!current || !current->Parent()) {
         return false;
     }
@@ -120,8 +112,7 @@ bool GameTree::Back()
     return true;
 }
 
-bool GameTree::Forward()
-{
+bool GameTree::Forward() {
     if (!current || !current->SelectedChild()) {
         return false;
     }
@@ -132,22 +123,19 @@ bool GameTree::Forward()
     return true;
 }
 
-bool GameTree::Back(std::int32_t n)
-{
+bool GameTree::Back(std::int32_t n) {
     for (std::int32_t i = 0; i < n && Back(); ++i) {
     }
     return true;
 }
 
-bool GameTree::Forward(std::int32_t n)
-{
+bool GameTree::Forward(std::int32_t n) {
     for (std::int32_t i = 0; i < n && Forward(); ++i) {
     }
     return true;
 }
 
-bool GameTree::GoToEnd()
-{
+bool GameTree::GoToEnd() {
     if (!current || !current->SelectedChild()) {
         return false;
     }
@@ -156,16 +144,14 @@ bool GameTree::GoToEnd()
     return true;
 }
 
-bool GameTree::GoToMove(std::int32_t n)
-{
+bool GameTree::GoToMove(std::int32_t n) {
     GoToRoot();
     while (moveNumber < n && Forward()) {
     }
     return true;
 }
 
-bool GameTree::GoToNodeOnPath(const GameNode* node)
-{
+bool GameTree::GoToNodeOnPath(const GameNode* node) {
     std::int32_t count = 0;
     for (GameNode* n = root.get(); n; n = n->SelectedChild()) {
         if (n->HasMove()) {
@@ -180,8 +166,7 @@ bool GameTree::GoToNodeOnPath(const GameNode* node)
     return false;
 }
 
-GameNode* GameTree::FindMoveOnPath(std::int32_t row, std::int32_t col, StoneColor colour) const
-{
+GameNode* GameTree::FindMoveOnPath(std::int32_t row, std::int32_t col, StoneColor colour) const {
     const PropertyId id = colour == StoneColor::White ? PropertyId::W : PropertyId::B;
     const std::u16string point = SgfPointText(row, col);
     for (GameNode* n = root.get(); n; n = n->SelectedChild()) {
@@ -192,12 +177,12 @@ GameNode* GameTree::FindMoveOnPath(std::int32_t row, std::int32_t col, StoneColo
     return nullptr;
 }
 
-bool GameTree::NextVariation()
-{
+bool GameTree::NextVariation() {
     if (!current || !current->Parent()) {
         return false;
     }
-    GameNode* next = current->NextSibling() ? current->NextSibling() : current->Parent()->FirstChild();
+    GameNode* next =
+        current->NextSibling() ? current->NextSibling() : current->Parent()->FirstChild();
     if (current->HasMove()) {
         --moveNumber;
     }
@@ -209,8 +194,7 @@ bool GameTree::NextVariation()
     return true;
 }
 
-bool GameTree::StartOfVariation()
-{
+bool GameTree::StartOfVariation() {
     if (!current) {
         return false;
     }
@@ -245,8 +229,7 @@ bool GameTree::StartOfVariation()
     return true;
 }
 
-bool GameTree::PromoteToMainLine()
-{
+bool GameTree::PromoteToMainLine() {
     if (!current) {
         return false;
     }
@@ -266,8 +249,7 @@ bool GameTree::PromoteToMainLine()
     return true;
 }
 
-bool GameTree::DeleteCurrent()
-{
+bool GameTree::DeleteCurrent() {
     if (!current || !current->Parent()) {
         return false;
     }
@@ -286,8 +268,7 @@ bool GameTree::DeleteCurrent()
     return true;
 }
 
-bool GameTree::IsOnMainLine() const
-{
+bool GameTree::IsOnMainLine() const {
     for (const GameNode* n = current; n && n->Parent(); n = n->Parent()) {
         if (n->Parent()->SelectedChild() != n->Parent()->FirstChild()) {
             return false;
@@ -296,8 +277,7 @@ bool GameTree::IsOnMainLine() const
     return true;
 }
 
-bool GameTree::IsModified() const
-{
+bool GameTree::IsModified() const {
     if (modified) {
         return true;
     }
@@ -309,8 +289,7 @@ bool GameTree::IsModified() const
     return found;
 }
 
-void GameTree::SetModified(bool flag)
-{
+void GameTree::SetModified(bool flag) {
     modified = flag;
     if (!flag) {
         ForEachNode(root.get(), [](GameNode& node) {

@@ -14,11 +14,11 @@ namespace kalvano {
 // every operation here keeps that true. `moveNumber` counts the nodes with a
 // move on the path from the root down to `current`.
 class GameTree {
-public:
+  public:
     std::u16string leadingText;  // file text before this game's "(", kept verbatim
     std::int32_t moveNumber = 0;
     bool modified = false;  // changes made through the game-level operations
-    NodeHandle root;  // owns the tree and its storage
+    NodeHandle root;        // owns the tree and its storage
     GameNode* current = nullptr;
 
     // A game whose root is a new empty node, with the cursor on it.

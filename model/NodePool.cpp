@@ -14,14 +14,17 @@ namespace {
 
 // The size class of a free block of size n: blocks of class c hold at least
 // 2^c records, so a request for n is served from class ceil(log2 n).
-int ClassHolding(std::uint64_t n) { return static_cast<int>(std::bit_width(n) - 1); }
-int ClassServing(std::uint64_t n) { return static_cast<int>(std::bit_width(n - 1)); }
+int ClassHolding(std::uint64_t n) {
+    return static_cast<int>(std::bit_width(n) - 1);
+}
+int ClassServing(std::uint64_t n) {
+    return static_cast<int>(std::bit_width(n - 1));
+}
 
 }  // namespace
 
 template <typename T>
-T* BlockArena<T>::Allocate(std::uint32_t capacity)
-{
+T* BlockArena<T>::Allocate(std::uint32_t capacity) {
     const int c = ClassServing(capacity);
     if (T* block = free_[c]) {
         std::memcpy(&free_[c], static_cast<void*>(block), sizeof(T*));
@@ -36,8 +39,7 @@ T* BlockArena<T>::Allocate(std::uint32_t capacity)
 }
 
 template <typename T>
-void BlockArena<T>::Free(T* block, std::uint32_t capacity)
-{
+void BlockArena<T>::Free(T* block, std::uint32_t capacity) {
     if (capacity == 0) {
         return;
     }
@@ -47,8 +49,7 @@ void BlockArena<T>::Free(T* block, std::uint32_t capacity)
 }
 
 template <typename T>
-void BlockArena<T>::Recycle(T* from, std::size_t size)
-{
+void BlockArena<T>::Recycle(T* from, std::size_t size) {
     // The unused end of a chunk is split into power-of-two blocks for the
     // free lists rather than lost.
     while (size > 0) {
@@ -60,8 +61,7 @@ void BlockArena<T>::Recycle(T* from, std::size_t size)
 }
 
 template <typename T>
-void BlockArena<T>::AddChunk(std::size_t atLeast)
-{
+void BlockArena<T>::AddChunk(std::size_t atLeast) {
     Recycle(pos_, static_cast<std::size_t>(end_ - pos_));
     const std::size_t size = std::max(nextChunk_, atLeast);
     chunks_.push_back(std::make_unique_for_overwrite<T[]>(size));
@@ -73,8 +73,7 @@ void BlockArena<T>::AddChunk(std::size_t atLeast)
 template class BlockArena<PropertyRecord>;
 template class BlockArena<ValueRecord>;
 
-ValueRecord TextArena::Store(std::u16string_view text)
-{
+ValueRecord TextArena::Store(std::u16string_view text) {
     if (text.empty()) {
         return {};
     }
@@ -98,8 +97,7 @@ ValueRecord TextArena::Store(std::u16string_view text)
     return {offset, length};
 }
 
-void TextArena::Free(ValueRecord value)
-{
+void TextArena::Free(ValueRecord value) {
     // A run of one character cannot hold the link of the free list.
     if (value.length < 2) {
         return;
@@ -109,8 +107,7 @@ void TextArena::Free(ValueRecord value)
     free_[c] = value.offset + 1;
 }
 
-void TextArena::Recycle(std::uint64_t from, std::uint64_t size)
-{
+void TextArena::Recycle(std::uint64_t from, std::uint64_t size) {
     while (size >= 2) {
         const std::uint64_t piece = std::bit_floor(size);
         Free({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(piece)});
@@ -119,8 +116,7 @@ void TextArena::Recycle(std::uint64_t from, std::uint64_t size)
     }
 }
 
-void TextArena::AddChunk(std::size_t atLeast)
-{
+void TextArena::AddChunk(std::size_t atLeast) {
     Recycle(pos_, end_ - pos_);
     std::size_t size = std::max(nextChunk_, atLeast);
     if (size < kSlotSize) {
@@ -141,15 +137,13 @@ void TextArena::AddChunk(std::size_t atLeast)
     }
 }
 
-NodePool::~NodePool()
-{
+NodePool::~NodePool() {
     for (GameNode* chunk : nodeChunks_) {
         ::operator delete(static_cast<void*>(chunk));
     }
 }
 
-GameNode* NodePool::NewNode()
-{
+GameNode* NodePool::NewNode() {
     GameNode* node;
     if (freeNodes_ != 0) {
         node = NodeAt(freeNodes_);
@@ -162,14 +156,17 @@ GameNode* NodePool::NewNode()
             if (chunk >= (std::size_t(1) << (32 - kLargestNodeBits)) - 1) {
                 throw std::bad_alloc();
             }
-            const std::size_t size = std::size_t(1) << (kFirstNodeBits + std::min<std::size_t>(chunk, kGrowingChunks));
+            const std::size_t size =
+                std::size_t(1) << (kFirstNodeBits + std::min<std::size_t>(chunk, kGrowingChunks));
             nodeChunks_.push_back(static_cast<GameNode*>(::operator new(size * sizeof(GameNode))));
             nodePos_ = nodeChunks_.back();
             nodeEnd_ = nodePos_ + size;
         }
         node = nodePos_++;
         const auto chunk = static_cast<std::uint32_t>(nodeChunks_.size() - 1);
-        node->self_ = ((chunk << kLargestNodeBits) | static_cast<std::uint32_t>(node - nodeChunks_.back())) + 1;
+        node->self_ =
+            ((chunk << kLargestNodeBits) | static_cast<std::uint32_t>(node - nodeChunks_.back())) +
+            1;
     }
     const std::uint32_t number = node->self_;
     new (node) GameNode();
@@ -178,8 +175,7 @@ GameNode* NodePool::NewNode()
     return node;
 }
 
-void NodePool::FreeValues(const PropertyRecord& property)
-{
+void NodePool::FreeValues(const PropertyRecord& property) {
     const ValueRecord* records = property.Values();
     for (std::uint32_t i = 0; i < property.count; ++i) {
         text.Free(records[i]);
@@ -189,8 +185,7 @@ void NodePool::FreeValues(const PropertyRecord& property)
     }
 }
 
-void NodePool::FreeSubtree(GameNode* top)
-{
+void NodePool::FreeSubtree(GameNode* top) {
     std::vector<GameNode*> pending{top};
     while (!pending.empty()) {
         GameNode* node = pending.back();
@@ -201,7 +196,8 @@ void NodePool::FreeSubtree(GameNode* top)
         for (std::uint32_t i = 0; i < node->propertyCount_; ++i) {
             FreeValues(node->properties_[i]);
         }
-        properties.Free(node->properties_, node->propertyCount_ ? std::bit_ceil(node->propertyCount_) : 0);
+        properties.Free(node->properties_,
+                        node->propertyCount_ ? std::bit_ceil(node->propertyCount_) : 0);
         node->properties_ = nullptr;
         node->propertyCount_ = 0;
         node->nextSibling_ = freeNodes_;
@@ -209,8 +205,7 @@ void NodePool::FreeSubtree(GameNode* top)
     }
 }
 
-std::uint32_t NodePool::InternName(std::u16string_view name)
-{
+std::uint32_t NodePool::InternName(std::u16string_view name) {
     // Few files hold more than a handful of such names; the key is built
     // only for a name not seen before in this pool.
     for (std::size_t i = 0; i < unknownNames_.size() && i < 8; ++i) {

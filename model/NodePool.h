@@ -31,8 +31,8 @@ struct PropertyRecord {
     std::uint32_t name;
     std::uint32_t count;
     union {
-        ValueRecord one;     // count <= 1
-        ValueRecord* many;   // count >= 2; room for std::bit_ceil(count) records
+        ValueRecord one;    // count <= 1
+        ValueRecord* many;  // count >= 2; room for std::bit_ceil(count) records
     };
 
     const ValueRecord* Values() const { return count <= 1 ? &one : many; }
@@ -45,11 +45,11 @@ template <typename T>
 class BlockArena {
     static_assert(sizeof(T) >= sizeof(T*));
 
-public:
+  public:
     T* Allocate(std::uint32_t capacity);
     void Free(T* block, std::uint32_t capacity);
 
-private:
+  private:
     void AddChunk(std::size_t atLeast);
     void Recycle(T* from, std::size_t size);
 
@@ -68,7 +68,7 @@ private:
 // contiguous run (a value longer than a slot takes several slots of one
 // chunk).
 class TextArena {
-public:
+  public:
     ValueRecord Store(std::u16string_view text);
     void Free(ValueRecord value);
     std::u16string_view Text(ValueRecord value) const {
@@ -78,10 +78,12 @@ public:
         return {slots_[value.offset >> kSlotBits] + (value.offset & kSlotMask), value.length};
     }
 
-private:
+  private:
     void AddChunk(std::size_t atLeast);
     void Recycle(std::uint64_t from, std::uint64_t size);
-    char16_t* At(std::uint32_t offset) { return slots_[offset >> kSlotBits] + (offset & kSlotMask); }
+    char16_t* At(std::uint32_t offset) {
+        return slots_[offset >> kSlotBits] + (offset & kSlotMask);
+    }
 
     static constexpr std::uint32_t kSlotBits = 16;
     static constexpr std::uint32_t kSlotSize = 1u << kSlotBits;
@@ -92,7 +94,8 @@ private:
     std::uint64_t pos_ = 0;
     std::uint64_t end_ = 0;
     std::size_t nextChunk_ = kFirstChunk;
-    std::array<std::uint32_t, 33> free_{};  // offset + 1 of the first free run of each size class, 0 for none
+    std::array<std::uint32_t, 33>
+        free_{};  // offset + 1 of the first free run of each size class, 0 for none
 };
 
 // The storage of one or more game trees: their nodes, properties, values
@@ -101,7 +104,7 @@ private:
 // at once when the last handle on the pool goes. One pool serves one thread
 // at a time.
 class NodePool {
-public:
+  public:
     static NodePool* Create() { return new NodePool(); }
     void Retain() { references_.fetch_add(1, std::memory_order_relaxed); }
     void Release() {
@@ -134,19 +137,20 @@ public:
     BlockArena<ValueRecord> values;
     TextArena text;
 
-private:
+  private:
     NodePool() = default;
     ~NodePool();
 
-    static constexpr std::uint32_t kFirstNodeBits = 6;    // the first chunk holds 64 nodes
-    static constexpr std::uint32_t kGrowingChunks = 7;    // each twice the one before
-    static constexpr std::uint32_t kLargestNodeBits = kFirstNodeBits + kGrowingChunks;  // then 8192 each
+    static constexpr std::uint32_t kFirstNodeBits = 6;  // the first chunk holds 64 nodes
+    static constexpr std::uint32_t kGrowingChunks = 7;  // each twice the one before
+    static constexpr std::uint32_t kLargestNodeBits =
+        kFirstNodeBits + kGrowingChunks;  // then 8192 each
 
     std::atomic<std::int32_t> references_{1};
     std::vector<GameNode*> nodeChunks_;
-    GameNode* nodePos_ = nullptr;   // the next unused node of the last chunk
+    GameNode* nodePos_ = nullptr;  // the next unused node of the last chunk
     GameNode* nodeEnd_ = nullptr;
-    std::uint32_t freeNodes_ = 0;   // first freed node, linked through its next-sibling number
+    std::uint32_t freeNodes_ = 0;  // first freed node, linked through its next-sibling number
     std::vector<std::u16string> unknownNames_;
     std::unordered_map<std::u16string, std::uint32_t> unknownIndex_;
 };

@@ -17,9 +17,9 @@ namespace kalvano {
 // resolved), seen where the tree stores them. Like every view into a node it
 // is valid until the next change of that node's properties.
 class ValueList {
-public:
+  public:
     class Iterator {
-    public:
+      public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = std::u16string_view;
         using difference_type = std::ptrdiff_t;
@@ -40,7 +40,7 @@ public:
         }
         friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
 
-    private:
+      private:
         const TextArena* text_ = nullptr;
         const ValueRecord* at_ = nullptr;
     };
@@ -79,7 +79,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const TextArena* text_ = nullptr;
     const ValueRecord* records_ = nullptr;
     std::uint32_t count_ = 0;
@@ -101,9 +101,9 @@ class GameNode;
 // The properties of one node, in the order read or added; a view like
 // NodeProperty.
 class PropertyList {
-public:
+  public:
     class Iterator {
-    public:
+      public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = NodeProperty;
         using difference_type = std::ptrdiff_t;
@@ -122,9 +122,11 @@ public:
             ++index_;
             return before;
         }
-        friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+        friend bool operator==(const Iterator& a, const Iterator& b) {
+            return a.index_ == b.index_;
+        }
 
-    private:
+      private:
         const PropertyList* list_ = nullptr;
         std::size_t index_ = 0;
     };
@@ -139,7 +141,7 @@ public:
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, count_); }
 
-private:
+  private:
     const NodePool* pool_;
     const PropertyRecord* records_;
     std::uint32_t count_;
@@ -147,8 +149,7 @@ private:
 
 // The catalogue entry of a stored identifier number: every look at a
 // property needs one, so the numbers in use are answered from a table.
-inline const CatalogueEntry* CatalogueEntryOf(std::uint32_t name)
-{
+inline const CatalogueEntry* CatalogueEntryOf(std::uint32_t name) {
     static const auto table = [] {
         std::array<const CatalogueEntry*, PropertyCatalogue::kEntryCount + 1> entries{};
         for (std::size_t id = 0; id < entries.size(); ++id) {
@@ -159,8 +160,7 @@ inline const CatalogueEntry* CatalogueEntryOf(std::uint32_t name)
     return name < table.size() ? table[name] : nullptr;
 }
 
-inline NodeProperty PropertyList::operator[](std::size_t i) const
-{
+inline NodeProperty PropertyList::operator[](std::size_t i) const {
     const PropertyRecord& record = records_[i];
     NodeProperty property;
     if (record.name & PropertyRecord::kUnknownName) {

@@ -11,7 +11,7 @@
 namespace kalvano {
 
 class NullEngine : public Engine {
-public:
+  public:
     void Attach(GameDocument&) override {}
     void SetNotify(NotifyHandler, WakeUp) override {}
     void DeliverNotifications() override {}
@@ -34,7 +34,7 @@ public:
     // How often the document asked for the configuration to be resent.
     int reconfigureCount = 0;
 
-private:
+  private:
     int level = 10;
 };
 

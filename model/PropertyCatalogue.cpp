@@ -97,8 +97,7 @@ constexpr std::array<CatalogueEntry, PropertyCatalogue::kEntryCount> kEntries{{
 constexpr int kNoEntry = -1;
 constexpr int kSlots = 26 * 27;
 
-constexpr int SlotOf(std::u16string_view name)
-{
+constexpr int SlotOf(std::u16string_view name) {
     if (name.empty() || name.size() > 2 || name[0] < u'A' || name[0] > u'Z') {
         return -1;
     }
@@ -112,8 +111,7 @@ constexpr int SlotOf(std::u16string_view name)
     return (name[0] - u'A') * 27 + second;
 }
 
-constexpr std::array<int, kSlots> BuildNameIndex()
-{
+constexpr std::array<int, kSlots> BuildNameIndex() {
     std::array<int, kSlots> index{};
     for (int& slot : index) {
         slot = kNoEntry;
@@ -126,8 +124,7 @@ constexpr std::array<int, kSlots> BuildNameIndex()
 
 constexpr std::array<int, kSlots> kNameIndex = BuildNameIndex();
 
-constexpr std::array<int, PropertyCatalogue::kEntryCount + 1> BuildIdIndex()
-{
+constexpr std::array<int, PropertyCatalogue::kEntryCount + 1> BuildIdIndex() {
     std::array<int, PropertyCatalogue::kEntryCount + 1> index{};
     for (int& slot : index) {
         slot = kNoEntry;
@@ -140,20 +137,18 @@ constexpr std::array<int, PropertyCatalogue::kEntryCount + 1> BuildIdIndex()
 
 constexpr std::array<int, PropertyCatalogue::kEntryCount + 1> kIdIndex = BuildIdIndex();
 
-PropertyDescriptor FromEntry(const CatalogueEntry& entry)
-{
-    return PropertyDescriptor{std::u16string(entry.name), entry.id, entry.category, entry.valueKind};
+PropertyDescriptor FromEntry(const CatalogueEntry& entry) {
+    return PropertyDescriptor{std::u16string(entry.name), entry.id, entry.category,
+                              entry.valueKind};
 }
 
 }  // namespace
 
-std::span<const CatalogueEntry> PropertyCatalogue::Entries()
-{
+std::span<const CatalogueEntry> PropertyCatalogue::Entries() {
     return kEntries;
 }
 
-const CatalogueEntry* PropertyCatalogue::Find(std::u16string_view name)
-{
+const CatalogueEntry* PropertyCatalogue::Find(std::u16string_view name) {
     const int slot = SlotOf(name);
     if (slot < 0 || kNameIndex[slot] == kNoEntry) {
         return nullptr;
@@ -161,17 +156,16 @@ const CatalogueEntry* PropertyCatalogue::Find(std::u16string_view name)
     return &kEntries[kNameIndex[slot]];
 }
 
-const CatalogueEntry* PropertyCatalogue::Find(PropertyId id)
-{
+const CatalogueEntry* PropertyCatalogue::Find(PropertyId id) {
     const auto number = static_cast<std::int32_t>(id);
-    if (number < 0 || number >= static_cast<std::int32_t>(kIdIndex.size()) || kIdIndex[number] == kNoEntry) {
+    if (number < 0 || number >= static_cast<std::int32_t>(kIdIndex.size()) ||
+        kIdIndex[number] == kNoEntry) {
         return nullptr;
     }
     return &kEntries[kIdIndex[number]];
 }
 
-PropertyDescriptor PropertyCatalogue::Describe(std::u16string_view name)
-{
+PropertyDescriptor PropertyCatalogue::Describe(std::u16string_view name) {
     if (const CatalogueEntry* entry = Find(name)) {
         return FromEntry(*entry);
     }
@@ -179,16 +173,14 @@ PropertyDescriptor PropertyCatalogue::Describe(std::u16string_view name)
                               ValueKind::Unknown};
 }
 
-PropertyDescriptor PropertyCatalogue::Describe(PropertyId id)
-{
+PropertyDescriptor PropertyCatalogue::Describe(PropertyId id) {
     if (const CatalogueEntry* entry = Find(id)) {
         return FromEntry(*entry);
     }
     return PropertyDescriptor{std::u16string(), id, PropertyCategory::Unknown, ValueKind::Unknown};
 }
 
-std::u16string_view PropertyCatalogue::NameOf(PropertyId id)
-{
+std::u16string_view PropertyCatalogue::NameOf(PropertyId id) {
     const CatalogueEntry* entry = Find(id);
     return entry ? entry->name : std::u16string_view();
 }

@@ -2,8 +2,7 @@
 
 namespace kalvano {
 
-char16_t SgfLetter(std::int32_t index)
-{
+char16_t SgfLetter(std::int32_t index) {
     if (index >= 0 && index < 26) {
         return static_cast<char16_t>(u'a' + index);
     }
@@ -13,8 +12,7 @@ char16_t SgfLetter(std::int32_t index)
     return u'?';
 }
 
-std::int32_t SgfLetterIndex(char16_t letter)
-{
+std::int32_t SgfLetterIndex(char16_t letter) {
     if (letter >= u'a' && letter <= u'z') {
         return letter - u'a';
     }
@@ -24,16 +22,14 @@ std::int32_t SgfLetterIndex(char16_t letter)
     return -1;
 }
 
-std::u16string SgfPointText(std::int32_t row, std::int32_t col)
-{
+std::u16string SgfPointText(std::int32_t row, std::int32_t col) {
     if (row == -1 && col == -1) {
         return std::u16string();
     }
     return std::u16string{SgfLetter(col), SgfLetter(row)};
 }
 
-std::optional<Point> ParseSgfPoint(std::u16string_view value, std::int32_t boardSize)
-{
+std::optional<Point> ParseSgfPoint(std::u16string_view value, std::int32_t boardSize) {
     if (value.size() < 2) {
         return std::nullopt;
     }
@@ -45,8 +41,7 @@ std::optional<Point> ParseSgfPoint(std::u16string_view value, std::int32_t board
     return Point{row, col};
 }
 
-std::optional<Point> ParseSgfMove(std::u16string_view value, std::int32_t boardSize)
-{
+std::optional<Point> ParseSgfMove(std::u16string_view value, std::int32_t boardSize) {
     if (value.empty() || (value == u"tt" && boardSize <= 19)) {
         return kPass;
     }

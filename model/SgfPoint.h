@@ -19,7 +19,9 @@ std::int32_t SgfLetterIndex(char16_t letter);
 // The two-letter SGF text of an on-board point, column first ("da" for row
 // 0, column 3). The pass gives an empty text.
 std::u16string SgfPointText(std::int32_t row, std::int32_t col);
-inline std::u16string SgfPointText(Point p) { return SgfPointText(p.row, p.col); }
+inline std::u16string SgfPointText(Point p) {
+    return SgfPointText(p.row, p.col);
+}
 
 // The point named by the first two letters of an SGF value (what follows
 // them, such as a label's ":A", is ignored). Empty when the value is shorter,

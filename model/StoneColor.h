@@ -13,14 +13,12 @@ enum class StoneColor : std::int32_t {
 };
 
 // White for Black and Black for anything else (Empty included).
-constexpr StoneColor Opposite(StoneColor colour)
-{
+constexpr StoneColor Opposite(StoneColor colour) {
     return colour == StoneColor::White ? StoneColor::Black : StoneColor::White;
 }
 
 // The grid code of a colour (0, 1 or 2).
-constexpr std::int32_t Code(StoneColor colour)
-{
+constexpr std::int32_t Code(StoneColor colour) {
     return static_cast<std::int32_t>(colour);
 }
 

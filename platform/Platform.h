@@ -18,7 +18,7 @@ inline constexpr int kMsgEngineMoveRequest = kMsgUser + 1;  // board view to its
 inline constexpr int kMsgSwapLetterButton = kMsgUser + 2;   // board view to the main frame
 inline constexpr int kMsgCommand = 0x0111;                  // a command id in `value`
 inline constexpr int kMsgClose = 0x0010;                    // a close request
-inline constexpr int kMsgKeyDown = 0x0100;                  // a key code in `value` (hardware buttons)
+inline constexpr int kMsgKeyDown = 0x0100;  // a key code in `value` (hardware buttons)
 
 struct PostedMessage {
     int message = 0;
@@ -27,14 +27,14 @@ struct PostedMessage {
 
 // Something that receives posted messages on the UI thread.
 class MessageTarget {
-public:
+  public:
     virtual ~MessageTarget() = default;
     virtual void OnPostedMessage(const PostedMessage& message) = 0;
 };
 
 // Something that owns timers by id.
 class TimerTarget {
-public:
+  public:
     virtual ~TimerTarget() = default;
     virtual void OnTimer(int timerId) = 0;
 };
@@ -42,7 +42,7 @@ public:
 // The system's millisecond counter: milliseconds since some start, as an
 // unsigned 32-bit number that wraps after about 49.7 days.
 class MillisecondClock {
-public:
+  public:
     virtual ~MillisecondClock() = default;
     virtual std::uint32_t Milliseconds() const = 0;
 };
@@ -71,7 +71,7 @@ std::vector<FileFilter> ParseFilterList(std::u16string_view list);
 // Every window-system operation the UI logic calls. One instance lives as
 // long as the program (or the test).
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Queues a message for target; it is delivered on the UI thread after

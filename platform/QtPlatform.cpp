@@ -35,7 +35,8 @@ QString FilterText(const std::vector<FileFilter>& filters) {
 bool InstallQtTranslations() {
     // The application owns the translator, so it lives as long as the texts.
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }
@@ -61,7 +62,9 @@ void QtPlatform::Post(MessageTarget* target, const PostedMessage& message) {
         Qt::QueuedConnection);
 }
 
-void QtPlatform::CancelPosted(MessageTarget* target) { ++epochs_[target]; }
+void QtPlatform::CancelPosted(MessageTarget* target) {
+    ++epochs_[target];
+}
 
 void QtPlatform::StartTimer(TimerTarget* target, int timerId, int intervalMs) {
     QTimer*& timer = timers_[{target, timerId}];
@@ -95,33 +98,51 @@ MessageAnswer QtPlatform::ShowMessage(const std::u16string& text, const std::u16
     box.setText(ToQString(text));
     box.setTextFormat(Qt::PlainText);
     switch (icon) {
-    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        case MessageIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MessageIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
     }
     switch (buttons) {
-    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case MessageButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
-        break;
-    case MessageButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setEscapeButton(QMessageBox::Cancel);
-        break;
+        case MessageButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MessageButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+            break;
+        case MessageButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
     }
     int answer = box.exec();
     switch (answer) {
-    case QMessageBox::Yes: return MessageAnswer::Yes;
-    case QMessageBox::No: return MessageAnswer::No;
-    case QMessageBox::Ok: return MessageAnswer::Ok;
-    default: return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
+        case QMessageBox::Yes:
+            return MessageAnswer::Yes;
+        case QMessageBox::No:
+            return MessageAnswer::No;
+        case QMessageBox::Ok:
+            return MessageAnswer::Ok;
+        default:
+            return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
     }
 }
 
-void QtPlatform::Beep() { QApplication::beep(); }
+void QtPlatform::Beep() {
+    QApplication::beep();
+}
 
 std::optional<std::u16string> QtPlatform::AskOpenFile(const FileDialogRequest& request) {
     QFileDialog dialog(DialogOwner());
@@ -182,7 +203,9 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-bool QtPlatform::OpenLink(const std::u16string& url) { return QDesktopServices::openUrl(QUrl(ToQString(url))); }
+bool QtPlatform::OpenLink(const std::u16string& url) {
+    return QDesktopServices::openUrl(QUrl(ToQString(url)));
+}
 
 int QtPlatform::LogicalDpiY() const {
     QScreen* screen = QGuiApplication::primaryScreen();

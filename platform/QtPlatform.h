@@ -26,16 +26,18 @@ namespace kalvano::platform {
 bool InstallQtTranslations();
 
 class QtClock final : public MillisecondClock {
-public:
+  public:
     QtClock() { timer_.start(); }
-    std::uint32_t Milliseconds() const override { return static_cast<std::uint32_t>(timer_.elapsed()); }
+    std::uint32_t Milliseconds() const override {
+        return static_cast<std::uint32_t>(timer_.elapsed());
+    }
 
-private:
+  private:
     QElapsedTimer timer_;
 };
 
 class QtPlatform final : public QObject, public Platform {
-public:
+  public:
     QtPlatform();
     ~QtPlatform() override;
 
@@ -48,8 +50,8 @@ public:
     void CancelPosted(MessageTarget* target) override;
     void StartTimer(TimerTarget* target, int timerId, int intervalMs) override;
     void StopTimer(TimerTarget* target, int timerId) override;
-    MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption, MessageButtons buttons,
-                              MessageIcon icon) override;
+    MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption,
+                              MessageButtons buttons, MessageIcon icon) override;
     void Beep() override;
     std::optional<std::u16string> AskOpenFile(const FileDialogRequest& request) override;
     std::optional<std::u16string> AskSaveFile(const FileDialogRequest& request) override;
@@ -59,10 +61,10 @@ public:
     const MillisecondClock& Clock() const override { return clock_; }
     int LogicalDpiY() const override;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget* DialogOwner() const;
 
     QtClock clock_;

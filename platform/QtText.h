@@ -8,9 +8,12 @@
 namespace kalvano::platform {
 
 inline QString ToQString(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
-inline std::u16string FromQString(const QString& text) { return text.toStdU16String(); }
+inline std::u16string FromQString(const QString& text) {
+    return text.toStdU16String();
+}
 
 }  // namespace kalvano::platform

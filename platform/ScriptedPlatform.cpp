@@ -24,10 +24,13 @@ int ScriptedPlatform::DeliverPosted() {
 }
 
 void ScriptedPlatform::StartTimer(TimerTarget* target, int timerId, int intervalMs) {
-    timers_[{target, timerId}] = {intervalMs, elapsedMs_ + static_cast<std::uint64_t>(std::max(intervalMs, 1))};
+    timers_[{target, timerId}] = {intervalMs,
+                                  elapsedMs_ + static_cast<std::uint64_t>(std::max(intervalMs, 1))};
 }
 
-void ScriptedPlatform::StopTimer(TimerTarget* target, int timerId) { timers_.erase({target, timerId}); }
+void ScriptedPlatform::StopTimer(TimerTarget* target, int timerId) {
+    timers_.erase({target, timerId});
+}
 
 bool ScriptedPlatform::TimerRunning(const TimerTarget* target, int timerId) const {
     return timers_.count({const_cast<TimerTarget*>(target), timerId}) != 0;
@@ -43,7 +46,9 @@ void ScriptedPlatform::Advance(std::uint32_t ms) {
     for (;;) {
         auto next = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it)
-            if (it->second.dueMs <= end && (next == timers_.end() || it->second.dueMs < next->second.dueMs)) next = it;
+            if (it->second.dueMs <= end &&
+                (next == timers_.end() || it->second.dueMs < next->second.dueMs))
+                next = it;
         if (next == timers_.end()) break;
         std::uint64_t due = next->second.dueMs;
         clock.Advance(static_cast<std::uint32_t>(due - elapsedMs_));
@@ -56,8 +61,9 @@ void ScriptedPlatform::Advance(std::uint32_t ms) {
     elapsedMs_ = end;
 }
 
-MessageAnswer ScriptedPlatform::ShowMessage(const std::u16string& text, const std::u16string& caption,
-                                            MessageButtons buttons, MessageIcon icon) {
+MessageAnswer ScriptedPlatform::ShowMessage(const std::u16string& text,
+                                            const std::u16string& caption, MessageButtons buttons,
+                                            MessageIcon icon) {
     messages.push_back({text, caption, buttons, icon});
     if (!messageAnswers.empty()) {
         MessageAnswer answer = messageAnswers.front();
@@ -65,9 +71,12 @@ MessageAnswer ScriptedPlatform::ShowMessage(const std::u16string& text, const st
         return answer;
     }
     switch (buttons) {
-    case MessageButtons::Ok: return MessageAnswer::Ok;
-    case MessageButtons::YesNo: return MessageAnswer::No;
-    case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+        case MessageButtons::Ok:
+            return MessageAnswer::Ok;
+        case MessageButtons::YesNo:
+            return MessageAnswer::No;
+        case MessageButtons::YesNoCancel:
+            return MessageAnswer::Cancel;
     }
     return MessageAnswer::Cancel;
 }

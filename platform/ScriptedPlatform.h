@@ -14,12 +14,12 @@
 namespace kalvano::platform {
 
 class TestClock final : public MillisecondClock {
-public:
+  public:
     std::uint32_t Milliseconds() const override { return now_; }
     void Set(std::uint32_t ms) { now_ = ms; }
     void Advance(std::uint32_t ms) { now_ += ms; }  // wraps like the real counter
 
-private:
+  private:
     std::uint32_t now_ = 0;
 };
 
@@ -31,7 +31,7 @@ struct ShownMessage {
 };
 
 class ScriptedPlatform final : public Platform {
-public:
+  public:
     // Script: answers in the order the boxes and dialogs come up. A box
     // with no scripted answer gets Cancel (or No, or Ok); a dialog none.
     std::deque<MessageAnswer> messageAnswers;
@@ -55,8 +55,8 @@ public:
     void CancelPosted(MessageTarget* target) override;
     void StartTimer(TimerTarget* target, int timerId, int intervalMs) override;
     void StopTimer(TimerTarget* target, int timerId) override;
-    MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption, MessageButtons buttons,
-                              MessageIcon icon) override;
+    MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption,
+                              MessageButtons buttons, MessageIcon icon) override;
     void Beep() override { ++beeps; }
     std::optional<std::u16string> AskOpenFile(const FileDialogRequest& request) override;
     std::optional<std::u16string> AskSaveFile(const FileDialogRequest& request) override;
@@ -85,7 +85,7 @@ public:
     // in time order.
     void Advance(std::uint32_t ms);
 
-private:
+  private:
     struct Timer {
         int intervalMs;
         std::uint64_t dueMs;

@@ -1,11 +1,5 @@
 #include "platform/SingleInstance.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -13,6 +7,13 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include "platform/QtText.h"
 
@@ -65,17 +66,19 @@ bool ToAddress(const QString& path, sockaddr_un& address) {
 // Waits until fd is ready for events or the deadline passes.
 bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+        const int ready =
+            ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
         if (ready > 0) return true;
         if (ready < 0 && errno != EINTR) return false;
     }
 }
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -84,16 +87,18 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
 // folder/leaf, created with 0700 when missing; empty unless the result is a
 // private folder (one made by someone else, or left open, is not used).
 QString OwnFolder(const QString& parent, const QString& leaf) {
-    if (parent.isEmpty() || !QDir::isAbsolutePath(parent) || !QDir().mkpath(parent)) return QString();
+    if (parent.isEmpty() || !QDir::isAbsolutePath(parent) || !QDir().mkpath(parent))
+        return QString();
     const QString path = QDir(parent).absoluteFilePath(leaf);
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) return QString();
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
     return IsPrivateFolder(path) ? path : QString();
 }
 
@@ -112,13 +117,16 @@ QString InstanceSocketName(const QString& instanceName) {
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
         const QString resolved = QFileInfo(runtime).canonicalFilePath();
         const QString path = QDir(runtime).absoluteFilePath(instanceName);
-        if (!resolved.isEmpty() && IsPrivateFolder(resolved) && FitsSocketAddress(path)) return path;
+        if (!resolved.isEmpty() && IsPrivateFolder(resolved) && FitsSocketAddress(path))
+            return path;
     }
     // Without one, a folder of our own; the user id keeps users apart where
     // the parent is shared, as the temporary folder is.
-    const QString leaf = QStringLiteral("kalvano-run-") + QString::number(static_cast<qulonglong>(::getuid()));
-    for (const QString& parent : {QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
-                                  QDir::tempPath()}) {
+    const QString leaf =
+        QStringLiteral("kalvano-run-") + QString::number(static_cast<qulonglong>(::getuid()));
+    for (const QString& parent :
+         {QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+          QDir::tempPath()}) {
         const QString folder = OwnFolder(parent, leaf);
         if (folder.isEmpty()) continue;
         const QString path = QDir(folder).absoluteFilePath(instanceName);
@@ -136,7 +144,8 @@ struct SingleInstance::Connection {
     bool delivering = false;
 };
 
-SingleInstance::SingleInstance(QString instanceName) : socketName_(InstanceSocketName(instanceName)) {}
+SingleInstance::SingleInstance(QString instanceName)
+    : socketName_(InstanceSocketName(instanceName)) {}
 
 SingleInstance::~SingleInstance() {
     for (auto& connection : connections_) {
@@ -178,7 +187,8 @@ SingleInstance::Role SingleInstance::Acquire() {
     lockFd_ = lock;
     listenFd_ = listening;
     listenNotifier_ = std::make_unique<QSocketNotifier>(listenFd_, QSocketNotifier::Read);
-    QObject::connect(listenNotifier_.get(), &QSocketNotifier::activated, this, [this] { OnConnection(); });
+    QObject::connect(listenNotifier_.get(), &QSocketNotifier::activated, this,
+                     [this] { OnConnection(); });
     return Role::First;
 }
 
@@ -195,12 +205,13 @@ bool SingleInstance::HandOver(const std::u16string& commandLine, int timeoutMs) 
         if (!WaitFor(socket.Get(), POLLOUT, deadline)) return false;
         int error = 0;
         socklen_t size = sizeof error;
-        if (::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
+        if (::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+            return false;
     }
     const QByteArray frame = EncodeCommandLine(commandLine);
     for (qsizetype sent = 0; sent < frame.size();) {
-        const ssize_t n = ::send(socket.Get(), frame.constData() + sent, static_cast<std::size_t>(frame.size() - sent),
-                                 MSG_NOSIGNAL);
+        const ssize_t n = ::send(socket.Get(), frame.constData() + sent,
+                                 static_cast<std::size_t>(frame.size() - sent), MSG_NOSIGNAL);
         if (n > 0) {
             sent += n;
         } else if (n < 0 && errno == EINTR) {
@@ -251,7 +262,8 @@ void SingleInstance::OnConnection() {
         connection->fd = fd;
         connection->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         Connection* raw = connection.get();
-        QObject::connect(raw->notifier.get(), &QSocketNotifier::activated, this, [this, raw] { OnReadable(raw); });
+        QObject::connect(raw->notifier.get(), &QSocketNotifier::activated, this,
+                         [this, raw] { OnReadable(raw); });
         connections_.push_back(std::move(connection));
     }
 }
@@ -274,7 +286,8 @@ void SingleInstance::OnReadable(Connection* connection) {
     const QByteArray& buffer = connection->buffer;
     if (buffer.size() < 4) return;
     quint32 size = 0;
-    for (int i = 0; i < 4; ++i) size |= static_cast<quint32>(static_cast<unsigned char>(buffer[i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        size |= static_cast<quint32>(static_cast<unsigned char>(buffer[i])) << (8 * i);
     if (size > kMaxHandOverBytes) {
         Drop(connection);
         return;

@@ -28,7 +28,7 @@ QString InstanceSocketName(const QString& instanceName);
 bool IsPrivateFolder(const QString& path);
 
 class SingleInstance final : public QObject {
-public:
+  public:
     explicit SingleInstance(QString instanceName);
     ~SingleInstance() override;
 
@@ -50,7 +50,7 @@ public:
     // before there was a receiver are passed to it now, in their order.
     void SetReceiver(std::function<void(const std::u16string& commandLine)> receiver);
 
-private:
+  private:
     struct Connection;
     void OnConnection();
     void OnReadable(Connection* connection);

@@ -1,6 +1,7 @@
+#include "resources/Resources.h"
+
 #include <algorithm>
 
-#include "resources/Resources.h"
 #include "resources/embed/Embedded.h"
 
 namespace kalvano {
@@ -13,6 +14,8 @@ std::span<const std::uint8_t> LoadResourceData(int id) {
     return {it->data, it->size};
 }
 
-std::span<const int> ResourceIds() { return EmbeddedResourceIds(); }
+std::span<const int> ResourceIds() {
+    return EmbeddedResourceIds();
+}
 
 }  // namespace kalvano

@@ -43,7 +43,9 @@ constexpr StringEntry kStrings[] = {
     {297, u"Ничья."},
     // About box and game information tabs.
     {299, u"вер. "},
-    {300, u"Kalvano использует протокол GTP\r\nи потдерживает следующие модули:\r\nGNU_Go_CE.exe\r\n\r\nДоступные модули:\r\n"},
+    {300,
+     u"Kalvano использует протокол GTP\r\nи потдерживает следующие "
+     u"модули:\r\nGNU_Go_CE.exe\r\n\r\nДоступные модули:\r\n"},
     {301, u"Главная"},
     {302, u"Дата/Время"},
     {303, u"Остальное"},
@@ -130,7 +132,9 @@ constexpr StringEntry kStrings[] = {
     // The question at start-up when a game was left unsaved by a crash.
     {412, u"Обнаружена несохранённая партия.\nВосстановить её?"},
     {413, u"Восстановление"},
-    {414, u"В записи есть знаки, которых нет\nв кодировке Windows-1251: они станут \"?\".\nСохранить файл в UTF-8?"},
+    {414,
+     u"В записи есть знаки, которых нет\nв кодировке Windows-1251: они станут \"?\".\nСохранить "
+     u"файл в UTF-8?"},
     // Commands: the menu text, then after a line break the toolbar tooltip.
     {32786, u"В начало\nStart"},
     {32787, u"Назад на 10"},
@@ -187,6 +191,8 @@ std::u16string_view LoadString(int id) {
     return it->text;
 }
 
-std::span<const StringEntry> StringTable() { return kStrings; }
+std::span<const StringEntry> StringTable() {
+    return kStrings;
+}
 
 }  // namespace kalvano

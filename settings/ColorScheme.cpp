@@ -22,6 +22,8 @@ ColorScheme::ColorScheme() {
     for (int i = 0; i < kCount; ++i) colors_[i] = kColors[i].defaultColor;
 }
 
-const ColorInfo& ColorScheme::Info(int index) { return kColors[index]; }
+const ColorInfo& ColorScheme::Info(int index) {
+    return kColors[index];
+}
 
 }  // namespace kalvano

@@ -17,12 +17,29 @@ struct ColorInfo {
 };
 
 class ColorScheme {
-public:
+  public:
     static constexpr int kCount = 20;
     enum Index {
-        StatusBar, MoveNumber, White, Black, Clock, Background, Coordinates, Board, Grid, Hoshi,
-        LastMove, Variant, MarkOnBlack, MarkElsewhere, LabelOnBlack, LabelElsewhere, SysMsg, Comment,
-        TreeBackground, TreeLines,
+        StatusBar,
+        MoveNumber,
+        White,
+        Black,
+        Clock,
+        Background,
+        Coordinates,
+        Board,
+        Grid,
+        Hoshi,
+        LastMove,
+        Variant,
+        MarkOnBlack,
+        MarkElsewhere,
+        LabelOnBlack,
+        LabelElsewhere,
+        SysMsg,
+        Comment,
+        TreeBackground,
+        TreeLines,
     };
 
     ColorScheme();  // the defaults
@@ -43,7 +60,7 @@ public:
                (static_cast<std::uint32_t>(b & 0xFF) << 16);
     }
 
-private:
+  private:
     std::array<std::uint32_t, kCount> colors_;
 };
 

@@ -6,8 +6,9 @@
 namespace kalvano {
 namespace {
 
-constexpr int kActionStrings[KeyBindings::kActionCount] = {309, 340, 341, 342, 343, 344, 345, 346, 347, 348,
-                                                           349, 350, 351, 352, 353, 354, 355, 356, 357, 358};
+constexpr int kActionStrings[KeyBindings::kActionCount] = {309, 340, 341, 342, 343, 344, 345,
+                                                           346, 347, 348, 349, 350, 351, 352,
+                                                           353, 354, 355, 356, 357, 358};
 
 constexpr int kDefaultCodes[KeyBindings::kActionCount] = {0, 0, 37, 39, 0, 0, 40, 38, 0, 0,
                                                           0, 0, 0,  0,  0, 0, 0,  0,  0, 13};
@@ -23,9 +24,15 @@ KeyBindings::KeyBindings() {
     for (int i = 0; i < kActionCount; ++i) codes_[i] = kDefaultCodes[i];
 }
 
-int KeyBindings::DefaultCode(int action) { return kDefaultCodes[action]; }
-int KeyBindings::ActionStringId(int action) { return kActionStrings[action]; }
-std::u16string_view KeyBindings::ActionName(int action) { return LoadString(kActionStrings[action]); }
+int KeyBindings::DefaultCode(int action) {
+    return kDefaultCodes[action];
+}
+int KeyBindings::ActionStringId(int action) {
+    return kActionStrings[action];
+}
+std::u16string_view KeyBindings::ActionName(int action) {
+    return LoadString(kActionStrings[action]);
+}
 
 std::u16string KeyBindings::ValueName(int action) {
     std::u16string name = u"Key ";
@@ -33,7 +40,9 @@ std::u16string KeyBindings::ValueName(int action) {
     return name;
 }
 
-std::span<const KeyName> KeyBindings::KeyNames() { return kKeyNames; }
+std::span<const KeyName> KeyBindings::KeyNames() {
+    return kKeyNames;
+}
 
 int KeyBindings::KeyNamePosition(int code) {
     for (int i = 0; i < static_cast<int>(std::size(kKeyNames)); ++i)

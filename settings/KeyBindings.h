@@ -17,8 +17,26 @@ namespace kalvano {
 class SettingsStore;
 
 enum class KeyAction {
-    GoStart = 0, Back10, Back, Forward, Forward10, GoEnd, Variation, VariationStart, Delete, Pass,
-    GoToMove, NewGame, Open, Save, PlayMode, PositionMode, Coordinates, ShowScore, ShowTree, Comments,
+    GoStart = 0,
+    Back10,
+    Back,
+    Forward,
+    Forward10,
+    GoEnd,
+    Variation,
+    VariationStart,
+    Delete,
+    Pass,
+    GoToMove,
+    NewGame,
+    Open,
+    Save,
+    PlayMode,
+    PositionMode,
+    Coordinates,
+    ShowScore,
+    ShowTree,
+    Comments,
 };
 
 // One entry of the key-name list (the keys page shows them in this order).
@@ -28,13 +46,14 @@ struct KeyName {
 };
 
 class KeyBindings {
-public:
+  public:
     static constexpr int kActionCount = 20;
     static constexpr int kFirstButton = 193;  // application buttons, grabbed as hot keys
     static constexpr int kLastButton = 207;
     static constexpr int kUnknownKeyStringId = 308;  // "Неизвестно"
 
-    KeyBindings();  // the defaults: left, right, down, up on back, forward, variation, its start; Enter on comments
+    KeyBindings();  // the defaults: left, right, down, up on back, forward, variation, its start;
+                    // Enter on comments
 
     static KeyBindings Defaults() { return KeyBindings(); }
     static int DefaultCode(int action);
@@ -68,7 +87,9 @@ public:
     // The bound codes that are application buttons (193..207), in action
     // order, for grabbing as hot keys.
     std::vector<int> HotKeyCodes() const;
-    static bool IsApplicationButton(int code) { return code >= kFirstButton && code <= kLastButton; }
+    static bool IsApplicationButton(int code) {
+        return code >= kFirstButton && code <= kLastButton;
+    }
 
     // Starts from the defaults and takes each action's stored "Key " + name
     // where the store has it (a 32-bit value). A stored code that two actions
@@ -80,7 +101,7 @@ public:
 
     bool operator==(const KeyBindings& other) const = default;
 
-private:
+  private:
     std::array<int, kActionCount> codes_;
 };
 

@@ -15,7 +15,9 @@ char16_t FoldCase(char16_t c) {
     return c;
 }
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 std::u16string_view TrimLeft(std::u16string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -133,7 +135,8 @@ std::optional<ParsedLine> ParseValueLine(std::u16string_view line) {
         }
         parsed.value.type = static_cast<std::uint32_t>(RegType::Dword);
         parsed.value.data = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+                             static_cast<std::uint8_t>(v >> 16),
+                             static_cast<std::uint8_t>(v >> 24)};
         return parsed;
     }
     if (StartsWithNoCase(line, u"hex")) {
@@ -165,8 +168,10 @@ bool EndsWithContinuation(std::u16string_view line) {
     if (line.empty() || line.back() != u'\\') return false;
     bool quoted = false;
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-        if (line[i] == u'"') quoted = !quoted;
-        else if (quoted && line[i] == u'\\') ++i;  // an escape inside quotes
+        if (line[i] == u'"')
+            quoted = !quoted;
+        else if (quoted && line[i] == u'\\')
+            ++i;  // an escape inside quotes
     }
     return !quoted;
 }
@@ -229,7 +234,8 @@ std::optional<std::u16string> PlainString(const RegValue& v) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return std::nullopt;
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return std::nullopt;
             ++i;
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
             return std::nullopt;
@@ -244,7 +250,8 @@ void AppendValue(std::string& out, const RegValue& v) {
     out += '=';
     char buffer[32];
     if (v.type == static_cast<std::uint32_t>(RegType::Dword) && v.data.size() == 4) {
-        std::uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<std::uint32_t>(v.data[3]) << 24);
+        std::uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
+                          (static_cast<std::uint32_t>(v.data[3]) << 24);
         std::snprintf(buffer, sizeof buffer, "dword:%08x", n);
         out += buffer;
         out += '\n';
@@ -360,7 +367,8 @@ std::optional<RegDocument> ParseRegFile(std::string_view bytes) {
         if (line.empty() || line.front() == u';') continue;
         if (line.front() == u'[') {
             std::size_t close = line.rfind(u']');
-            section = close == std::u16string_view::npos ? nullptr : &document.Get(line.substr(1, close - 1));
+            section = close == std::u16string_view::npos ? nullptr
+                                                         : &document.Get(line.substr(1, close - 1));
             continue;
         }
         if (!section || (line.front() != u'"' && line.front() != u'@')) continue;

@@ -22,10 +22,10 @@ namespace kalvano {
 // Registry value types as the export format numbers them.
 enum class RegType : std::uint32_t {
     None = 0,
-    String = 1,        // REG_SZ: UTF-16LE text with a terminating zero
+    String = 1,  // REG_SZ: UTF-16LE text with a terminating zero
     ExpandString = 2,
-    Binary = 3,        // REG_BINARY
-    Dword = 4,         // REG_DWORD: 4 bytes, little-endian
+    Binary = 3,  // REG_BINARY
+    Dword = 4,   // REG_DWORD: 4 bytes, little-endian
     DwordBigEndian = 5,
     MultiString = 7,
     Qword = 11,
@@ -38,7 +38,7 @@ struct RegValue {
 };
 
 struct RegSection {
-    std::u16string key;  // the text between the brackets
+    std::u16string key;            // the text between the brackets
     std::vector<RegValue> values;  // in file order, each name once
 
     // Names compare as the registry compares them: without regard to case.

@@ -33,7 +33,8 @@ bool ReadKomi(const SettingsStore& store, float& value) {
 
 bool ReadEngineTimeout(const SettingsStore& store, int& value) {
     int stored = 0;
-    if (!store.ReadInt(setting::EngineTimeout, stored) || stored < 1 || stored > 86400) return false;
+    if (!store.ReadInt(setting::EngineTimeout, stored) || stored < 1 || stored > 86400)
+        return false;
     value = stored;
     return true;
 }
@@ -74,7 +75,9 @@ bool WriteGroup(Fill fill) {
     return store.Close();
 }
 
-std::u16string FlagText(bool value) { return value ? u"true" : u"false"; }
+std::u16string FlagText(bool value) {
+    return value ? u"true" : u"false";
+}
 
 std::u16string RealText(float value) {
     char buffer[64];
@@ -183,13 +186,15 @@ bool WriteOptionsSettings(const OptionsSettings& o) {
         store.WriteFlag(setting::ShowTree, o.showTree);
         store.WriteInt(setting::Level, o.level);
     });
-    bool engine = WriteGroup([&](SettingsStore& store) { store.WriteFlag(setting::GNUGoEnable, o.gnuGoEnable); });
+    bool engine = WriteGroup(
+        [&](SettingsStore& store) { store.WriteFlag(setting::GNUGoEnable, o.gnuGoEnable); });
     bool colors = WriteGroup([&](SettingsStore& store) { WriteColors(store, o.colors); });
     return display && engine && colors;
 }
 
 bool WriteShowCoordinates(bool show) {
-    return WriteGroup([&](SettingsStore& store) { store.WriteFlag(setting::ShowCoordinates, show); });
+    return WriteGroup(
+        [&](SettingsStore& store) { store.WriteFlag(setting::ShowCoordinates, show); });
 }
 
 bool WriteShowTree(bool show) {

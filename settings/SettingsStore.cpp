@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Utf8Path(std::u16string_view text) { return fs::path(Utf16ToUtf8(text)); }
+fs::path Utf8Path(std::u16string_view text) {
+    return fs::path(Utf16ToUtf8(text));
+}
 
 // The application name becomes a folder name: it must be one plain component.
 bool IsFolderName(std::u16string_view name) {
@@ -37,8 +39,8 @@ fs::path ConfigHome() {
     struct passwd entry;
     struct passwd* found = nullptr;
     char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
-        found->pw_dir[0] == '/')
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] == '/')
         return fs::path(found->pw_dir) / ".config";
     return {};
 }
@@ -48,8 +50,8 @@ std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& d) {
 }
 
 std::vector<std::uint8_t> Bytes32(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 24)};
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -105,7 +107,9 @@ void RemoveStaleTemporaries(const fs::path& folder) {
 
 }  // namespace
 
-SettingsStore::~SettingsStore() { Close(); }
+SettingsStore::~SettingsStore() {
+    Close();
+}
 
 fs::path SettingsStore::FolderPath(std::u16string_view application) {
     fs::path home = ConfigHome();
@@ -138,9 +142,11 @@ bool SettingsStore::Open(std::u16string_view application, std::u16string_view se
         // A read-only folder: reading still works, writing will fail at Close.
         if (errno != EACCES && errno != EROFS) return false;
     } else {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMilliseconds);
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMilliseconds);
         while (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) ||
+                std::chrono::steady_clock::now() >= deadline) {
                 Release();
                 return false;
             }
@@ -237,7 +243,9 @@ bool SettingsStore::WriteFile() {
     return true;
 }
 
-const RegSection* SettingsStore::Section() const { return open_ ? document_.Find(sectionKey_) : nullptr; }
+const RegSection* SettingsStore::Section() const {
+    return open_ ? document_.Find(sectionKey_) : nullptr;
+}
 
 std::optional<RegValue> SettingsStore::ReadValue(std::u16string_view name) const {
     const RegSection* section = Section();
@@ -249,7 +257,8 @@ std::optional<RegValue> SettingsStore::ReadValue(std::u16string_view name) const
 bool SettingsStore::ReadInt(std::u16string_view name, int& value) const {
     const RegSection* section = Section();
     const RegValue* v = section ? section->Find(name) : nullptr;
-    if (!v || v->type != static_cast<std::uint32_t>(RegType::Dword) || v->data.size() != 4) return false;
+    if (!v || v->type != static_cast<std::uint32_t>(RegType::Dword) || v->data.size() != 4)
+        return false;
     value = static_cast<int>(LittleEndian32(v->data));
     return true;
 }
@@ -264,7 +273,8 @@ bool SettingsStore::ReadFlag(std::u16string_view name, bool& value) const {
 bool SettingsStore::ReadReal(std::u16string_view name, float& value) const {
     const RegSection* section = Section();
     const RegValue* v = section ? section->Find(name) : nullptr;
-    if (!v || v->type != static_cast<std::uint32_t>(RegType::Binary) || v->data.size() != 4) return false;
+    if (!v || v->type != static_cast<std::uint32_t>(RegType::Binary) || v->data.size() != 4)
+        return false;
     std::uint32_t bits = LittleEndian32(v->data);
     std::memcpy(&value, &bits, sizeof value);
     return true;
@@ -290,8 +300,10 @@ bool SettingsStore::Store(RegValue value) {
     return true;
 }
 
-bool SettingsStore::WriteValue(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
-    return Store(RegValue{std::u16string(name), type, std::vector<std::uint8_t>(data.begin(), data.end())});
+bool SettingsStore::WriteValue(std::u16string_view name, std::uint32_t type,
+                               std::span<const std::uint8_t> data) {
+    return Store(
+        RegValue{std::u16string(name), type, std::vector<std::uint8_t>(data.begin(), data.end())});
 }
 
 bool SettingsStore::RemoveValue(std::u16string_view name) {
@@ -312,12 +324,15 @@ bool SettingsStore::WriteInt(std::u16string_view name, int value) {
                           Bytes32(static_cast<std::uint32_t>(value))});
 }
 
-bool SettingsStore::WriteFlag(std::u16string_view name, bool value) { return WriteInt(name, value ? 1 : 0); }
+bool SettingsStore::WriteFlag(std::u16string_view name, bool value) {
+    return WriteInt(name, value ? 1 : 0);
+}
 
 bool SettingsStore::WriteReal(std::u16string_view name, float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    return Store(RegValue{std::u16string(name), static_cast<std::uint32_t>(RegType::Binary), Bytes32(bits)});
+    return Store(
+        RegValue{std::u16string(name), static_cast<std::uint32_t>(RegType::Binary), Bytes32(bits)});
 }
 
 bool SettingsStore::WriteText(std::u16string_view name, std::u16string_view value) {
@@ -328,7 +343,8 @@ bool SettingsStore::WriteText(std::u16string_view name, std::u16string_view valu
         data.push_back(static_cast<std::uint8_t>(c >> 8));
     }
     data.insert(data.end(), {0, 0});
-    return Store(RegValue{std::u16string(name), static_cast<std::uint32_t>(RegType::Binary), std::move(data)});
+    return Store(RegValue{std::u16string(name), static_cast<std::uint32_t>(RegType::Binary),
+                          std::move(data)});
 }
 
 }  // namespace kalvano

@@ -26,7 +26,7 @@
 namespace kalvano {
 
 class SettingsStore {
-public:
+  public:
     SettingsStore() = default;
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -72,7 +72,8 @@ public:
 
     // The stored value as it is, for tools and tests; nothing when absent.
     std::optional<RegValue> ReadValue(std::u16string_view name) const;
-    bool WriteValue(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data);
+    bool WriteValue(std::u16string_view name, std::uint32_t type,
+                    std::span<const std::uint8_t> data);
     bool RemoveValue(std::u16string_view name);
 
     // Where the store of an application lives (empty when there is neither
@@ -85,7 +86,7 @@ public:
     // Larger files are treated as damaged.
     static constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
 
-private:
+  private:
     const RegSection* Section() const;
     bool Store(RegValue value);
     bool WriteFile();
@@ -93,7 +94,7 @@ private:
 
     bool open_ = false;
     bool dirty_ = false;
-    bool damaged_ = false;   // the file on disk could not be read as text
+    bool damaged_ = false;  // the file on disk could not be read as text
     int lockFd_ = -1;
     std::filesystem::path file_;
     std::u16string sectionKey_;

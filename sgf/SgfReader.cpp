@@ -26,7 +26,7 @@ inline bool IsSgfSpace(Char c) {
 // every identifier in real files is one of these, and a lookup per property
 // would cost more than the rest of reading it.
 class DescriptorCache {
-public:
+  public:
     DescriptorCache() {
         for (int first = 0; first < 26; ++first) {
             for (int second = -1; second < 26; ++second) {
@@ -38,12 +38,14 @@ public:
     }
 
     // The reader only ever gives upper-case letters.
-    const PropertyDescriptor& Find(char16_t first) const { return entries_[Index(first - u'A', -1)]; }
+    const PropertyDescriptor& Find(char16_t first) const {
+        return entries_[Index(first - u'A', -1)];
+    }
     const PropertyDescriptor& Find(char16_t first, char16_t second) const {
         return entries_[Index(first - u'A', second - u'A')];
     }
 
-private:
+  private:
     static int Index(int first, int second) { return first * 27 + second + 1; }
     std::array<PropertyDescriptor, 26 * 27> entries_;
 };
@@ -65,7 +67,7 @@ enum class Decoding { None, Ansi, Utf8 };
 // the whole file would: reading a file needs no decoded copy of it.
 template <typename Char>
 class SgfParser {
-public:
+  public:
     SgfParser(const Char* begin, const Char* end, Decoding decoding)
         : cursor_(begin), end_(end), decoding_(decoding), descriptors_(Descriptors()) {}
 
@@ -114,7 +116,7 @@ public:
         }
     }
 
-private:
+  private:
     // One open game tree or variation.
     struct Level {
         GameNode* parent;  // the node the level's first node goes below; null for the game
@@ -150,40 +152,40 @@ private:
             if (cursor_ == end_) return false;
             Level& level = levels.back();
             switch (*cursor_) {
-            case ';': {
-                ++cursor_;
-                GameNode* node;
-                if (level.last != nullptr) {
-                    // Normally the node has no child yet. After a variation
-                    // in the same sequence, as in (;a(;b);c), the node joins
-                    // the variations as a further child, so nothing is lost;
-                    // the sequence goes on below it.
-                    node = level.last->AttachNewChild();
-                } else if (level.parent != nullptr) {
-                    node = level.parent->AttachNewChild();
-                } else {
-                    if (!storage_) storage_.emplace();
-                    root = storage_->NewNode();
-                    node = root.get();
+                case ';': {
+                    ++cursor_;
+                    GameNode* node;
+                    if (level.last != nullptr) {
+                        // Normally the node has no child yet. After a variation
+                        // in the same sequence, as in (;a(;b);c), the node joins
+                        // the variations as a further child, so nothing is lost;
+                        // the sequence goes on below it.
+                        node = level.last->AttachNewChild();
+                    } else if (level.parent != nullptr) {
+                        node = level.parent->AttachNewChild();
+                    } else {
+                        if (!storage_) storage_.emplace();
+                        root = storage_->NewNode();
+                        node = root.get();
+                    }
+                    level.last = node;
+                    if (!ReadNode(node)) return false;
+                    break;
                 }
-                level.last = node;
-                if (!ReadNode(node)) return false;
-                break;
-            }
-            case '(':
-                if (level.last == nullptr) return false;
-                ++cursor_;
-                levels.push_back({level.last, nullptr});
-                break;
-            case ')':
-                if (level.last == nullptr) return false;
-                ++cursor_;
-                levels.pop_back();
-                if (levels.empty()) return true;
-                break;
-            default:
-                ++cursor_;
-                return false;
+                case '(':
+                    if (level.last == nullptr) return false;
+                    ++cursor_;
+                    levels.push_back({level.last, nullptr});
+                    break;
+                case ')':
+                    if (level.last == nullptr) return false;
+                    ++cursor_;
+                    levels.pop_back();
+                    if (levels.empty()) return true;
+                    break;
+                default:
+                    ++cursor_;
+                    return false;
             }
         }
     }
@@ -279,7 +281,8 @@ private:
                     const size_t start = out->size();
                     out->resize(start + static_cast<size_t>(cursor_ - run));
                     char16_t* to = out->data() + start;
-                    for (const Char* from = run; from != cursor_; ++from) *to++ = static_cast<char16_t>(*from);
+                    for (const Char* from = run; from != cursor_; ++from)
+                        *to++ = static_cast<char16_t>(*from);
                 } else {
                     Decode(run, cursor_, *out);
                 }
@@ -297,8 +300,8 @@ private:
     const Char* end_;
     Decoding decoding_;
     const DescriptorCache& descriptors_;
-    std::u16string identifier_;  // identifiers longer than two letters
-    std::u16string value_;       // the value being read, before it is stored in the tree
+    std::u16string identifier_;           // identifiers longer than two letters
+    std::u16string value_;                // the value being read, before it is stored in the tree
     std::optional<NodeStorage> storage_;  // one pool for all the games of the input
     std::vector<Level> levels_;
     bool probing_ = false;

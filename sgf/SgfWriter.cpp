@@ -20,7 +20,7 @@ namespace {
 // The buffer grows with realloc, which moves large blocks by remapping
 // instead of copying.
 class ByteOutput {
-public:
+  public:
     explicit ByteOutput(bool ansi) : ansi_(ansi) {}
     ~ByteOutput() { std::free(data_); }
     ByteOutput(const ByteOutput&) = delete;
@@ -73,7 +73,7 @@ public:
 
     void PropertySeparator() {}
 
-private:
+  private:
     void Reserve(size_t more) {
         if (size_ + more <= capacity_) return;
         size_t grown = capacity_ < 4096 ? 4096 : capacity_ * 2;
@@ -105,7 +105,7 @@ private:
 // The text layout: 16-bit, CR LF and four spaces between properties, and a
 // bare LF inside a value printed as CR LF.
 class TextOutput {
-public:
+  public:
     explicit TextOutput(std::u16string& out) : out_(out) {}
 
     void Ascii(std::string_view piece) { out_.append(piece.begin(), piece.end()); }
@@ -128,7 +128,7 @@ public:
 
     void PropertySeparator() { out_.append(u"\r\n    "); }
 
-private:
+  private:
     std::u16string& out_;
 };
 
@@ -189,7 +189,8 @@ void PrintCollection(Output& out, const GameCollection& collection) {
 bool HasLoneSurrogate(std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             return true;

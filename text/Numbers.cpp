@@ -150,20 +150,33 @@ void AppendFixed6Impl(Str& out, double value) {
     }
     // Large enough for DBL_MAX in fixed notation.
     char buffer[400];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     (void)ec;
     AppendAscii(out, buffer, end);
 }
 
 }  // namespace
 
-IntPrefix ReadIntPrefix(std::string_view text) { return ReadIntImpl(text); }
-IntPrefix ReadIntPrefix(std::u16string_view text) { return ReadIntImpl(text); }
-DecimalPrefix ReadDecimalPrefix(std::string_view text) { return ReadDecimalImpl(text); }
-DecimalPrefix ReadDecimalPrefix(std::u16string_view text) { return ReadDecimalImpl(text); }
+IntPrefix ReadIntPrefix(std::string_view text) {
+    return ReadIntImpl(text);
+}
+IntPrefix ReadIntPrefix(std::u16string_view text) {
+    return ReadIntImpl(text);
+}
+DecimalPrefix ReadDecimalPrefix(std::string_view text) {
+    return ReadDecimalImpl(text);
+}
+DecimalPrefix ReadDecimalPrefix(std::u16string_view text) {
+    return ReadDecimalImpl(text);
+}
 
-void AppendInt(std::string& out, int value) { AppendIntImpl(out, value); }
-void AppendInt(std::u16string& out, int value) { AppendIntImpl(out, value); }
+void AppendInt(std::string& out, int value) {
+    AppendIntImpl(out, value);
+}
+void AppendInt(std::u16string& out, int value) {
+    AppendIntImpl(out, value);
+}
 std::string FormatInt(int value) {
     std::string out;
     AppendInt(out, value);
@@ -175,8 +188,12 @@ std::u16string FormatIntU16(int value) {
     return out;
 }
 
-void AppendIntPadded(std::string& out, int value, int width) { AppendIntPaddedImpl(out, value, width); }
-void AppendIntPadded(std::u16string& out, int value, int width) { AppendIntPaddedImpl(out, value, width); }
+void AppendIntPadded(std::string& out, int value, int width) {
+    AppendIntPaddedImpl(out, value, width);
+}
+void AppendIntPadded(std::u16string& out, int value, int width) {
+    AppendIntPaddedImpl(out, value, width);
+}
 std::string FormatIntPadded(int value, int width) {
     std::string out;
     AppendIntPadded(out, value, width);
@@ -203,8 +220,12 @@ std::u16string FormatIntDotIntU16(int whole, int fraction) {
     return out;
 }
 
-void AppendFixed6(std::string& out, double value) { AppendFixed6Impl(out, value); }
-void AppendFixed6(std::u16string& out, double value) { AppendFixed6Impl(out, value); }
+void AppendFixed6(std::string& out, double value) {
+    AppendFixed6Impl(out, value);
+}
+void AppendFixed6(std::u16string& out, double value) {
+    AppendFixed6Impl(out, value);
+}
 std::string FormatFixed6(double value) {
     std::string out;
     AppendFixed6(out, value);
@@ -241,7 +262,8 @@ std::u16string FormatText(std::u16string_view format, std::span<const FormatArg>
             zeroPad = true;
             ++j;
         }
-        while (j < n && IsDigit(format[j]) && width < 100) width = width * 10 + (format[j++] - u'0');
+        while (j < n && IsDigit(format[j]) && width < 100)
+            width = width * 10 + (format[j++] - u'0');
         if (j >= n || std::u16string_view(u"sidfcC").find(format[j]) == std::u16string_view::npos) {
             out.push_back(c);  // not a directive we know: copy it as it stands
             ++i;
@@ -257,11 +279,14 @@ std::u16string FormatText(std::u16string_view format, std::span<const FormatArg>
         }
         if (conversion == u'c' || conversion == u'C') {
             double d = arg.doubleValue();
-            int code = arg.kind() == FormatArg::Kind::Int ? arg.intValue() : (d > 0 && d < 65536 ? static_cast<int>(d) : 0);
+            int code = arg.kind() == FormatArg::Kind::Int
+                           ? arg.intValue()
+                           : (d > 0 && d < 65536 ? static_cast<int>(d) : 0);
             if (code > 0 && code <= 0xFFFF) out.push_back(static_cast<char16_t>(code));
             continue;
         }
-        bool asDouble = conversion == u'f' || (conversion == u's' && arg.kind() == FormatArg::Kind::Double);
+        bool asDouble =
+            conversion == u'f' || (conversion == u's' && arg.kind() == FormatArg::Kind::Double);
         if (asDouble) {
             double v = arg.kind() == FormatArg::Kind::Double ? arg.doubleValue() : arg.intValue();
             AppendFixed6(out, v);
@@ -270,13 +295,17 @@ std::u16string FormatText(std::u16string_view format, std::span<const FormatArg>
         int v = arg.intValue();
         if (arg.kind() == FormatArg::Kind::Double) {
             double d = arg.doubleValue();
-            v = std::isnan(d) ? 0 : d >= 2147483647.0 ? INT_MAX : d <= -2147483648.0 ? INT_MIN : static_cast<int>(d);
+            v = std::isnan(d)        ? 0
+                : d >= 2147483647.0  ? INT_MAX
+                : d <= -2147483648.0 ? INT_MIN
+                                     : static_cast<int>(d);
         }
         if (zeroPad)
             AppendIntPadded(out, v, width);
         else {
             std::u16string digits = FormatIntU16(v);
-            for (std::size_t k = digits.size(); k < static_cast<std::size_t>(width); ++k) out.push_back(u' ');
+            for (std::size_t k = digits.size(); k < static_cast<std::size_t>(width); ++k)
+                out.push_back(u' ');
             out.append(digits);
         }
     }

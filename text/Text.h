@@ -54,11 +54,13 @@ std::string Utf16ToAscii(std::u16string_view text);
 // follow; the rest of the text is ignored. They never look at the locale.
 
 struct IntPrefix {
-    int value = 0;        // saturated at INT_MIN / INT_MAX on overflow
-    std::size_t length = 0;  // characters read, white space and sign included; 0 when no digit was found
+    int value = 0;  // saturated at INT_MIN / INT_MAX on overflow
+    std::size_t length =
+        0;  // characters read, white space and sign included; 0 when no digit was found
 };
 struct DecimalPrefix {
-    double value = 0.0;   // ±infinity when too large (as strtod's HUGE_VAL); 0 or a denormal when too small
+    double value =
+        0.0;  // ±infinity when too large (as strtod's HUGE_VAL); 0 or a denormal when too small
     std::size_t length = 0;  // 0 when no digit was found
 };
 
@@ -66,16 +68,24 @@ struct DecimalPrefix {
 // Overflow saturates: "99999999999" gives INT_MAX, "-99999999999" INT_MIN.
 IntPrefix ReadIntPrefix(std::string_view text);
 IntPrefix ReadIntPrefix(std::u16string_view text);
-inline int ReadInt(std::string_view text) { return ReadIntPrefix(text).value; }
-inline int ReadInt(std::u16string_view text) { return ReadIntPrefix(text).value; }
+inline int ReadInt(std::string_view text) {
+    return ReadIntPrefix(text).value;
+}
+inline int ReadInt(std::u16string_view text) {
+    return ReadIntPrefix(text).value;
+}
 
 // Decimal prefix: digits with an optional point and fraction (".5" and "5."
 // are numbers), then an optional exponent ("1e3"). Always a point, never a
 // comma. Hexadecimal, "inf" and "nan" are not read (they give 0, length 0).
 DecimalPrefix ReadDecimalPrefix(std::string_view text);
 DecimalPrefix ReadDecimalPrefix(std::u16string_view text);
-inline double ReadDecimal(std::string_view text) { return ReadDecimalPrefix(text).value; }
-inline double ReadDecimal(std::u16string_view text) { return ReadDecimalPrefix(text).value; }
+inline double ReadDecimal(std::string_view text) {
+    return ReadDecimalPrefix(text).value;
+}
+inline double ReadDecimal(std::u16string_view text) {
+    return ReadDecimalPrefix(text).value;
+}
 
 // ---- Printing numbers -----------------------------------------------------
 // Each prints exactly what printf would with the format named, in the "C"
@@ -111,7 +121,7 @@ void AppendFixed6(std::u16string& out, double value);
 
 // One argument of FormatText: a number or a text.
 class FormatArg {
-public:
+  public:
     FormatArg(int value) : kind_(Kind::Int), int_(value) {}
     FormatArg(double value) : kind_(Kind::Double), double_(value) {}
     FormatArg(std::u16string_view text) : kind_(Kind::Text), text_(text) {}
@@ -124,7 +134,7 @@ public:
     double doubleValue() const { return double_; }
     std::u16string_view text() const { return text_; }
 
-private:
+  private:
     Kind kind_;
     int int_ = 0;
     double double_ = 0.0;
@@ -133,13 +143,14 @@ private:
 
 // Fills a printf-style template from the string table, locale-free:
 // "%s" (text), "%i" / "%d" (int), "%0Ni" (padded int), "%f" (six decimals),
-// "%c" / "%C" (an int taken as one UTF-16 character), "%%". Arguments are taken in order; a number meets %s as %i (int) or %f
-// (double) would print it, a double meets %i truncated towards zero
+// "%c" / "%C" (an int taken as one UTF-16 character), "%%". Arguments are taken in order; a number
+// meets %s as %i (int) or %f (double) would print it, a double meets %i truncated towards zero
 // (saturated), an int meets %f as a double, a text meets %i or %f as text. A missing argument
 // prints nothing; an unknown directive is copied as it stands. Never reads
 // past the arguments given.
 std::u16string FormatText(std::u16string_view format, std::span<const FormatArg> args);
-inline std::u16string FormatText(std::u16string_view format, std::initializer_list<FormatArg> args) {
+inline std::u16string FormatText(std::u16string_view format,
+                                 std::initializer_list<FormatArg> args) {
     return FormatText(format, std::span<const FormatArg>(args.begin(), args.size()));
 }
 

@@ -20,7 +20,8 @@ namespace kalvano::tool {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: kalvano-tool render FILE [--game N] [--move M] [--size WxH | --thumbnail N] [-o OUT.png]\n\n"
+    "usage: kalvano-tool render FILE [--game N] [--move M] [--size WxH | --thumbnail N] [-o "
+    "OUT.png]\n\n"
     "Draws the board view for a position of FILE, as the program shows it, and\n"
     "writes it as a PNG (default: FILE with .png in place of its extension).\n\n"
     "  --game N    the Nth game of a collection (from 1; default 1)\n"
@@ -34,7 +35,7 @@ constexpr char kHelp[] =
     "  -o OUT.png  where to write the picture\n";
 
 class OffscreenHost final : public BoardViewHost {
-public:
+  public:
     explicit OffscreenHost(Size size) : size_(size) {}
     Size ClientSize() const override { return size_; }
     void SetClientSize(Size size) { size_ = size; }
@@ -42,7 +43,7 @@ public:
     void CopyToWindow(const Rect&) override {}
     void MinimizeMainWindow() override {}
 
-private:
+  private:
     Size size_;
 };
 
@@ -56,8 +57,8 @@ bool ParseSize(const char* text, Size& size) {
     const char* x = std::strchr(text, 'x');
     if (!x) return false;
     std::string width(text, x);
-    return ParseInt(width.c_str(), size.width) && ParseInt(x + 1, size.height) && size.width >= 64 &&
-           size.height >= 64 && size.width <= 4096 && size.height <= 4096;
+    return ParseInt(width.c_str(), size.width) && ParseInt(x + 1, size.height) &&
+           size.width >= 64 && size.height >= 64 && size.width <= 4096 && size.height <= 4096;
 }
 
 int Run(int argc, char** argv) {
@@ -69,11 +70,14 @@ int Run(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--game") == 0 && hasValue) {
-            if (!ParseInt(argv[++i], game) || game < 1) return std::fprintf(stderr, "render: bad --game\n"), 2;
+            if (!ParseInt(argv[++i], game) || game < 1)
+                return std::fprintf(stderr, "render: bad --game\n"), 2;
         } else if (std::strcmp(argv[i], "--move") == 0 && hasValue) {
-            if (!ParseInt(argv[++i], move) || move < 0) return std::fprintf(stderr, "render: bad --move\n"), 2;
+            if (!ParseInt(argv[++i], move) || move < 0)
+                return std::fprintf(stderr, "render: bad --move\n"), 2;
         } else if (std::strcmp(argv[i], "--size") == 0 && hasValue) {
-            if (!ParseSize(argv[++i], size)) return std::fprintf(stderr, "render: bad --size (WxH, 64..4096)\n"), 2;
+            if (!ParseSize(argv[++i], size))
+                return std::fprintf(stderr, "render: bad --size (WxH, 64..4096)\n"), 2;
             sized = true;
         } else if (std::strcmp(argv[i], "--thumbnail") == 0 && hasValue) {
             if (!ParseInt(argv[++i], thumbnail) || thumbnail < 16 || thumbnail > 2048)
@@ -91,14 +95,16 @@ int Run(int argc, char** argv) {
         std::fputs(kHelp, stderr);
         return 2;
     }
-    if (sized && thumbnail > 0) return std::fprintf(stderr, "render: --size and --thumbnail exclude each other\n"), 2;
+    if (sized && thumbnail > 0)
+        return std::fprintf(stderr, "render: --size and --thumbnail exclude each other\n"), 2;
     // A file manager's thumbnail shows how the game ended.
     if (move < 0) move = thumbnail > 0 ? 1 << 30 : 0;
     std::string output = out ? out : file;
     if (!out) {
         const std::size_t dot = output.find_last_of('.');
         const std::size_t slash = output.find_last_of('/');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) output.resize(dot);
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            output.resize(dot);
         output += ".png";
     }
 
@@ -150,7 +156,8 @@ int Run(int argc, char** argv) {
         const BoardLayout& layout = view.Layout();
         const int margin = (layout.cellSize + 7) / 8;
         const Rect board = layout.boardRect;
-        const int left = std::max(board.left - margin, 0), top = std::max(board.top - margin, layout.statusRect.bottom);
+        const int left = std::max(board.left - margin, 0),
+                  top = std::max(board.top - margin, layout.statusRect.bottom);
         const int right = std::min(board.right + margin, picture.width());
         const int bottom = std::min(board.bottom + margin, picture.height());
         const int side = std::min(right - left, bottom - top);
@@ -164,7 +171,8 @@ int Run(int argc, char** argv) {
             painter.fillRect(0, 0, cornerWidth, cornerHeight, picture.pixelColor(side - 1, 0));
         }
         if (std::max(picture.width(), picture.height()) != thumbnail)
-            picture = picture.scaled(thumbnail, thumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            picture =
+                picture.scaled(thumbnail, thumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     if (!picture.save(QString::fromLocal8Bit(output.c_str()), "PNG")) {
         std::fprintf(stderr, "render: cannot write %s\n", output.c_str());
@@ -173,7 +181,9 @@ int Run(int argc, char** argv) {
     return 0;
 }
 
-const ToolCommandRegistrar kRender({"render", "draw a position of an SGF file as the board view shows it", kHelp, Run});
+const ToolCommandRegistrar kRender({"render",
+                                    "draw a position of an SGF file as the board view shows it",
+                                    kHelp, Run});
 
 }  // namespace
 }  // namespace kalvano::tool

@@ -23,15 +23,13 @@ struct ScoreOptions {
     std::vector<Point> taps;
 };
 
-bool ParseInt(const char* text, int& value)
-{
+bool ParseInt(const char* text, int& value) {
     const char* end = text + std::strlen(text);
     const auto [ptr, ec] = std::from_chars(text, end, value);
     return ec == std::errc() && ptr == end;
 }
 
-bool ParsePoint(const char* text, Point& point)
-{
+bool ParsePoint(const char* text, Point& point) {
     const char* comma = std::strchr(text, ',');
     if (comma == nullptr) return false;
     const std::string row(text, comma);
@@ -40,8 +38,7 @@ bool ParsePoint(const char* text, Point& point)
 
 // argv[0] is the command name. False, with a message on stderr, for an
 // argument that does not fit.
-bool ParseOptions(int argc, char** argv, bool withTaps, ScoreOptions& options)
-{
+bool ParseOptions(int argc, char** argv, bool withTaps, ScoreOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -65,7 +62,8 @@ bool ParseOptions(int argc, char** argv, bool withTaps, ScoreOptions& options)
             }
             options.taps.push_back(point);
         } else if (arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "%s: unknown or incomplete option '%s' (see --help)\n", argv[0], arg);
+            std::fprintf(stderr, "%s: unknown or incomplete option '%s' (see --help)\n", argv[0],
+                         arg);
             return false;
         } else if (options.file.empty()) {
             options.file = arg;
@@ -86,34 +84,37 @@ bool ParseOptions(int argc, char** argv, bool withTaps, ScoreOptions& options)
 }
 
 // Reads the file and replays the main line of the chosen game to the move.
-bool LoadPosition(const char* command, const ScoreOptions& options, GameDocument& document)
-{
+bool LoadPosition(const char* command, const ScoreOptions& options, GameDocument& document) {
     if (!ReadFile(document.collection, options.file)) {
         std::fprintf(stderr, "%s: cannot read a game from '%s'\n", command, options.file.c_str());
         return false;
     }
     if (options.game > document.collection.GameCount()) {
-        std::fprintf(stderr, "%s: the file holds %d game(s), not %d\n", command, document.collection.GameCount(),
-                     options.game);
+        std::fprintf(stderr, "%s: the file holds %d game(s), not %d\n", command,
+                     document.collection.GameCount(), options.game);
         return false;
     }
     document.collection.SelectGame(options.game - 1);
     document.AdoptCurrentGame(true);
-    if (options.move) document.GoToMove(*options.move);
-    else document.GoToEnd();
+    if (options.move)
+        document.GoToMove(*options.move);
+    else
+        document.GoToEnd();
     return true;
 }
 
-void PrintGrid(const Board& board, bool shading)
-{
+void PrintGrid(const Board& board, bool shading) {
     std::string line;
     for (int row = 0; row < board.size; ++row) {
         line.clear();
         for (int col = 0; col < board.size; ++col) {
-            const std::int32_t code = board.display[static_cast<std::size_t>(board.Index(row, col))];
+            const std::int32_t code =
+                board.display[static_cast<std::size_t>(board.Index(row, col))];
             char ch = '?';
-            if (code >= 0 && code <= 6) ch = ".OX-+xo"[code];
-            else if (shading && code >= 9 && code <= 16) ch = static_cast<char>('a' + (code - 9));
+            if (code >= 0 && code <= 6)
+                ch = ".OX-+xo"[code];
+            else if (shading && code >= 9 && code <= 16)
+                ch = static_cast<char>('a' + (code - 9));
             line.push_back(ch);
         }
         line.push_back('\n');
@@ -121,8 +122,7 @@ void PrintGrid(const Board& board, bool shading)
     }
 }
 
-void PrintScore(float score)
-{
+void PrintScore(float score) {
     char text[32];
     // A score that rounds to zero prints as 0.0, never as -0.0.
     const double value = std::fabs(score) < 0.05f ? 0.0 : static_cast<double>(score);
@@ -131,15 +131,13 @@ void PrintScore(float score)
     std::printf("score: %s\n", text);
 }
 
-std::string Ascii(const std::u16string& text)
-{
+std::string Ascii(const std::u16string& text) {
     std::string out;
     for (char16_t ch : text) out.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
     return out;
 }
 
-int RunScore(int argc, char** argv)
-{
+int RunScore(int argc, char** argv) {
     ScoreOptions options;
     if (!ParseOptions(argc, argv, false, options)) return 2;
     GameDocument document;
@@ -148,13 +146,13 @@ int RunScore(int argc, char** argv)
     PrintGrid(document.board, false);
     PrintScore(score);
     // The RE text that leaving counting mode would write.
-    document.SetResult(std::fabs(static_cast<double>(score)), score > 0 ? StoneColor::White : StoneColor::Black);
+    document.SetResult(std::fabs(static_cast<double>(score)),
+                       score > 0 ? StoneColor::White : StoneColor::Black);
     std::printf("result: %s\n", Ascii(document.ResultText()).c_str());
     return 0;
 }
 
-int RunEstimate(int argc, char** argv)
-{
+int RunEstimate(int argc, char** argv) {
     ScoreOptions options;
     if (!ParseOptions(argc, argv, false, options)) return 2;
     GameDocument document;
@@ -165,16 +163,17 @@ int RunEstimate(int argc, char** argv)
     return 0;
 }
 
-int RunToggle(int argc, char** argv)
-{
+int RunToggle(int argc, char** argv) {
     ScoreOptions options;
     if (!ParseOptions(argc, argv, true, options)) return 2;
     GameDocument document;
     if (!LoadPosition(argv[0], options, document)) return 1;
     float score = document.CountScore(true);
     for (const Point& tap : options.taps) {
-        if (document.board.ToggleAt(tap.row, tap.col)) score = document.RecountScore(true);
-        else std::fprintf(stderr, "%s: %d,%d changes nothing\n", argv[0], tap.row, tap.col);
+        if (document.board.ToggleAt(tap.row, tap.col))
+            score = document.RecountScore(true);
+        else
+            std::fprintf(stderr, "%s: %d,%d changes nothing\n", argv[0], tap.row, tap.col);
     }
     PrintGrid(document.board, false);
     PrintScore(score);
@@ -211,23 +210,24 @@ constexpr const char kToggleHelp[] =
     "A tap that changes nothing is reported on stderr. Prints the final grid\n"
     "and 'score: S'.\n\n";
 
-std::string WithLetters(const char* text) { return std::string(text) + kLetters; }
+std::string WithLetters(const char* text) {
+    return std::string(text) + kLetters;
+}
 
-const std::string& ScoreHelp()
-{
+const std::string& ScoreHelp() {
     static const std::string text = WithLetters(kScoreHelp);
     return text;
 }
-const std::string& ToggleHelp()
-{
+const std::string& ToggleHelp() {
     static const std::string text = WithLetters(kToggleHelp);
     return text;
 }
 
-const ToolCommandRegistrar kScore({"score", "count a position: dead stones, territory, score and result",
+const ToolCommandRegistrar kScore({"score",
+                                   "count a position: dead stones, territory, score and result",
                                    ScoreHelp().c_str(), RunScore});
-const ToolCommandRegistrar kEstimate({"estimate", "shade a position with the territory map", kEstimateHelp,
-                                      RunEstimate});
+const ToolCommandRegistrar kEstimate({"estimate", "shade a position with the territory map",
+                                      kEstimateHelp, RunEstimate});
 const ToolCommandRegistrar kToggle({"toggle", "score a position, then apply counting-mode taps",
                                     ToggleHelp().c_str(), RunToggle});
 

@@ -39,8 +39,10 @@ int RunSettings(int argc, char** argv) {
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (!opened) {
-        std::fprintf(stderr, "kalvano-tool settings: cannot open the settings store %s; showing the defaults\n",
-                     path.empty() ? "(no home folder)" : path.c_str());
+        std::fprintf(
+            stderr,
+            "kalvano-tool settings: cannot open the settings store %s; showing the defaults\n",
+            path.empty() ? "(no home folder)" : path.c_str());
         return 1;
     }
     return 0;

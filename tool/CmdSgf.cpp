@@ -29,7 +29,9 @@ bool ParseCount(const char* text, int& value) {
     return ec == std::errc() || ec == std::errc::result_out_of_range;
 }
 
-void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 // A script must not take output that never arrived (a full disk, a closed
 // pipe) for a success.
@@ -54,7 +56,8 @@ int CountNodes(const GameNode& root) {
         const GameNode* node = pending.back();
         pending.pop_back();
         ++count;
-        for (const GameNode* child = node->FirstChild(); child; child = child->NextSibling()) pending.push_back(child);
+        for (const GameNode* child = node->FirstChild(); child; child = child->NextSibling())
+            pending.push_back(child);
     }
     return count;
 }
@@ -72,7 +75,8 @@ int CountMainLineMoves(const GameNode& root) {
 
 bool ReadOrComplain(GameCollection& collection, const char* command, const std::string& path) {
     if (ReadFile(collection, path)) return true;
-    std::fprintf(stderr, "kalvano-tool %s: cannot read %s, or no game in it parses\n", command, path.c_str());
+    std::fprintf(stderr, "kalvano-tool %s: cannot read %s, or no game in it parses\n", command,
+                 path.c_str());
     return false;
 }
 
@@ -183,7 +187,8 @@ int RunBoard(int argc, char** argv) {
     if (board.koPoint.IsPass()) {
         out += "ko: none\n";
     } else {
-        out += "ko: " + std::to_string(board.koPoint.row) + "," + std::to_string(board.koPoint.col) + "\n";
+        out += "ko: " + std::to_string(board.koPoint.row) + "," +
+               std::to_string(board.koPoint.col) + "\n";
     }
     Print(out);
     return Finish("board", 0);
@@ -194,7 +199,9 @@ const ToolCommandRegistrar kInfo({
     "one line per game of SGF files: nodes, moves, SZ, players, result, encoding",
     "usage: kalvano-tool info FILE...\n\n"
     "Reads each FILE as Kalvano opens it and prints one line per game read:\n"
-    "  INDEX<TAB>nodes=N<TAB>moves=N<TAB>SZ=..<TAB>PW=..<TAB>PB=..<TAB>RE=..<TAB>encoding=ANSI|UTF-8\n"
+    "  "
+    "INDEX<TAB>nodes=N<TAB>moves=N<TAB>SZ=..<TAB>PW=..<TAB>PB=..<TAB>RE=..<TAB>encoding=ANSI|UTF-"
+    "8\n"
     "INDEX counts from 1. nodes counts every node of the game. moves is the\n"
     "move number at the end of the main line (first children from the root),\n"
     "numbered as board --move takes it: the root is move 0, each node below\n"

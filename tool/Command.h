@@ -7,9 +7,9 @@
 namespace kalvano::tool {
 
 struct ToolCommand {
-    const char* name;     // as typed after kalvano-tool
-    const char* summary;  // one line for the command list
-    const char* help;     // the whole text of `kalvano-tool NAME --help`
+    const char* name;                   // as typed after kalvano-tool
+    const char* summary;                // one line for the command list
+    const char* help;                   // the whole text of `kalvano-tool NAME --help`
     int (*run)(int argc, char** argv);  // argv[0] is the command name
 };
 

@@ -14,19 +14,25 @@ std::vector<ToolCommand>& Commands() {
 }
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: kalvano-tool COMMAND [ARGS]\n"
-               "       kalvano-tool COMMAND --help\n\n"
-               "Works on SGF files, settings and positions with Kalvano's own code.\n\n"
-               "commands:\n", out);
+    std::fputs(
+        "usage: kalvano-tool COMMAND [ARGS]\n"
+        "       kalvano-tool COMMAND --help\n\n"
+        "Works on SGF files, settings and positions with Kalvano's own code.\n\n"
+        "commands:\n",
+        out);
     std::vector<ToolCommand> sorted = Commands();
-    std::sort(sorted.begin(), sorted.end(),
-              [](const ToolCommand& a, const ToolCommand& b) { return std::strcmp(a.name, b.name) < 0; });
-    for (const ToolCommand& command : sorted) std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
+    std::sort(sorted.begin(), sorted.end(), [](const ToolCommand& a, const ToolCommand& b) {
+        return std::strcmp(a.name, b.name) < 0;
+    });
+    for (const ToolCommand& command : sorted)
+        std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
 }
 
 }  // namespace
 
-ToolCommandRegistrar::ToolCommandRegistrar(const ToolCommand& command) { Commands().push_back(command); }
+ToolCommandRegistrar::ToolCommandRegistrar(const ToolCommand& command) {
+    Commands().push_back(command);
+}
 
 bool WantsHelp(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -42,7 +48,8 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return 2;
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+        std::strcmp(argv[1], "help") == 0) {
         PrintUsage(stdout);
         return 0;
     }

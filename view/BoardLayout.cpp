@@ -27,13 +27,15 @@ BoardLayout ComputeBoardLayout(const Rect& client, int n) {
     }
     layout.boardAreaRect = {L, T + 16, R, layout.boardRect.bottom};
     layout.lowerArea = {layout.boardRect.left, layout.boardRect.bottom + 1, R, B};
-    layout.infoLineRect = {layout.boardRect.left, layout.boardRect.bottom + 1, R, layout.boardRect.bottom + 12};
+    layout.infoLineRect = {layout.boardRect.left, layout.boardRect.bottom + 1, R,
+                           layout.boardRect.bottom + 12};
     return layout;
 }
 
 std::optional<Point> PointAt(const BoardLayout& layout, int x, int y) {
     const Rect& board = layout.boardRect;
-    if (x < board.left || x >= board.right || y < board.top || y >= board.bottom) return std::nullopt;
+    if (x < board.left || x >= board.right || y < board.top || y >= board.bottom)
+        return std::nullopt;
     return Point{(y - board.top) / layout.cellSize, (x - board.left) / layout.cellSize};
 }
 
@@ -42,11 +44,13 @@ bool InStatusRows(const BoardLayout& layout, int y) {
 }
 
 bool InCloseButton(const BoardLayout& layout, int x, int y) {
-    return InStatusRows(layout, y) && x >= layout.statusRect.right - 14 && x < layout.statusRect.right;
+    return InStatusRows(layout, y) && x >= layout.statusRect.right - 14 &&
+           x < layout.statusRect.right;
 }
 
 bool InMinimizeButton(const BoardLayout& layout, int x, int y) {
-    return InStatusRows(layout, y) && x >= layout.statusRect.right - 27 && x <= layout.statusRect.right - 15;
+    return InStatusRows(layout, y) && x >= layout.statusRect.right - 27 &&
+           x <= layout.statusRect.right - 15;
 }
 
 bool InStatusText(const BoardLayout& layout, int x, int y, bool statusShowsGame) {

@@ -12,8 +12,8 @@
 namespace kalvano {
 
 struct BoardLayout {
-    int cellSize = 0;    // distance between grid lines; a point owns a cell this size
-    int boardSize = 0;   // lines
+    int cellSize = 0;   // distance between grid lines; a point owns a cell this size
+    int boardSize = 0;  // lines
     Rect client;
     Rect boardRect;      // size × size cells
     Rect boardAreaRect;  // from under the status strip to the board's bottom, full width

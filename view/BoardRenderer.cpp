@@ -15,12 +15,15 @@ namespace {
 // The program's own coordinate glyphs: bits 7..3 of each row byte are the
 // five pixels from the left.
 constexpr std::uint8_t kColumnGlyphs[19][6] = {
-    {0x78, 0x48, 0x78, 0x48, 0x48, 0x00}, {0x78, 0x48, 0x70, 0x48, 0x78, 0x00}, {0x78, 0x40, 0x40, 0x40, 0x78, 0x00},
-    {0x70, 0x48, 0x48, 0x48, 0x70, 0x00}, {0x78, 0x40, 0x70, 0x40, 0x78, 0x00}, {0x78, 0x40, 0x70, 0x40, 0x40, 0x00},
-    {0x78, 0x40, 0x58, 0x48, 0x78, 0x00}, {0x48, 0x48, 0x78, 0x48, 0x48, 0x00}, {0x10, 0x10, 0x10, 0x10, 0x70, 0x00},
-    {0x48, 0x48, 0x70, 0x48, 0x48, 0x00}, {0x40, 0x40, 0x40, 0x40, 0x78, 0x00}, {0xF8, 0xA8, 0xA8, 0xA8, 0xA8, 0x00},
-    {0x78, 0x48, 0x48, 0x48, 0x48, 0x00}, {0x78, 0x48, 0x48, 0x48, 0x78, 0x00}, {0x78, 0x48, 0x78, 0x40, 0x40, 0x00},
-    {0x78, 0x48, 0x48, 0x48, 0x78, 0x10}, {0x78, 0x48, 0x70, 0x48, 0x48, 0x00}, {0x78, 0x40, 0x78, 0x08, 0x78, 0x00},
+    {0x78, 0x48, 0x78, 0x48, 0x48, 0x00}, {0x78, 0x48, 0x70, 0x48, 0x78, 0x00},
+    {0x78, 0x40, 0x40, 0x40, 0x78, 0x00}, {0x70, 0x48, 0x48, 0x48, 0x70, 0x00},
+    {0x78, 0x40, 0x70, 0x40, 0x78, 0x00}, {0x78, 0x40, 0x70, 0x40, 0x40, 0x00},
+    {0x78, 0x40, 0x58, 0x48, 0x78, 0x00}, {0x48, 0x48, 0x78, 0x48, 0x48, 0x00},
+    {0x10, 0x10, 0x10, 0x10, 0x70, 0x00}, {0x48, 0x48, 0x70, 0x48, 0x48, 0x00},
+    {0x40, 0x40, 0x40, 0x40, 0x78, 0x00}, {0xF8, 0xA8, 0xA8, 0xA8, 0xA8, 0x00},
+    {0x78, 0x48, 0x48, 0x48, 0x48, 0x00}, {0x78, 0x48, 0x48, 0x48, 0x78, 0x00},
+    {0x78, 0x48, 0x78, 0x40, 0x40, 0x00}, {0x78, 0x48, 0x48, 0x48, 0x78, 0x10},
+    {0x78, 0x48, 0x70, 0x48, 0x48, 0x00}, {0x78, 0x40, 0x78, 0x08, 0x78, 0x00},
     {0x70, 0x20, 0x20, 0x20, 0x20, 0x00},
 };
 
@@ -40,14 +43,19 @@ struct StarPoint {
 };
 constexpr StarPoint kStars9[] = {{2, 2}, {6, 2}, {4, 4}, {2, 6}, {6, 6}};
 constexpr StarPoint kStars13[] = {{3, 3}, {9, 3}, {6, 6}, {3, 9}, {9, 9}};
-constexpr StarPoint kStars19[] = {{3, 3}, {9, 3}, {15, 3}, {3, 9}, {9, 9}, {15, 9}, {3, 15}, {9, 15}, {15, 15}};
+constexpr StarPoint kStars19[] = {{3, 3},  {9, 3},  {15, 3}, {3, 9},  {9, 9},
+                                  {15, 9}, {3, 15}, {9, 15}, {15, 15}};
 
 constexpr int kWhiteTint[] = {43, 77, 122, 179};
 constexpr int kBlackTint[] = {51, 102, 153, 204};
 
-QColor ToQColor(std::uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+QColor ToQColor(std::uint32_t colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
 
-bool HasHalf(double value) { return value - std::trunc(value) != 0.0; }
+bool HasHalf(double value) {
+    return value - std::trunc(value) != 0.0;
+}
 
 // The whole part of a value a file may make as large as it likes (a komi or
 // a recorded time of 1e30): converting that straight to an integer is
@@ -84,7 +92,8 @@ ClockText ClockTextFor(double t) {
     // Always 0 to 60 while the minutes are exact; a time so large that they
     // are not ("###" anyway) must not print a 19-digit remainder.
     const double seconds = std::trunc(t - static_cast<double>(wholeMinutes) * 60 + 0.5);
-    text.seconds = IntText(seconds >= 0.0 && seconds <= 60.0 ? static_cast<long long>(seconds) : 0, 2);
+    text.seconds =
+        IntText(seconds >= 0.0 && seconds <= 60.0 ? static_cast<long long>(seconds) : 0, 2);
     return text;
 }
 
@@ -99,8 +108,8 @@ std::u16string LabelText(std::int32_t code) {
 std::u16string InformationLine(const BoardScene& scene, const ViewState& state) {
     if (scene.atFirstNode || state.counting) {
         const long long komiWhole = WholePart(scene.komi);
-        const std::u16string komi =
-            FormatText(LoadString(267), {komiWhole, std::u16string(HasHalf(scene.komi) ? u".5" : u"")});
+        const std::u16string komi = FormatText(
+            LoadString(267), {komiWhole, std::u16string(HasHalf(scene.komi) ? u".5" : u"")});
         if (scene.atFirstNode) {
             std::u16string line = scene.resultText;
             if (!line.empty()) line += u"  ";
@@ -108,22 +117,26 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
         }
         const long long scoreWhole = WholePart(state.score);
         std::u16string line = FormatText(
-            u"%s %s+%i%s  %s",
-            {std::u16string(LoadString(268)), std::u16string(LoadString(state.score > 0 ? 270 : 271)),
-             scoreWhole < 0 ? -scoreWhole : scoreWhole, std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
+            u"%s %s+%i%s  %s", {std::u16string(LoadString(268)),
+                                std::u16string(LoadString(state.score > 0 ? 270 : 271)),
+                                scoreWhole < 0 ? -scoreWhole : scoreWhole,
+                                std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
         return line + std::u16string(LoadString(272));
     }
     if (scene.lastMoveByEngine) {
         if (scene.currentIsPass || scene.lastMove.IsPass()) return std::u16string(LoadString(273));
-        char16_t letter = static_cast<char16_t>(u'A' + scene.lastMove.col + (scene.lastMove.col > 7 ? 1 : 0));
-        return FormatText(LoadString(274), {letter, static_cast<long long>(scene.size - scene.lastMove.row)});
+        char16_t letter =
+            static_cast<char16_t>(u'A' + scene.lastMove.col + (scene.lastMove.col > 7 ? 1 : 0));
+        return FormatText(LoadString(274),
+                          {letter, static_cast<long long>(scene.size - scene.lastMove.row)});
     }
     if (scene.currentIsPass) return std::u16string(LoadString(275));
     return {};
 }
 
 NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& whiteName,
-                      const std::u16string& blackName, const std::function<int(const std::u16string&)>& measure) {
+                      const std::u16string& blackName,
+                      const std::function<int(const std::u16string&)>& measure) {
     const int L = status.left, T = status.top, R = status.right;
     const int limit = showClock ? R - 64 : R - 28;
     const int mid = L + (limit - L) / 2;
@@ -156,8 +169,9 @@ NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& 
     return boxes;
 }
 
-std::vector<std::u16string> BreakIntoLines(const std::u16string& text, int width,
-                                           const std::function<int(const std::u16string&)>& measure) {
+std::vector<std::u16string> BreakIntoLines(
+    const std::u16string& text, int width,
+    const std::function<int(const std::u16string&)>& measure) {
     std::vector<std::u16string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -219,12 +233,14 @@ BoardRenderer::BoardRenderer(int dpiY) : dpiY_(dpiY) {
 
 void BoardRenderer::LoadPictures(const ColorValues& colors) {
     colors_ = colors;
-    images_.Load(ColorOf(colors_, Clr::Hosi), ColorOf(colors_, Clr::White), ColorOf(colors_, Clr::Black));
+    images_.Load(ColorOf(colors_, Clr::Hosi), ColorOf(colors_, Clr::White),
+                 ColorOf(colors_, Clr::Black));
 }
 
 void BoardRenderer::SetColors(const ColorValues& colors) {
     colors_ = colors;
-    images_.Recolor(ColorOf(colors_, Clr::Hosi), ColorOf(colors_, Clr::White), ColorOf(colors_, Clr::Black));
+    images_.Recolor(ColorOf(colors_, Clr::Hosi), ColorOf(colors_, Clr::White),
+                    ColorOf(colors_, Clr::Black));
 }
 
 void BoardRenderer::ComputeLayout(const Rect& client, int n) {
@@ -235,8 +251,8 @@ void BoardRenderer::ComputeLayout(const Rect& client, int n) {
 QImage BoardRenderer::SurfaceImage() const {
     const Image& surface = images_.backBuffer;
     if (!surface.pixels16) return {};
-    return QImage(reinterpret_cast<const uchar*>(surface.pixels16.get()), surface.width, surface.height,
-                  surface.Stride(), QImage::Format_RGB16);
+    return QImage(reinterpret_cast<const uchar*>(surface.pixels16.get()), surface.width,
+                  surface.height, surface.Stride(), QImage::Format_RGB16);
 }
 
 QImage BoardRenderer::DrawingTarget() {
@@ -244,13 +260,17 @@ QImage BoardRenderer::DrawingTarget() {
     if (!surface.pixels16) return {};
     // Over writable memory, so that painting changes the surface itself
     // rather than a detached copy.
-    return QImage(reinterpret_cast<uchar*>(surface.pixels16.get()), surface.width, surface.height, surface.Stride(),
-                  QImage::Format_RGB16);
+    return QImage(reinterpret_cast<uchar*>(surface.pixels16.get()), surface.width, surface.height,
+                  surface.Stride(), QImage::Format_RGB16);
 }
 
-std::uint16_t BoardRenderer::PixelAt(int x, int y) const { return raster::GetPixel(images_.backBuffer, x, y); }
+std::uint16_t BoardRenderer::PixelAt(int x, int y) const {
+    return raster::GetPixel(images_.backBuffer, x, y);
+}
 
-std::uint16_t BoardRenderer::Pixel(Clr which) const { return Image::ToRgb565(ColorOf(colors_, which)); }
+std::uint16_t BoardRenderer::Pixel(Clr which) const {
+    return Image::ToRgb565(ColorOf(colors_, which));
+}
 
 Rect BoardRenderer::LowerTextBox(const ViewState& state) const {
     Rect box = layout_.lowerArea;
@@ -267,11 +287,13 @@ void BoardRenderer::Paint(const BoardScene& scene, const ViewState& state) {
     const std::uint32_t background = ColorOf(colors_, Clr::Backgrnd);
     const Rect& client = layout_.client;
     const Rect& board = layout_.boardRect;
-    surface.FillRect(client.left, layout_.statusRect.bottom, client.Width(), board.top - layout_.statusRect.bottom,
-                     background);
+    surface.FillRect(client.left, layout_.statusRect.bottom, client.Width(),
+                     board.top - layout_.statusRect.bottom, background);
     surface.FillRect(client.left, board.top, board.left - client.left, board.Height(), background);
-    surface.FillRect(board.right, board.top, client.right - board.right, board.Height(), background);
-    surface.FillRect(client.left, board.bottom, client.Width(), client.bottom - board.bottom, background);
+    surface.FillRect(board.right, board.top, client.right - board.right, board.Height(),
+                     background);
+    surface.FillRect(client.left, board.bottom, client.Width(), client.bottom - board.bottom,
+                     background);
     DrawStatusStrip(scene, state);
     DrawTimeOfDay(scene, state);
     DrawClocks(scene, state);
@@ -292,9 +314,11 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
 
     const std::uint16_t grid = Pixel(Clr::Grid);
     for (int i = 0; i < n; ++i)
-        raster::HorizontalLine(surface, board.left + h, board.right - h, board.top + i * cs + h, grid);
+        raster::HorizontalLine(surface, board.left + h, board.right - h, board.top + i * cs + h,
+                               grid);
     for (int i = 0; i < n; ++i)
-        raster::VerticalLine(surface, board.left + i * cs + h, board.top + h, board.top + h + (n - 1) * cs + 1, grid);
+        raster::VerticalLine(surface, board.left + i * cs + h, board.top + h,
+                             board.top + h + (n - 1) * cs + 1, grid);
 
     std::span<const StarPoint> stars;
     if (n == 9) stars = kStars9;
@@ -321,29 +345,42 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
             const int x0 = board.left + col * cs, y0 = board.top + row * cs;
             const std::int32_t code = scene.display[col + row * n];
             switch (code) {
-            case 1:
-            case 7: draw(x0, y0, images_.whiteStoneScaled, false); break;
-            case 2:
-            case 8: draw(x0, y0, images_.blackStoneScaled, false); break;
-            case 3: draw(x0 + q, y0 + q, images_.whiteStoneSmall, false); break;
-            case 4: draw(x0 + q, y0 + q, images_.blackStoneSmall, false); break;
-            case 5:
-                draw(x0, y0, images_.blackStoneScaled, true);
-                draw(x0 + q, y0 + q, images_.whiteStoneSmall, false);
-                break;
-            case 6:
-                draw(x0, y0, images_.whiteStoneScaled, true);
-                draw(x0 + q, y0 + q, images_.blackStoneSmall, false);
-                break;
-            case 9:
-            case 10:
-            case 11:
-            case 12: surface.Tint(0xFFFFFF, kWhiteTint[code - 9], x0, y0, cs, cs); break;
-            case 13:
-            case 14:
-            case 15:
-            case 16: surface.Tint(0x1B3A8D, kBlackTint[code - 13], x0, y0, cs, cs); break;
-            default: break;
+                case 1:
+                case 7:
+                    draw(x0, y0, images_.whiteStoneScaled, false);
+                    break;
+                case 2:
+                case 8:
+                    draw(x0, y0, images_.blackStoneScaled, false);
+                    break;
+                case 3:
+                    draw(x0 + q, y0 + q, images_.whiteStoneSmall, false);
+                    break;
+                case 4:
+                    draw(x0 + q, y0 + q, images_.blackStoneSmall, false);
+                    break;
+                case 5:
+                    draw(x0, y0, images_.blackStoneScaled, true);
+                    draw(x0 + q, y0 + q, images_.whiteStoneSmall, false);
+                    break;
+                case 6:
+                    draw(x0, y0, images_.whiteStoneScaled, true);
+                    draw(x0 + q, y0 + q, images_.blackStoneSmall, false);
+                    break;
+                case 9:
+                case 10:
+                case 11:
+                case 12:
+                    surface.Tint(0xFFFFFF, kWhiteTint[code - 9], x0, y0, cs, cs);
+                    break;
+                case 13:
+                case 14:
+                case 15:
+                case 16:
+                    surface.Tint(0x1B3A8D, kBlackTint[code - 13], x0, y0, cs, cs);
+                    break;
+                default:
+                    break;
             }
             if (state.scoreShown || !haveMarks) continue;
             const std::int32_t mark = scene.markup[col + row * n];
@@ -371,55 +408,65 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
 
     if (!scene.lastMove.IsPass()) {
         const std::uint32_t move = ColorOf(colors_, Clr::Move);
-        const int xc = board.left + scene.lastMove.col * cs + h, yc = board.top + scene.lastMove.row * cs + h;
+        const int xc = board.left + scene.lastMove.col * cs + h,
+                  yc = board.top + scene.lastMove.row * cs + h;
         surface.FillRect(xc - 2, yc - 1, 4, 2, move);
         surface.FillRect(xc - 1, yc - 2, 2, 4, move);
     }
 
     const Rect& area = L.boardAreaRect;
     const std::uint32_t background = ColorOf(colors_, Clr::Backgrnd);
-    surface.Lighten(background, 128, board.right, area.top, area.right - board.right, board.bottom - area.top);
-    surface.Lighten(background, 128, area.left, board.bottom, area.right - area.left, L.treeRect.top - board.bottom);
+    surface.Lighten(background, 128, board.right, area.top, area.right - board.right,
+                    board.bottom - area.top);
+    surface.Lighten(background, 128, area.left, board.bottom, area.right - area.left,
+                    L.treeRect.top - board.bottom);
 
     if (state.showCoordinates) {
         const std::uint16_t ink = Pixel(Clr::Coordnt);
         for (int c = 0; c < n && c < 19; ++c)
-            raster::Glyph(surface, board.left + c * cs + h - 2, area.top + 1, kColumnGlyphs[c], 6, ink);
+            raster::Glyph(surface, board.left + c * cs + h - 2, area.top + 1, kColumnGlyphs[c], 6,
+                          ink);
         for (int r = 0; r < n; ++r) {
             const int number = n - r;
             if (number < 1 || number > 19) continue;
-            raster::Glyph(surface, area.left + 1, board.top + r * cs + h - 2, kRowGlyphs[number - 1], 5, ink);
+            raster::Glyph(surface, area.left + 1, board.top + r * cs + h - 2,
+                          kRowGlyphs[number - 1], 5, ink);
         }
     }
 
-    draw(area.left + 2, area.top + 2, scene.sideToMove == StoneColor::Black ? images_.toMoveBlack : images_.toMoveWhite,
-         false);
+    draw(area.left + 2, area.top + 2,
+         scene.sideToMove == StoneColor::Black ? images_.toMoveBlack : images_.toMoveWhite, false);
 }
 
-void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t display, std::int32_t mark) {
+void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t display,
+                             std::int32_t mark) {
     Image& surface = images_.backBuffer;
     const int cs = layout_.cellSize;
     const int x1 = x0 + cs, y1 = y0 + cs, h = cs / 2;
     const int s = display != 0 ? 1 : 0;
     const std::uint16_t pen = Pixel(display == 2 ? Clr::MWhite : Clr::MBlack);
     switch (mark) {
-    case 91:
-        raster::Line(surface, x0 + 3, y0 + 3, x1 - s - 2, y1 - s - 2, pen);
-        raster::Line(surface, x0 + 3, y1 - s - 3, x1 - s - 2, y0 + 2, pen);
-        return;
-    case 92: {
-        const int xs[] = {x0 + 3, x1 - s - 3, x1 - s - 3, x0 + 3, x0 + 3};
-        const int ys[] = {y0 + 3, y0 + 3, y1 - s - 3, y1 - s - 3, y0 + 3};
-        for (int i = 0; i < 4; ++i) raster::Line(surface, xs[i], ys[i], xs[i + 1], ys[i + 1], pen);
-        return;
-    }
-    case 93:
-        raster::Line(surface, x0 + h - s, y0 + s + 1, x0 - s + 3, y1 - 4, pen);
-        raster::Line(surface, x0 + h, y0 + s + 1, x1 - 3, y1 - 4, pen);
-        raster::Line(surface, x0 - s + 3, y1 - 4, x1 - 2, y1 - 4, pen);
-        return;
-    case 94: raster::EllipseOutline(surface, x0 + 3 - s, y0 + 3 - s, x1 - 2, y1 - 2, pen); return;
-    default: break;
+        case 91:
+            raster::Line(surface, x0 + 3, y0 + 3, x1 - s - 2, y1 - s - 2, pen);
+            raster::Line(surface, x0 + 3, y1 - s - 3, x1 - s - 2, y0 + 2, pen);
+            return;
+        case 92: {
+            const int xs[] = {x0 + 3, x1 - s - 3, x1 - s - 3, x0 + 3, x0 + 3};
+            const int ys[] = {y0 + 3, y0 + 3, y1 - s - 3, y1 - s - 3, y0 + 3};
+            for (int i = 0; i < 4; ++i)
+                raster::Line(surface, xs[i], ys[i], xs[i + 1], ys[i + 1], pen);
+            return;
+        }
+        case 93:
+            raster::Line(surface, x0 + h - s, y0 + s + 1, x0 - s + 3, y1 - 4, pen);
+            raster::Line(surface, x0 + h, y0 + s + 1, x1 - 3, y1 - 4, pen);
+            raster::Line(surface, x0 - s + 3, y1 - 4, x1 - 2, y1 - 4, pen);
+            return;
+        case 94:
+            raster::EllipseOutline(surface, x0 + 3 - s, y0 + 3 - s, x1 - 2, y1 - 2, pen);
+            return;
+        default:
+            break;
     }
     const std::u16string text = LabelText(mark);
     if (text.empty()) return;
@@ -434,20 +481,23 @@ void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t dis
 void BoardRenderer::DrawCloseButton(bool pressed) {
     const Image& picture = pressed ? images_.closeButtonPressed : images_.closeButton;
     if (picture.pixels32 && images_.backBuffer.pixels16)
-        images_.backBuffer.DrawImage(layout_.statusRect.right - 13, layout_.statusRect.top + 2, picture, false);
+        images_.backBuffer.DrawImage(layout_.statusRect.right - 13, layout_.statusRect.top + 2,
+                                     picture, false);
 }
 
 void BoardRenderer::DrawMinimizeButton(bool pressed) {
     const Image& picture = pressed ? images_.minimizeButtonPressed : images_.minimizeButton;
     if (picture.pixels32 && images_.backBuffer.pixels16)
-        images_.backBuffer.DrawImage(layout_.statusRect.right - 26, layout_.statusRect.top + 2, picture, false);
+        images_.backBuffer.DrawImage(layout_.statusRect.right - 26, layout_.statusRect.top + 2,
+                                     picture, false);
 }
 
-void BoardRenderer::DrawName(QPainter& painter, const Image& marker, const Rect& box, const std::u16string& text,
-                             Clr colour) {
+void BoardRenderer::DrawName(QPainter& painter, const Image& marker, const Rect& box,
+                             const std::u16string& text, Clr colour) {
     if (marker.pixels32) images_.backBuffer.DrawImage(box.left - 8, box.top + 5, marker, false);
     painter.save();
-    painter.setClipRect(QRect(box.left, box.top, std::max(box.Width(), 0), std::max(box.Height(), 0)));
+    painter.setClipRect(
+        QRect(box.left, box.top, std::max(box.Width(), 0), std::max(box.Height(), 0)));
     painter.setPen(ToQColor(ColorOf(colors_, colour)));
     TextAt(painter, box.left, box.top, text);
     painter.restore();
@@ -467,10 +517,12 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
     if (state.statusShowsGame) {
         painter.setPen(ToQColor(ColorOf(colors_, Clr::N)));
         TextAt(painter, L + 7, T, IntText(scene.moveNumber));
-        if (images_.whiteMarker.pixels32) surface.DrawImage(R - 86, T + 5, images_.whiteMarker, false);
+        if (images_.whiteMarker.pixels32)
+            surface.DrawImage(R - 86, T + 5, images_.whiteMarker, false);
         painter.setPen(ToQColor(ColorOf(colors_, Clr::White)));
         TextAt(painter, R - 79, T, IntText(scene.capturedWhite));
-        if (images_.blackMarker.pixels32) surface.DrawImage(R - 56, T + 5, images_.blackMarker, false);
+        if (images_.blackMarker.pixels32)
+            surface.DrawImage(R - 56, T + 5, images_.blackMarker, false);
         painter.setPen(ToQColor(ColorOf(colors_, Clr::Black)));
         TextAt(painter, R - 49, T, IntText(scene.capturedBlack));
         return;
@@ -479,7 +531,8 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
     auto measure = [&metrics](const std::u16string& text) {
         return metrics.horizontalAdvance(platform::ToQString(text));
     };
-    NameBoxes boxes = LayOutNames(status, state.showClock, scene.whiteName, scene.blackName, measure);
+    NameBoxes boxes =
+        LayOutNames(status, state.showClock, scene.whiteName, scene.blackName, measure);
     DrawName(painter, images_.whiteMarker, boxes.white, boxes.whiteText, Clr::White);
     DrawName(painter, images_.blackMarker, boxes.black, boxes.blackText, Clr::Black);
 }
@@ -530,7 +583,8 @@ void BoardRenderer::DrawClocks(const BoardScene& scene, const ViewState& state) 
         shift = widenW + 22;
     }
     DrawClock(painter, L + 71 + shift, scene.blackTime, Clr::Black, widenB);
-    if (scene.blackInOvertime) TextAt(painter, L + 103 + shift + widenB, T, counter(scene.blackPeriodsLeft));
+    if (scene.blackInOvertime)
+        TextAt(painter, L + 103 + shift + widenB, T, counter(scene.blackPeriodsLeft));
 }
 
 void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& state) {
@@ -539,12 +593,14 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     Rect box = LowerTextBox(state);
     surface.FillRect(box, ColorOf(colors_, Clr::Backgrnd));
     if (state.engineThinking) {
-        const Image& frame = images_.thinkingFrames[static_cast<std::size_t>(state.animationFrame) % kThinkingFrameCount];
+        const Image& frame = images_.thinkingFrames[static_cast<std::size_t>(state.animationFrame) %
+                                                    kThinkingFrameCount];
         const Image& label = images_.thinkingLabel;
         const int x = box.left + (box.right - label.width - box.left - frame.width) / 2;
         const int y = box.top + (box.bottom - frame.height - box.top) / 2;
         if (frame.pixels32 && x >= 0 && y >= 0) surface.DrawImage(x, y, frame, false);
-        if (label.pixels32 && x + 36 >= 0 && y + 8 >= 0) surface.DrawImage(x + 36, y + 8, label, false);
+        if (label.pixels32 && x + 36 >= 0 && y + 8 >= 0)
+            surface.DrawImage(x + 36, y + 8, label, false);
         return;
     }
     QImage target = DrawingTarget();
@@ -581,8 +637,10 @@ void BoardRenderer::DrawTreeStrip(const ViewState& state) {
     raster::Line(surface, tree.left, tree.top, tree.right, tree.top, pen);
     for (int k = 0; k < 3; ++k) {
         const int y = tree.top + 2 + 8 * k;
-        if (images_.treeNodeBlack.pixels32) surface.DrawImage(tree.left + 1, y, images_.treeNodeBlack, false);
-        if (images_.treeNodeWhite.pixels32) surface.DrawImage(tree.left + 11, y, images_.treeNodeWhite, false);
+        if (images_.treeNodeBlack.pixels32)
+            surface.DrawImage(tree.left + 1, y, images_.treeNodeBlack, false);
+        if (images_.treeNodeWhite.pixels32)
+            surface.DrawImage(tree.left + 11, y, images_.treeNodeWhite, false);
         raster::Line(surface, tree.left + 8, y + 3, tree.left + 11, y + 3, pen);
     }
 }

@@ -44,14 +44,16 @@ struct NameBoxes {
     std::u16string blackText;
 };
 NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& whiteName,
-                      const std::u16string& blackName, const std::function<int(const std::u16string&)>& measure);
+                      const std::u16string& blackName,
+                      const std::function<int(const std::u16string&)>& measure);
 
 // Whole lines of the comment broken at word boundaries to a width.
-std::vector<std::u16string> BreakIntoLines(const std::u16string& text, int width,
-                                           const std::function<int(const std::u16string&)>& measure);
+std::vector<std::u16string> BreakIntoLines(
+    const std::u16string& text, int width,
+    const std::function<int(const std::u16string&)>& measure);
 
 class BoardRenderer {
-public:
+  public:
     // dpiY gives the label font its pixel height (7 points).
     explicit BoardRenderer(int dpiY = 96);
 
@@ -91,11 +93,12 @@ public:
     const QFont& LabelFont() const { return labelFont_; }
     const QFont& StatusFont() const { return statusFont_; }
 
-private:
+  private:
     std::uint16_t Pixel(Clr which) const;
     QImage DrawingTarget();
     void DrawMark(QPainter& painter, int x0, int y0, std::int32_t display, std::int32_t mark);
-    void DrawName(QPainter& painter, const Image& marker, const Rect& box, const std::u16string& text, Clr colour);
+    void DrawName(QPainter& painter, const Image& marker, const Rect& box,
+                  const std::u16string& text, Clr colour);
     void DrawClock(QPainter& painter, int x, double seconds, Clr colour, int& widen);
 
     int dpiY_;

@@ -16,10 +16,14 @@ BoardScene BoardScene::FromRows(const std::vector<std::string>& rows) {
         for (int col = 0; col < scene.size && col < static_cast<int>(rows[row].size()); ++col) {
             char c = rows[row][col];
             std::int32_t code = 0;
-            if (c == 'X') code = 2;
-            else if (c == 'O') code = 1;
-            else if (c >= '3' && c <= '8') code = c - '0';
-            else if (c >= 'a' && c <= 'h') code = 9 + (c - 'a');
+            if (c == 'X')
+                code = 2;
+            else if (c == 'O')
+                code = 1;
+            else if (c >= '3' && c <= '8')
+                code = c - '0';
+            else if (c >= 'a' && c <= 'h')
+                code = 9 + (c - 'a');
             scene.DisplayAt(row, col) = code;
         }
     }

@@ -24,42 +24,67 @@ std::array<int, 20> DefaultKeyBindings() {
     return keys;
 }
 
-std::string PathBytes(const std::u16string& path) { return platform::ToQString(path).toStdString(); }
+std::string PathBytes(const std::u16string& path) {
+    return platform::ToQString(path).toStdString();
+}
 
 // The command numbers of the main menu and the toolbars.
 constexpr int kCmdGoStart = 32786, kCmdBack10 = 32787, kCmdBack = 32788, kCmdForward = 32789,
-              kCmdForward10 = 32790, kCmdGoEnd = 32791, kCmdVariation = 32792, kCmdVariationStart = 32793,
-              kCmdGoToMove = 32794, kCmdMainLine = 32838, kCmdNewGame = 57600, kCmdOpen = 57601,
-              kCmdOpenProblem = 32837, kCmdSave = 57603, kCmdPass = 32802, kCmdGameInfo = 32824,
-              kCmdSgfText = 32829, kCmdBlackToMove = 32831, kCmdWhiteToMove = 32832, kCmdDelete = 32803,
-              kCmdSelectGame = 32819, kCmdOptions = 32836, kCmdPositionEditor = 32800, kCmdShowScore = 32801,
-              kCmdShowTree = 32814, kCmdToolLetter = 32808, kCmdToolCapital = 32816, kCmdExit = 57665;
+              kCmdForward10 = 32790, kCmdGoEnd = 32791, kCmdVariation = 32792,
+              kCmdVariationStart = 32793, kCmdGoToMove = 32794, kCmdMainLine = 32838,
+              kCmdNewGame = 57600, kCmdOpen = 57601, kCmdOpenProblem = 32837, kCmdSave = 57603,
+              kCmdPass = 32802, kCmdGameInfo = 32824, kCmdSgfText = 32829, kCmdBlackToMove = 32831,
+              kCmdWhiteToMove = 32832, kCmdDelete = 32803, kCmdSelectGame = 32819,
+              kCmdOptions = 32836, kCmdPositionEditor = 32800, kCmdShowScore = 32801,
+              kCmdShowTree = 32814, kCmdToolLetter = 32808, kCmdToolCapital = 32816,
+              kCmdExit = 57665;
 
 // The commands the key actions 0..8 and 10..13 run; 0 for the actions
 // that are not a command.
-constexpr int kKeyCommands[20] = {kCmdGoStart, kCmdBack10,   kCmdBack,      kCmdForward, kCmdForward10,
-                                  kCmdGoEnd,   kCmdVariation, kCmdVariationStart, kCmdDelete, 0,
-                                  kCmdGoToMove, kCmdNewGame,  kCmdOpen,      kCmdSave,    0,
-                                  0,           0,            0,             0,           0};
+constexpr int kKeyCommands[20] = {kCmdGoStart,
+                                  kCmdBack10,
+                                  kCmdBack,
+                                  kCmdForward,
+                                  kCmdForward10,
+                                  kCmdGoEnd,
+                                  kCmdVariation,
+                                  kCmdVariationStart,
+                                  kCmdDelete,
+                                  0,
+                                  kCmdGoToMove,
+                                  kCmdNewGame,
+                                  kCmdOpen,
+                                  kCmdSave,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0};
 
-std::u16string Text(int id) { return std::u16string(LoadString(id)); }
+std::u16string Text(int id) {
+    return std::u16string(LoadString(id));
+}
 
 // The margin in tenths, rounded: a 32-bit score such as 0.7 must not print
 // as 0.6.
-long long Tenths(float score) { return std::llround(std::fabs(static_cast<double>(score)) * 10.0); }
+long long Tenths(float score) {
+    return std::llround(std::fabs(static_cast<double>(score)) * 10.0);
+}
 
 // "W+6.5", "B+6.0", "Draw": what SetResult writes for this score.
 std::u16string ResultTextFor(float score) {
     const long long tenths = Tenths(score);
     if (tenths == 0) return u"Draw";
-    return std::u16string(score > 0 ? u"W+" : u"B+") + IntText(tenths / 10) + u"." + IntText(tenths % 10);
+    return std::u16string(score > 0 ? u"W+" : u"B+") + IntText(tenths / 10) + u"." +
+           IntText(tenths % 10);
 }
 
 }  // namespace
 
 ClockState ClockState::Of(GameDocument& d) {
-    return {d.timeSystem,      d.mainTime,        d.periodTime,      d.periodCount,
-            d.clockRunning,    d.whiteTime,       d.blackTime,       d.whiteInOvertime,
+    return {d.timeSystem,      d.mainTime,         d.periodTime,      d.periodCount,
+            d.clockRunning,    d.whiteTime,        d.blackTime,       d.whiteInOvertime,
             d.blackInOvertime, d.whitePeriodsLeft, d.blackPeriodsLeft};
 }
 
@@ -90,8 +115,8 @@ void BoardView::Create() {
         document.GetEngine().SetEnabled(settings.gnuGoEnable);
         document.blackName = u"Black player";
         document.whiteName = u"White player";
-        document.NewGame(settings.boardSize, settings.komi, 0, settings.timeSystem, settings.mainTime,
-                         settings.byoYomiTime, settings.byoYomiCount);
+        document.NewGame(settings.boardSize, settings.komi, 0, settings.timeSystem,
+                         settings.mainTime, settings.byoYomiTime, settings.byoYomiCount);
         for (int i = 0; i < 20; ++i) keyBindings[i] = settings.keys.Code(i);
         for (int i = 0; i < 20; ++i) colors[i] = settings.colors[i];
         hotKeys = settings.keys.HotKeyCodes();
@@ -171,19 +196,33 @@ ViewState BoardView::MakeViewState() const {
     return state;
 }
 
-void BoardView::Paint() { renderer_.Paint(MakeScene(), MakeViewState()); }
-void BoardView::DrawStatusStrip() { renderer_.DrawStatusStrip(MakeScene(), MakeViewState()); }
-void BoardView::DrawTimeOfDay() { renderer_.DrawTimeOfDay(MakeScene(), MakeViewState()); }
-void BoardView::DrawClocks() { renderer_.DrawClocks(MakeScene(), MakeViewState()); }
-void BoardView::DrawLowerArea() { renderer_.DrawLowerArea(MakeScene(), MakeViewState()); }
-void BoardView::DrawTreeStrip() { renderer_.DrawTreeStrip(MakeViewState()); }
+void BoardView::Paint() {
+    renderer_.Paint(MakeScene(), MakeViewState());
+}
+void BoardView::DrawStatusStrip() {
+    renderer_.DrawStatusStrip(MakeScene(), MakeViewState());
+}
+void BoardView::DrawTimeOfDay() {
+    renderer_.DrawTimeOfDay(MakeScene(), MakeViewState());
+}
+void BoardView::DrawClocks() {
+    renderer_.DrawClocks(MakeScene(), MakeViewState());
+}
+void BoardView::DrawLowerArea() {
+    renderer_.DrawLowerArea(MakeScene(), MakeViewState());
+}
+void BoardView::DrawTreeStrip() {
+    renderer_.DrawTreeStrip(MakeViewState());
+}
 
 void BoardView::CopyStatusStrip() {
     const Rect& status = Layout().statusRect;
     host_.CopyToWindow({0, 0, status.Width(), status.Height()});
 }
 
-void BoardView::CopyLowerArea() { host_.CopyToWindow(Layout().lowerArea); }
+void BoardView::CopyLowerArea() {
+    host_.CopyToWindow(Layout().lowerArea);
+}
 
 void BoardView::SetThinking(bool on) {
     if (on)
@@ -254,7 +293,9 @@ void BoardView::PostToFrame(int message, std::int64_t value) {
     if (mainFrame_) platform_.Post(mainFrame_, {message, value});
 }
 
-void BoardView::PostEngineRequest() { platform_.Post(this, {platform::kMsgEngineMoveRequest, 0}); }
+void BoardView::PostEngineRequest() {
+    platform_.Post(this, {platform::kMsgEngineMoveRequest, 0});
+}
 
 void BoardView::ShowBusy(bool on) {
     if (on == waitCursorShown) return;
@@ -345,7 +386,8 @@ void BoardView::AfterPositionChange() {
     // on the screen behind it, not the position before.
     Repaint();
     if (announce) {
-        platform_.ShowMessage(Text(282), Text(281), platform::MessageButtons::Ok, platform::MessageIcon::Information);
+        platform_.ShowMessage(Text(282), Text(281), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Information);
     }
 }
 
@@ -361,7 +403,8 @@ void BoardView::LeaveCounting() {
             text = FormatText(LoadString(278), {Text(score > 0 ? 279 : 276), tenths / 10,
                                                 std::u16string(tenths % 10 != 0 ? u".5" : u"")});
         }
-        platform_.ShowMessage(text, Text(296), platform::MessageButtons::Ok, platform::MessageIcon::Information);
+        platform_.ShowMessage(text, Text(296), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Information);
         document.SetResult(std::fabs(score), score > 0 ? StoneColor::White : StoneColor::Black);
     }
     counting = false;
@@ -429,7 +472,8 @@ void BoardView::OnEngineMoveRequest() {
 }
 
 std::pair<int, int> BoardView::EngineVertex(std::u16string_view reply, int boardSize) {
-    if (reply.find(u"=3 PASS") != std::u16string_view::npos || reply.find(u"=3 resign") != std::u16string_view::npos)
+    if (reply.find(u"=3 PASS") != std::u16string_view::npos ||
+        reply.find(u"=3 resign") != std::u16string_view::npos)
         return {-1, -1};
     if (reply.size() < 5) return {-2, -2};
     const char16_t letter = reply[3];
@@ -452,8 +496,9 @@ void BoardView::OnEngineNotify(int code, const std::u16string& text) {
         platform_.Beep();
         const auto [row, col] = EngineVertex(text, document.board.size);
         // A vertex off the board is an illegal move: refused like one.
-        if (row == -2 || ((row != -1 || col != -1) && (row < 0 || col < 0 || row >= document.board.size ||
-                                                        col >= document.board.size))) {
+        if (row == -2 ||
+            ((row != -1 || col != -1) &&
+             (row < 0 || col < 0 || row >= document.board.size || col >= document.board.size))) {
             platform_.Beep();
             Repaint();
             return;
@@ -465,7 +510,8 @@ void BoardView::OnEngineNotify(int code, const std::u16string& text) {
         problemMode = false;
         engine.Stop();
         SetThinking(false);
-        platform_.ShowMessage(text, Text(411), platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        platform_.ShowMessage(text, Text(411), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Error);
     }
 }
 
@@ -479,16 +525,35 @@ bool BoardView::Navigate(int commandId) {
     LeaveCounting();
     bool ok = false;
     switch (commandId) {
-    case kCmdGoStart: ok = document.GoToStart(); break;
-    case kCmdBack10: ok = document.Back10(); break;
-    case kCmdBack: ok = document.Back(); break;
-    case kCmdForward: ok = document.Forward(); break;
-    case kCmdForward10: ok = document.Forward10(); break;
-    case kCmdGoEnd: ok = document.GoToEnd(); break;
-    case kCmdVariation: ok = document.NextVariation(); break;
-    case kCmdVariationStart: ok = document.StartOfVariation(); break;
-    case kCmdMainLine: ok = document.PromoteToMainLine(); break;
-    default: break;
+        case kCmdGoStart:
+            ok = document.GoToStart();
+            break;
+        case kCmdBack10:
+            ok = document.Back10();
+            break;
+        case kCmdBack:
+            ok = document.Back();
+            break;
+        case kCmdForward:
+            ok = document.Forward();
+            break;
+        case kCmdForward10:
+            ok = document.Forward10();
+            break;
+        case kCmdGoEnd:
+            ok = document.GoToEnd();
+            break;
+        case kCmdVariation:
+            ok = document.NextVariation();
+            break;
+        case kCmdVariationStart:
+            ok = document.StartOfVariation();
+            break;
+        case kCmdMainLine:
+            ok = document.PromoteToMainLine();
+            break;
+        default:
+            break;
     }
     if (!ok) {
         platform_.Beep();
@@ -524,7 +589,8 @@ void BoardView::Delete() {
                                                ? platform::MessageIcon::None
                                                : platform::MessageIcon::Question;
         if (platform_.ShowMessage(Text(question), Text(GameDocument::kDeletionCaption),
-                                  platform::MessageButtons::YesNo, icon) != platform::MessageAnswer::Yes)
+                                  platform::MessageButtons::YesNo,
+                                  icon) != platform::MessageAnswer::Yes)
             return;
     }
     if (document.DeleteFromHere())
@@ -545,7 +611,8 @@ void BoardView::EditSgfText() {
     scoreShown = false;
     LeavePositionEditor();
     if (dialogs_ && dialogs_->SgfText(document, filePath)) {
-        renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height}, document.board.size);
+        renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height},
+                                document.board.size);
         showVariants = document.ShowVariationMarks();
         statusShowsGame = false;
         counting = false;
@@ -563,7 +630,8 @@ void BoardView::ChooseGame() {
     if (dialogs_ && dialogs_->ChooseGame(document)) {
         showVariants = document.ShowVariationMarks();
         announcedEnd_ = 0;
-        renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height}, document.board.size);
+        renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height},
+                                document.board.size);
     }
     AfterPositionChange();
 }
@@ -625,8 +693,9 @@ void BoardView::ShowOptions() {
 
 bool BoardView::AskToSave(int captionId) {
     if (!document.collection.IsModified()) return true;
-    const platform::MessageAnswer answer = platform_.ShowMessage(
-        Text(284), Text(captionId), platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    const platform::MessageAnswer answer =
+        platform_.ShowMessage(Text(284), Text(captionId), platform::MessageButtons::YesNo,
+                              platform::MessageIcon::Question);
     // A save that fails or is cancelled keeps the game: nothing is lost.
     return answer != platform::MessageAnswer::Yes || Save() != -1;
 }
@@ -646,11 +715,12 @@ void BoardView::NewGame() {
     whiteHuman = values.whiteHuman;
     document.blackName = values.blackName;
     document.whiteName = values.whiteName;
-    document.NewGame(values.boardSize, values.komi, values.handicap, values.timeSystem, values.mainTime,
-                     values.byoYomiTime, values.byoYomiCount);
+    document.NewGame(values.boardSize, values.komi, values.handicap, values.timeSystem,
+                     values.mainTime, values.byoYomiTime, values.byoYomiCount);
     counting = false;
     announcedEnd_ = 0;
-    renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height}, document.board.size);
+    renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height},
+                            document.board.size);
     Engine& engine = document.GetEngine();
     engine.SetLevel(values.level);
     showVariants = document.ShowVariationMarks();
@@ -686,53 +756,94 @@ bool BoardView::OnCommand(int commandId) {
         return true;
     }
     switch (commandId) {
-    case kCmdGoStart:
-    case kCmdBack10:
-    case kCmdBack:
-    case kCmdForward:
-    case kCmdForward10:
-    case kCmdGoEnd:
-    case kCmdVariation:
-    case kCmdVariationStart:
-    case kCmdMainLine: return Navigate(commandId);
-    case kCmdGoToMove: GoToMoveNumber(); return true;
-    case kCmdPass:
-        statusShowsGame = true;
-        PlayMove(-1, -1, false, false);
-        return true;
-    case kCmdDelete: Delete(); return true;
-    case kCmdBlackToMove:
-    case kCmdWhiteToMove:
-        document.SetSideToMove(commandId == kCmdBlackToMove ? StoneColor::Black : StoneColor::White);
-        Repaint();
-        return true;
-    case kCmdGameInfo: ShowGameInfo(); return true;
-    case kCmdSgfText: EditSgfText(); return true;
-    case kCmdSelectGame: ChooseGame(); return true;
-    case kCmdOptions: ShowOptions(); return true;
-    case kCmdNewGame: NewGame(); return true;
-    case kCmdOpen: OpenFile(filePath, true, false); return true;
-    case kCmdOpenProblem: OpenFile(filePath, true, true); return true;
-    case kCmdSave: Save(); return true;
-    case kCmdShowScore: ToggleScore(); return true;
-    case kCmdShowTree: SetThinking(!engineThinking); return true;
-    case kCmdToolLetter:
-    case kCmdToolCapital:
-        if (commandId == kCmdToolLetter)
-            editTool = editTool == 7 ? 8 : 7;
-        else
-            editTool = editTool == 8 ? 7 : 8;
-        PostToFrame(platform::kMsgSwapLetterButton, 0);
-        if (!positionMode) PostToFrame(platform::kMsgCommand, kCmdPositionEditor);
-        return true;
-    case 32811: editTool = 1; break;
-    case 32810: editTool = 2; break;
-    case 32805: editTool = 3; break;
-    case 32806: editTool = 4; break;
-    case 32807: editTool = 5; break;
-    case 32812: editTool = 6; break;
-    case 32809: editTool = 9; break;
-    default: return false;
+        case kCmdGoStart:
+        case kCmdBack10:
+        case kCmdBack:
+        case kCmdForward:
+        case kCmdForward10:
+        case kCmdGoEnd:
+        case kCmdVariation:
+        case kCmdVariationStart:
+        case kCmdMainLine:
+            return Navigate(commandId);
+        case kCmdGoToMove:
+            GoToMoveNumber();
+            return true;
+        case kCmdPass:
+            statusShowsGame = true;
+            PlayMove(-1, -1, false, false);
+            return true;
+        case kCmdDelete:
+            Delete();
+            return true;
+        case kCmdBlackToMove:
+        case kCmdWhiteToMove:
+            document.SetSideToMove(commandId == kCmdBlackToMove ? StoneColor::Black
+                                                                : StoneColor::White);
+            Repaint();
+            return true;
+        case kCmdGameInfo:
+            ShowGameInfo();
+            return true;
+        case kCmdSgfText:
+            EditSgfText();
+            return true;
+        case kCmdSelectGame:
+            ChooseGame();
+            return true;
+        case kCmdOptions:
+            ShowOptions();
+            return true;
+        case kCmdNewGame:
+            NewGame();
+            return true;
+        case kCmdOpen:
+            OpenFile(filePath, true, false);
+            return true;
+        case kCmdOpenProblem:
+            OpenFile(filePath, true, true);
+            return true;
+        case kCmdSave:
+            Save();
+            return true;
+        case kCmdShowScore:
+            ToggleScore();
+            return true;
+        case kCmdShowTree:
+            SetThinking(!engineThinking);
+            return true;
+        case kCmdToolLetter:
+        case kCmdToolCapital:
+            if (commandId == kCmdToolLetter)
+                editTool = editTool == 7 ? 8 : 7;
+            else
+                editTool = editTool == 8 ? 7 : 8;
+            PostToFrame(platform::kMsgSwapLetterButton, 0);
+            if (!positionMode) PostToFrame(platform::kMsgCommand, kCmdPositionEditor);
+            return true;
+        case 32811:
+            editTool = 1;
+            break;
+        case 32810:
+            editTool = 2;
+            break;
+        case 32805:
+            editTool = 3;
+            break;
+        case 32806:
+            editTool = 4;
+            break;
+        case 32807:
+            editTool = 5;
+            break;
+        case 32812:
+            editTool = 6;
+            break;
+        case 32809:
+            editTool = 9;
+            break;
+        default:
+            return false;
     }
     if (!positionMode) PostToFrame(platform::kMsgCommand, kCmdPositionEditor);
     return true;
@@ -755,8 +866,9 @@ int BoardView::Save() {
     // Characters the code page lacks would come back as "?": offer UTF-8,
     // which the first root's CA makes the next read use.
     if (document.collection.ansiEncoding && !CanWriteLosslessly(document.collection)) {
-        const platform::MessageAnswer answer = platform_.ShowMessage(
-            Text(414), Text(290), platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+        const platform::MessageAnswer answer =
+            platform_.ShowMessage(Text(414), Text(290), platform::MessageButtons::YesNoCancel,
+                                  platform::MessageIcon::Question);
         if (answer == platform::MessageAnswer::Cancel) {
             Repaint();
             return -1;
@@ -773,7 +885,8 @@ int BoardView::Save() {
     int result = 0;
     if (!WriteFile(document.collection, PathBytes(filePath))) {
         ShowBusy(false);
-        platform_.ShowMessage(Text(291), Text(290), platform::MessageButtons::Ok, platform::MessageIcon::None);
+        platform_.ShowMessage(Text(291), Text(290), platform::MessageButtons::Ok,
+                              platform::MessageIcon::None);
         result = -1;
     }
     ShowBusy(false);
@@ -812,9 +925,11 @@ void BoardView::OpenFile(const std::u16string& path, bool ask, bool problem) {
         announcedEnd_ = 0;
     } else {
         ShowBusy(false);
-        platform_.ShowMessage(Text(288), Text(287), platform::MessageButtons::Ok, platform::MessageIcon::None);
+        platform_.ShowMessage(Text(288), Text(287), platform::MessageButtons::Ok,
+                              platform::MessageIcon::None);
     }
-    renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height}, document.board.size);
+    renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height},
+                            document.board.size);
     showVariants = document.ShowVariationMarks();
     statusShowsGame = false;
     ShowBusy(false);
@@ -843,20 +958,37 @@ void BoardView::TapInEditor(int row, int col) {
         ok = document.RemoveMark(row, col);
     } else {
         switch (editTool) {
-        case 1:
-        case 2: {
-            const StoneColor colour = editTool == 1 ? StoneColor::White : StoneColor::Black;
-            ok = document.board.IsLegal(row, col, colour, false) && document.AddSetupStone(row, col, colour);
-            break;
-        }
-        case 3: ok = document.AddMark(row, col, PropertyId::MA); break;
-        case 4: ok = document.AddMark(row, col, PropertyId::SQ); break;
-        case 5: ok = document.AddMark(row, col, PropertyId::TR); break;
-        case 6: ok = document.AddMark(row, col, PropertyId::CR); break;
-        case 7: ok = document.AddLetterLabel(row, col, false); break;
-        case 8: ok = document.AddLetterLabel(row, col, true); break;
-        case 9: ok = document.AddNumberLabel(row, col); break;
-        default: ok = false; break;
+            case 1:
+            case 2: {
+                const StoneColor colour = editTool == 1 ? StoneColor::White : StoneColor::Black;
+                ok = document.board.IsLegal(row, col, colour, false) &&
+                     document.AddSetupStone(row, col, colour);
+                break;
+            }
+            case 3:
+                ok = document.AddMark(row, col, PropertyId::MA);
+                break;
+            case 4:
+                ok = document.AddMark(row, col, PropertyId::SQ);
+                break;
+            case 5:
+                ok = document.AddMark(row, col, PropertyId::TR);
+                break;
+            case 6:
+                ok = document.AddMark(row, col, PropertyId::CR);
+                break;
+            case 7:
+                ok = document.AddLetterLabel(row, col, false);
+                break;
+            case 8:
+                ok = document.AddLetterLabel(row, col, true);
+                break;
+            case 9:
+                ok = document.AddNumberLabel(row, col);
+                break;
+            default:
+                ok = false;
+                break;
         }
     }
     if (!ok) platform_.Beep();
@@ -953,17 +1085,30 @@ void BoardView::RunKeyAction(int action) {
         return;
     }
     switch (action) {
-    case 9:
-        statusShowsGame = true;
-        PlayMove(-1, -1, false, false);
-        break;
-    case 14: SetPlayMode(!playMode); break;
-    case 15: PostToFrame(platform::kMsgCommand, kCmdPositionEditor); break;
-    case 16: SetShowCoordinates(!showCoordinates); break;
-    case 17: ToggleScore(); break;
-    case 18: SetTreeShown(!treeShown); break;
-    case 19: EditComment(); break;
-    default: break;
+        case 9:
+            statusShowsGame = true;
+            PlayMove(-1, -1, false, false);
+            break;
+        case 14:
+            SetPlayMode(!playMode);
+            break;
+        case 15:
+            PostToFrame(platform::kMsgCommand, kCmdPositionEditor);
+            break;
+        case 16:
+            SetShowCoordinates(!showCoordinates);
+            break;
+        case 17:
+            ToggleScore();
+            break;
+        case 18:
+            SetTreeShown(!treeShown);
+            break;
+        case 19:
+            EditComment();
+            break;
+        default:
+            break;
     }
 }
 
@@ -979,6 +1124,8 @@ void BoardView::OnKeyDown(int keyCode) {
         if (keyBindings[i] == keyCode) RunKeyAction(i);
 }
 
-void BoardView::OnHotKey(int keyCode, std::int64_t) { platform_.Post(this, {platform::kMsgKeyDown, keyCode}); }
+void BoardView::OnHotKey(int keyCode, std::int64_t) {
+    platform_.Post(this, {platform::kMsgKeyDown, keyCode});
+}
 
 }  // namespace kalvano

@@ -7,9 +7,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
-#include <string>
 
 #include "model/GameDocument.h"
 #include "platform/Platform.h"
@@ -25,7 +25,7 @@ inline constexpr int kTimerAnimation = 1003;  // the thinking animation
 
 // What the view needs of the window it lives in.
 class BoardViewHost {
-public:
+  public:
     virtual ~BoardViewHost() = default;
     virtual Size ClientSize() const = 0;
     // Repaints the whole window at once (the host then calls Paint).
@@ -36,7 +36,7 @@ public:
 };
 
 class BoardView final : public platform::MessageTarget, public platform::TimerTarget {
-public:
+  public:
     BoardView(platform::Platform& platform, BoardViewHost& host);
     ~BoardView() override;
     BoardView(const BoardView&) = delete;
@@ -57,7 +57,9 @@ public:
     // Lays the client area out for the document's board size, rebuilds the
     // surface and the pictures, and repaints.
     void ComputeLayout();
-    std::optional<Point> PointAt(int x, int y) const { return kalvano::PointAt(renderer_.Layout(), x, y); }
+    std::optional<Point> PointAt(int x, int y) const {
+        return kalvano::PointAt(renderer_.Layout(), x, y);
+    }
 
     // Composes the whole picture in the surface (the host then copies it).
     void Paint();
@@ -154,7 +156,7 @@ public:
     bool closePressed = false;
     bool minimizePressed = false;
 
-private:
+  private:
     void PostToFrame(int message, std::int64_t value);
     void PostEngineRequest();
     void StopEngineGame();

@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "platform/KeyCodes.h"
 
@@ -19,7 +19,9 @@ BoardWidget::BoardWidget(platform::Platform& platform, Size clientSize, int zoom
     SetZoom(zoom);
 }
 
-BoardWidget::~BoardWidget() { view_.reset(); }
+BoardWidget::~BoardWidget() {
+    view_.reset();
+}
 
 void BoardWidget::SetZoom(int zoom) {
     zoom_ = std::clamp(zoom, 1, 3);
@@ -34,10 +36,13 @@ void BoardWidget::RepaintNow() {
 
 void BoardWidget::CopyToWindow(const Rect& rect) {
     // The surface already holds the new pixels; only this block goes out.
-    repaint(QRect(rect.left * zoom_, rect.top * zoom_, rect.Width() * zoom_, rect.Height() * zoom_));
+    repaint(
+        QRect(rect.left * zoom_, rect.top * zoom_, rect.Width() * zoom_, rect.Height() * zoom_));
 }
 
-void BoardWidget::MinimizeMainWindow() { window()->showMinimized(); }
+void BoardWidget::MinimizeMainWindow() {
+    window()->showMinimized();
+}
 
 void BoardWidget::paintEvent(QPaintEvent* event) {
     // A full repaint composes the picture anew; an expose or a partial copy
@@ -58,7 +63,8 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
         painter.drawImage(dirty.topLeft(), surface, dirty);
         return;
     }
-    const QRect source(dirty.left() / zoom_, dirty.top() / zoom_, (dirty.width() + zoom_ - 1) / zoom_ + 1,
+    const QRect source(dirty.left() / zoom_, dirty.top() / zoom_,
+                       (dirty.width() + zoom_ - 1) / zoom_ + 1,
                        (dirty.height() + zoom_ - 1) / zoom_ + 1);
     const QRect clipped = source.intersected(surface.rect());
     painter.drawImage(QRect(clipped.left() * zoom_, clipped.top() * zoom_, clipped.width() * zoom_,

@@ -13,7 +13,7 @@
 namespace kalvano {
 
 class BoardWidget final : public QWidget, public BoardViewHost {
-public:
+  public:
     // The view's own client size (478 × 618 in the main frame) and zoom.
     BoardWidget(platform::Platform& platform, Size clientSize, int zoom, QWidget* parent = nullptr);
     ~BoardWidget() override;
@@ -28,7 +28,7 @@ public:
     void CopyToWindow(const Rect& rect) override;
     void MinimizeMainWindow() override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -36,7 +36,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     QPoint ToView(const QPointF& position) const;
 
     Size clientSize_;

@@ -45,6 +45,8 @@ inline const ColorValues kDefaultColors = [] {
     return values;
 }();
 
-inline std::uint32_t ColorOf(const ColorValues& colors, Clr which) { return colors[static_cast<int>(which)]; }
+inline std::uint32_t ColorOf(const ColorValues& colors, Clr which) {
+    return colors[static_cast<int>(which)];
+}
 
 }  // namespace kalvano

@@ -31,8 +31,9 @@ struct ClockState {
 };
 
 class GameClock {
-public:
-    GameClock(ClockState state, const platform::MillisecondClock& clock) : state_(state), clock_(clock) {}
+  public:
+    GameClock(ClockState state, const platform::MillisecondClock& clock)
+        : state_(state), clock_(clock) {}
 
     // The running clock is White's (true) or Black's.
     bool whiteClockRunning = false;
@@ -57,8 +58,10 @@ public:
 
     ClockState& State() { return state_; }
 
-private:
-    double& TimeOf(StoneColor colour) { return colour == StoneColor::White ? state_.whiteTime : state_.blackTime; }
+  private:
+    double& TimeOf(StoneColor colour) {
+        return colour == StoneColor::White ? state_.whiteTime : state_.blackTime;
+    }
     bool& OvertimeOf(StoneColor colour) {
         return colour == StoneColor::White ? state_.whiteInOvertime : state_.blackInOvertime;
     }

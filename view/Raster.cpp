@@ -77,7 +77,8 @@ void EllipseOutline(Image& surface, int left, int top, int right, int bottom, st
     }
 }
 
-void Glyph(Image& surface, int x, int y, const std::uint8_t* rows, int rowCount, std::uint16_t pixel) {
+void Glyph(Image& surface, int x, int y, const std::uint8_t* rows, int rowCount,
+           std::uint16_t pixel) {
     for (int r = 0; r < rowCount; ++r)
         for (int bit = 0; bit < 5; ++bit)
             if (rows[r] & (0x80 >> bit)) SetPixel(surface, x + bit, y + r, pixel);

@@ -32,25 +32,27 @@ std::u16string FormatText(std::u16string_view pattern, const std::vector<TextArg
             continue;
         }
         int width = 0;
-        while (j < pattern.size() && pattern[j] >= u'0' && pattern[j] <= u'9') width = width * 10 + (pattern[j++] - u'0');
+        while (j < pattern.size() && pattern[j] >= u'0' && pattern[j] <= u'9')
+            width = width * 10 + (pattern[j++] - u'0');
         if (j >= pattern.size()) break;
         char16_t kind = pattern[j];
         i = j;
         if (next >= args.size()) continue;
         const TextArg& arg = args[next++];
         switch (kind) {
-        case u'i':
-        case u'd':
-            if (auto* number = std::get_if<long long>(&arg)) out += IntText(*number, width);
-            break;
-        case u's':
-            if (auto* text = std::get_if<std::u16string>(&arg)) out += *text;
-            break;
-        case u'C':
-        case u'c':
-            if (auto* letter = std::get_if<char16_t>(&arg)) out.push_back(*letter);
-            break;
-        default: break;
+            case u'i':
+            case u'd':
+                if (auto* number = std::get_if<long long>(&arg)) out += IntText(*number, width);
+                break;
+            case u's':
+                if (auto* text = std::get_if<std::u16string>(&arg)) out += *text;
+                break;
+            case u'C':
+            case u'c':
+                if (auto* letter = std::get_if<char16_t>(&arg)) out.push_back(*letter);
+                break;
+            default:
+                break;
         }
     }
     return out;

@@ -37,7 +37,7 @@ struct OptionsValues {
 };
 
 class ViewDialogs {
-public:
+  public:
     virtual ~ViewDialogs() = default;
 
     // Each returns true for OK (the record then holds the dialog's values)

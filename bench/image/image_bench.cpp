@@ -70,8 +70,9 @@ void BM_BlendFullBoard(benchmark::State& state) {
     for (auto _ : state) {
         for (int col = 0; col < 19; ++col)
             for (int row = 0; row < 19; ++row)
-                skin.backBuffer.DrawImage(7 + col * 24, 23 + row * 24,
-                                          (col + row) % 2 ? skin.whiteStoneScaled : skin.blackStoneScaled, false);
+                skin.backBuffer.DrawImage(
+                    7 + col * 24, 23 + row * 24,
+                    (col + row) % 2 ? skin.whiteStoneScaled : skin.blackStoneScaled, false);
         benchmark::ClobberMemory();
     }
 }

@@ -17,8 +17,7 @@ constexpr int kMoveCap = 600;
 
 // True when every on-board neighbour holds the colour: filling such a point
 // only shortens a random game's life, so the generator leaves it.
-bool IsOwnEye(const Board& board, std::int32_t row, std::int32_t col, StoneColor colour)
-{
+bool IsOwnEye(const Board& board, std::int32_t row, std::int32_t col, StoneColor colour) {
     const std::int32_t dr[4] = {-1, 1, 0, 0};
     const std::int32_t dc[4] = {0, 0, -1, 1};
     for (int d = 0; d < 4; ++d) {
@@ -38,8 +37,7 @@ struct Move {
 
 // Plays one random game to two passes or the move cap and returns its moves
 // (passes left out). Each candidate costs one legality test.
-std::vector<Move> RandomGame(Board& board, std::mt19937& random, std::int64_t* tests)
-{
+std::vector<Move> RandomGame(Board& board, std::mt19937& random, std::int64_t* tests) {
     std::vector<Move> moves;
     board.Reset(kSize, 6.5f, 0);
     std::vector<std::int32_t> candidates;
@@ -84,8 +82,7 @@ struct GameSet {
     std::vector<std::vector<Move>> games;
     std::int64_t moves = 0;
 
-    GameSet()
-    {
+    GameSet() {
         std::mt19937 random(20261222);
         Board board;
         std::int64_t tests = 0;
@@ -96,16 +93,14 @@ struct GameSet {
     }
 };
 
-const GameSet& Games()
-{
+const GameSet& Games() {
     static const GameSet set;
     return set;
 }
 
 // Replays the recorded games: every move is one IsLegal (ko test on) and one
 // Play. The reset per game is included; it is 0.3% of the work.
-void BM_IsLegalPlusPlay(benchmark::State& state)
-{
+void BM_IsLegalPlusPlay(benchmark::State& state) {
     const GameSet& set = Games();
     Board board;
     std::int64_t moves = 0;
@@ -122,15 +117,15 @@ void BM_IsLegalPlusPlay(benchmark::State& state)
         moves += set.moves;
     }
     state.SetItemsProcessed(moves);
-    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    state.counters["moves/s"] =
+        benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
     state.counters["moves/game"] = static_cast<double>(set.moves) / kGames;
 }
 BENCHMARK(BM_IsLegalPlusPlay)->Unit(benchmark::kMillisecond);
 
 // Random playouts, where most legality tests are for candidates that are
 // then played; counts every legality test.
-void BM_RandomPlayout(benchmark::State& state)
-{
+void BM_RandomPlayout(benchmark::State& state) {
     std::mt19937 random(7);
     Board board;
     std::int64_t tests = 0;
@@ -138,8 +133,10 @@ void BM_RandomPlayout(benchmark::State& state)
     for (auto _ : state) {
         moves += static_cast<std::int64_t>(RandomGame(board, random, &tests).size());
     }
-    state.counters["tests/s"] = benchmark::Counter(static_cast<double>(tests), benchmark::Counter::kIsRate);
-    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    state.counters["tests/s"] =
+        benchmark::Counter(static_cast<double>(tests), benchmark::Counter::kIsRate);
+    state.counters["moves/s"] =
+        benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RandomPlayout)->Unit(benchmark::kMicrosecond);
 

@@ -15,8 +15,7 @@ namespace {
 // Plays `moves` random legal moves on 19 x 19 (with captures, as random play
 // has plenty), each node with a comment and every tenth with marks, the way
 // an annotated record looks. A side with no legal move found passes.
-void BuildGame(GameDocument& doc, int moves, bool commented)
-{
+void BuildGame(GameDocument& doc, int moves, bool commented) {
     doc.NewGame(19, 6.5f, 0, 0, 0, 0, 1);
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> coordinate(0, 18);
@@ -46,8 +45,7 @@ void BuildGame(GameDocument& doc, int moves, bool commented)
     }
 }
 
-void ReplayCommentedGame(benchmark::State& state)
-{
+void ReplayCommentedGame(benchmark::State& state) {
     GameDocument doc;
     BuildGame(doc, 300, true);
     for (auto _ : state) {
@@ -58,8 +56,7 @@ void ReplayCommentedGame(benchmark::State& state)
 }
 BENCHMARK(ReplayCommentedGame)->Unit(benchmark::kMicrosecond);
 
-void GoToEndOfLongLine(benchmark::State& state)
-{
+void GoToEndOfLongLine(benchmark::State& state) {
     GameDocument doc;
     BuildGame(doc, 1000, false);
     for (auto _ : state) {
@@ -73,8 +70,7 @@ BENCHMARK(GoToEndOfLongLine)->Unit(benchmark::kMicrosecond);
 
 // Single steps forward, one node at a time, over the same line: the
 // navigation that does not rebuild.
-void StepThroughLongLine(benchmark::State& state)
-{
+void StepThroughLongLine(benchmark::State& state) {
     GameDocument doc;
     BuildGame(doc, 1000, false);
     for (auto _ : state) {

@@ -14,8 +14,7 @@ namespace {
 
 constexpr int kMoves = 300;
 
-void BuildLine(GameCollection& collection)
-{
+void BuildLine(GameCollection& collection) {
     collection.NewGame();
     GameNode* node = collection.Root();
     node->SetValue(PropertyId::SZ, u"19");
@@ -26,8 +25,7 @@ void BuildLine(GameCollection& collection)
 }
 
 // NewGame frees the previous line, so each round is build plus free.
-void BM_BuildLine300(benchmark::State& state)
-{
+void BM_BuildLine300(benchmark::State& state) {
     GameCollection collection;
     for (auto _ : state) {
         BuildLine(collection);
@@ -39,8 +37,7 @@ BENCHMARK(BM_BuildLine300);
 
 // Single steps forward to the end and back to the root, then the jumps the
 // navigation commands make.
-void BM_WalkLine300(benchmark::State& state)
-{
+void BM_WalkLine300(benchmark::State& state) {
     GameCollection collection;
     BuildLine(collection);
     for (auto _ : state) {
@@ -59,8 +56,7 @@ void BM_WalkLine300(benchmark::State& state)
 }
 BENCHMARK(BM_WalkLine300);
 
-void BM_CloneLine300(benchmark::State& state)
-{
+void BM_CloneLine300(benchmark::State& state) {
     GameCollection collection;
     BuildLine(collection);
     for (auto _ : state) {
@@ -74,8 +70,7 @@ BENCHMARK(BM_CloneLine300);
 // Many variations of one node, as a file of thousands of alternatives
 // gives the reader: each appended child must cost the same however many
 // came before it (the fit below should be linear).
-void BM_AppendVariations(benchmark::State& state)
-{
+void BM_AppendVariations(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         NodeHandle root = NewGameNode();

@@ -3,7 +3,6 @@
 // dialog's OK cost.
 
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -36,7 +35,8 @@ BENCHMARK(BM_ReadStartupSettings);
 
 void BM_WriteOptionsSettings(benchmark::State& state) {
     TempConfig config;
-    for (auto _ : state) benchmark::DoNotOptimize(kalvano::WriteOptionsSettings(kalvano::OptionsSettings()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kalvano::WriteOptionsSettings(kalvano::OptionsSettings()));
 }
 BENCHMARK(BM_WriteOptionsSettings)->Unit(benchmark::kMillisecond);
 

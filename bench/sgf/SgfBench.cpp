@@ -11,8 +11,8 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -73,12 +73,24 @@ void FreeOutsideTiming(benchmark::State& state, std::vector<kalvano::GameCollect
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
+void operator delete(void* p) noexcept {
+    CountedFree(p);
+}
+void operator delete[](void* p) noexcept {
+    CountedFree(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    CountedFree(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    CountedFree(p);
+}
 
 namespace kalvano {
 namespace {
@@ -101,7 +113,8 @@ const Input& Bulk() {
             if (!fs::is_directory(root)) continue;
             for (const auto& entry : fs::recursive_directory_iterator(root)) {
                 std::string ext = entry.path().extension().string();
-                std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+                std::transform(ext.begin(), ext.end(), ext.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
                 if (entry.is_regular_file() && ext == ".sgf") paths.push_back(entry.path());
             }
         }
@@ -166,7 +179,8 @@ void BM_WriteBulk(benchmark::State& state) {
         collections.push_back(std::move(collection));
     }
     for (auto _ : state) {
-        for (const GameCollection& collection : collections) benchmark::DoNotOptimize(WriteBytes(collection));
+        for (const GameCollection& collection : collections)
+            benchmark::DoNotOptimize(WriteBytes(collection));
     }
     state.SetBytesProcessed(state.iterations() * outBytes);
     state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(outBytes) / 1e6,
@@ -266,7 +280,8 @@ void BM_WriteCollection(benchmark::State& state, const char* name) {
 
 // Worst cases for the heap per input byte: the densest structures a file
 // can hold (one-byte nodes, two-byte variations, two-byte values).
-void BM_PeakOnDenseInput(benchmark::State& state, const char* unit, const char* head, const char* tail) {
+void BM_PeakOnDenseInput(benchmark::State& state, const char* unit, const char* head,
+                         const char* tail) {
     std::string bytes = head;
     const int count = 1000000;
     for (int i = 0; i < count; ++i) bytes += unit;
@@ -284,17 +299,28 @@ void BM_PeakOnDenseInput(benchmark::State& state, const char* unit, const char* 
         ReadBytes(collection, bytes);
     }
     gCounting = false;
-    state.counters["peak_x_file"] = static_cast<double>(gHeapPeak) / static_cast<double>(bytes.size());
+    state.counters["peak_x_file"] =
+        static_cast<double>(gHeapPeak) / static_cast<double>(bytes.size());
 }
 
-BENCHMARK_CAPTURE(BM_PeakOnDenseInput, empty_nodes, ";", "(;", "")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PeakOnDenseInput, nested_variations, "(;", "(;", ")")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PeakOnDenseInput, empty_values, "[]", "(;C", "")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_PeakOnDenseInput, short_properties, "C[]", "(;", "")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakOnDenseInput, empty_nodes, ";", "(;", "")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakOnDenseInput, nested_variations, "(;", "(;", ")")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakOnDenseInput, empty_values, "[]", "(;C", "")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakOnDenseInput, short_properties, "C[]", "(;", "")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK(BM_ReadBulk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriteBulk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ReadCollection, yenw, "yenw-ai-all-concatenated.sgf")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ReadCollection, yenw, "yenw-ai-all-concatenated.sgf")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ReadCollection, gnugo_goban, "gnugo-goban-all-concatenated.sgf")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
@@ -304,7 +330,9 @@ BENCHMARK_CAPTURE(BM_ReadCollectionPooledWhatIf, yenw, "yenw-ai-all-concatenated
 BENCHMARK_CAPTURE(BM_ReadCollectionPooledWhatIf, gnugo_goban, "gnugo-goban-all-concatenated.sgf")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_WriteCollection, yenw, "yenw-ai-all-concatenated.sgf")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_WriteCollection, yenw, "yenw-ai-all-concatenated.sgf")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_WriteCollection, gnugo_goban, "gnugo-goban-all-concatenated.sgf")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -17,8 +17,8 @@ const std::string& SgfBytes() {
     static const std::string bytes = [] {
         std::string all;
         std::error_code error;
-        for (const auto& entry :
-             std::filesystem::recursive_directory_iterator(std::string(KALVANO_SHARED_DIR) + "/data/sgf", error)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 std::string(KALVANO_SHARED_DIR) + "/data/sgf", error)) {
             if (!entry.is_regular_file() || entry.path().extension() != ".sgf") continue;
             std::ifstream in(entry.path(), std::ios::binary);
             all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -38,7 +38,8 @@ BENCHMARK(BM_Utf8ToUtf16);
 
 void BM_Utf8ToUtf16Cyrillic(benchmark::State& state) {
     std::string bytes;
-    while (bytes.size() < (4u << 20)) bytes += "Подсчет результата. Кликните на группе; B[dd]W[pp] ";
+    while (bytes.size() < (4u << 20))
+        bytes += "Подсчет результата. Кликните на группе; B[dd]W[pp] ";
     for (auto _ : state) benchmark::DoNotOptimize(kalvano::Utf8ToUtf16(bytes));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }

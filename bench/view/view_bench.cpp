@@ -1,8 +1,9 @@
 // A full paint of a busy 19 × 19 position, and the once-a-second status
 // refresh, in the main window's 478 × 618 view with the real pictures.
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
 #include <cstdlib>
 
 #include "view/BoardRenderer.h"
@@ -35,13 +36,16 @@ BoardScene BusyScene() {
         ++placed;
     }
     for (int point = 0; point < 361; ++point)
-        if (scene.display[point] == 0 && point % 17 == 0) scene.markup[point] = point % 2 ? 101 + point % 50 : 93;
+        if (scene.display[point] == 0 && point % 17 == 0)
+            scene.markup[point] = point % 2 ? 101 + point % 50 : 93;
     scene.lastMove = {9, 9};
     scene.variations = {{3, 3}, {15, 15}};
     scene.moveNumber = 250;
     scene.whiteName = u"White player";
     scene.blackName = u"Black player";
-    scene.comment = u"A comment long enough to be broken into a few lines of the information area under the board.";
+    scene.comment =
+        u"A comment long enough to be broken into a few lines of the information area under the "
+        u"board.";
     scene.atFirstNode = false;
     return scene;
 }

@@ -32,10 +32,12 @@ void PlayThrough(kalvano::GameDocument& document) {
         // rebuild replays the whole line, so only now and then.
         if (steps % 32 != 1) continue;
         const std::vector<std::int32_t> stepped = document.board.display;
-        const int capturedWhite = document.board.capturedWhite, capturedBlack = document.board.capturedBlack;
+        const int capturedWhite = document.board.capturedWhite,
+                  capturedBlack = document.board.capturedBlack;
         document.ReplayToCurrent();
         Check(document.board.display == stepped);
-        Check(document.board.capturedWhite == capturedWhite && document.board.capturedBlack == capturedBlack);
+        Check(document.board.capturedWhite == capturedWhite &&
+              document.board.capturedBlack == capturedBlack);
     }
     document.CountScore(true);
     document.RecountScore(true);

@@ -11,7 +11,8 @@ bool SameValues(const kalvano::RegSection& a, const kalvano::RegSection& b) {
     for (const kalvano::RegValue& value : a.values) {
         if (!kalvano::IsWritableRegName(value.name)) continue;
         const kalvano::RegValue* other = b.Find(value.name);
-        if (other == nullptr || other->type != value.type || other->data != value.data) return false;
+        if (other == nullptr || other->type != value.type || other->data != value.data)
+            return false;
     }
     return true;
 }
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!document) return 0;
     // What the store writes back must read back as the same values, or a
     // rewrite would silently change the user's settings.
-    std::optional<kalvano::RegDocument> again = kalvano::ParseRegFile(kalvano::PrintRegFile(*document));
+    std::optional<kalvano::RegDocument> again =
+        kalvano::ParseRegFile(kalvano::PrintRegFile(*document));
     if (!again) std::abort();
     for (const kalvano::RegSection& section : document->sections) {
         // A key with a line break or a zero cannot be written; the printer

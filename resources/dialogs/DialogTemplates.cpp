@@ -99,18 +99,12 @@ constexpr ControlTemplate kGameInfoMain[] = {
 
 // 264 "Дата/Время".
 constexpr ControlTemplate kGameInfoDateTime[] = {
-    {-1, K::Label, u"Дата", 0, 6, 34, 8, cs::AlignRight},
-    {1067, K::Edit, u"", 38, 4, 49, 12},
-    {-1, K::Label, u"Раунд", 0, 25, 34, 8, cs::AlignRight},
-    {1070, K::Edit, u"", 38, 23, 49, 12},
-    {-1, K::Label, u"Время", 0, 44, 34, 8, cs::AlignRight},
-    {1068, K::Edit, u"", 38, 42, 49, 12},
-    {-1, K::Label, u"Байоми", 0, 63, 34, 8, cs::AlignRight},
-    {1033, K::Edit, u"", 38, 61, 115, 12},
-    {-1, K::Label, u"Место", 0, 82, 34, 8, cs::AlignRight},
-    {1069, K::Edit, u"", 38, 80, 115, 12},
-    {-1, K::Label, u"Событие", 0, 99, 34, 8, cs::AlignRight},
-    {1071, K::Edit, u"", 38, 97, 115, 12},
+    {-1, K::Label, u"Дата", 0, 6, 34, 8, cs::AlignRight},     {1067, K::Edit, u"", 38, 4, 49, 12},
+    {-1, K::Label, u"Раунд", 0, 25, 34, 8, cs::AlignRight},   {1070, K::Edit, u"", 38, 23, 49, 12},
+    {-1, K::Label, u"Время", 0, 44, 34, 8, cs::AlignRight},   {1068, K::Edit, u"", 38, 42, 49, 12},
+    {-1, K::Label, u"Байоми", 0, 63, 34, 8, cs::AlignRight},  {1033, K::Edit, u"", 38, 61, 115, 12},
+    {-1, K::Label, u"Место", 0, 82, 34, 8, cs::AlignRight},   {1069, K::Edit, u"", 38, 80, 115, 12},
+    {-1, K::Label, u"Событие", 0, 99, 34, 8, cs::AlignRight}, {1071, K::Edit, u"", 38, 97, 115, 12},
 };
 
 // 265 "Остальное".
@@ -220,6 +214,8 @@ const DialogTemplate* FindDialogTemplate(int id) {
     return &*it;
 }
 
-std::span<const DialogTemplate> DialogTemplates() { return kTemplates; }
+std::span<const DialogTemplate> DialogTemplates() {
+    return kTemplates;
+}
 
 }  // namespace kalvano

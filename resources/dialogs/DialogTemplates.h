@@ -33,7 +33,8 @@ enum class ControlKind : std::uint8_t {
 namespace control_style {
 inline constexpr std::uint32_t AlignRight = 1u << 0;
 inline constexpr std::uint32_t AlignCenter = 1u << 1;
-inline constexpr std::uint32_t MultiLine = 1u << 2;   // edit: several lines, Enter starts a new one, Tab moves on
+inline constexpr std::uint32_t MultiLine =
+    1u << 2;  // edit: several lines, Enter starts a new one, Tab moves on
 inline constexpr std::uint32_t Digits = 1u << 3;      // edit: digits only
 inline constexpr std::uint32_t Disabled = 1u << 4;    // greyed from the start
 inline constexpr std::uint32_t TwoLines = 1u << 5;    // button text on two lines

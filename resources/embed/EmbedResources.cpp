@@ -56,14 +56,17 @@ int main(int argc, char** argv) {
             std::string idText = line.substr(0, gap);
             std::string name = gap == std::string::npos ? std::string() : Trim(line.substr(gap));
             bool numeric = !idText.empty() && idText.size() <= 9 &&
-                           std::all_of(idText.begin(), idText.end(), [](char c) { return c >= '0' && c <= '9'; });
+                           std::all_of(idText.begin(), idText.end(),
+                                       [](char c) { return c >= '0' && c <= '9'; });
             if (!numeric || name.empty()) {
-                std::fprintf(stderr, "%s:%d: expected \"ID FILENAME\"\n", indexPath.c_str(), lineNumber);
+                std::fprintf(stderr, "%s:%d: expected \"ID FILENAME\"\n", indexPath.c_str(),
+                             lineNumber);
                 return 1;
             }
             int id = std::stoi(idText);
             if (!files.emplace(id, folder + "/" + name).second) {
-                std::fprintf(stderr, "%s:%d: id %d is listed twice\n", indexPath.c_str(), lineNumber, id);
+                std::fprintf(stderr, "%s:%d: id %d is listed twice\n", indexPath.c_str(),
+                             lineNumber, id);
                 return 1;
             }
         }
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
     std::string bytes;
     for (const auto& [id, path] : files) {
         if (!ReadFile(path, bytes)) {
-            std::fprintf(stderr, "warning: resource %d: cannot read %s; it is left out\n", id, path.c_str());
+            std::fprintf(stderr, "warning: resource %d: cannot read %s; it is left out\n", id,
+                         path.c_str());
             continue;
         }
         out << "const std::uint8_t kData" << id << "[] = {";
@@ -89,15 +93,17 @@ int main(int argc, char** argv) {
         written.emplace_back(id, bytes.size());
     }
     out << "const EmbeddedResource kResources[] = {\n";
-    for (const auto& [id, size] : written) out << "    {" << id << ", kData" << id << ", " << size << "},\n";
+    for (const auto& [id, size] : written)
+        out << "    {" << id << ", kData" << id << ", " << size << "},\n";
     if (written.empty()) out << "    {0, nullptr, 0},\n";
     out << "};\nconst int kIds[] = {";
     for (const auto& [id, size] : written) out << id << ",";
     if (written.empty()) out << "0";
     out << "};\n}  // namespace\n\n"
-        << "std::span<const EmbeddedResource> EmbeddedResources() { return {kResources, " << written.size()
-        << "}; }\n"
-        << "std::span<const int> EmbeddedResourceIds() { return {kIds, " << written.size() << "}; }\n\n"
+        << "std::span<const EmbeddedResource> EmbeddedResources() { return {kResources, "
+        << written.size() << "}; }\n"
+        << "std::span<const int> EmbeddedResourceIds() { return {kIds, " << written.size()
+        << "}; }\n\n"
         << "}  // namespace kalvano\n";
 
     // Leave the output untouched when nothing changed, so nothing rebuilds.

@@ -61,19 +61,39 @@ constexpr MenuItem kMenu128[] = {
 };
 
 constexpr ToolbarButton kToolbar229[] = {
-    {CmdDelete, 0},  {0, -1},           {CmdGoStart, 1},        {CmdBack, 2},      {CmdForward, 3},
-    {CmdGoEnd, 4},   {0, -1},           {CmdShowTree, 5},       {CmdVariation, 6}, {CmdVariationStart, 7},
-    {0, -1},         {CmdShowScore, 8}, {CmdPositionEditor, 9},
+    {CmdDelete, 0},
+    {0, -1},
+    {CmdGoStart, 1},
+    {CmdBack, 2},
+    {CmdForward, 3},
+    {CmdGoEnd, 4},
+    {0, -1},
+    {CmdShowTree, 5},
+    {CmdVariation, 6},
+    {CmdVariationStart, 7},
+    {0, -1},
+    {CmdShowScore, 8},
+    {CmdPositionEditor, 9},
 };
 
 constexpr ToolbarButton kToolbar230[] = {
-    {CmdToolCross, 0},   {CmdToolSquare, 1}, {CmdToolTriangle, 2},   {CmdToolCircle, 3},     {0, -1},
-    {CmdToolCapital, 4}, {CmdToolNumber, 5}, {0, -1},                {CmdToolBlackStone, 6}, {CmdToolWhiteStone, 7},
+    {CmdToolCross, 0},
+    {CmdToolSquare, 1},
+    {CmdToolTriangle, 2},
+    {CmdToolCircle, 3},
+    {0, -1},
+    {CmdToolCapital, 4},
+    {CmdToolNumber, 5},
+    {0, -1},
+    {CmdToolBlackStone, 6},
+    {CmdToolWhiteStone, 7},
 };
 
 }  // namespace
 
-std::span<const MenuItem> MainMenu() { return kMenu128; }
+std::span<const MenuItem> MainMenu() {
+    return kMenu128;
+}
 
 std::span<const ToolbarButton> ToolbarLayout(int toolbarId) {
     if (toolbarId == kToolbarNavigation) return kToolbar229;

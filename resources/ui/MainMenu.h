@@ -10,10 +10,10 @@ namespace kalvano {
 struct MenuItem {
     enum class Kind { Command, Separator, Submenu, EndSubmenu };
     Kind kind;
-    int command;            // Command: its id
-    const char16_t* text;   // Command and Submenu
-    bool grayed = false;    // shown grey from the start
-    bool checked = false;   // carries a check mark from the start
+    int command;           // Command: its id
+    const char16_t* text;  // Command and Submenu
+    bool grayed = false;   // shown grey from the start
+    bool checked = false;  // carries a check mark from the start
 };
 
 // Menu 128: one top-level submenu "Файл" with everything inside, nested

@@ -17,18 +17,28 @@ namespace {
 using platform::ToQString;
 
 enum ColorControls {
-    ColorList = 1081, PreviewId = 1090, RedEdit = 1053, GreenEdit = 1084, BlueEdit = 1085,
-    RedBar = 1091, GreenBar = 1092, BlueBar = 1093, DefaultsButton = 1083,
+    ColorList = 1081,
+    PreviewId = 1090,
+    RedEdit = 1053,
+    GreenEdit = 1084,
+    BlueEdit = 1085,
+    RedBar = 1091,
+    GreenBar = 1092,
+    BlueBar = 1093,
+    DefaultsButton = 1083,
 };
 constexpr int kColorRole = Qt::UserRole + 1;
 
-QColor ToQColor(std::uint32_t c) { return QColor(ColorScheme::Red(c), ColorScheme::Green(c), ColorScheme::Blue(c)); }
+QColor ToQColor(std::uint32_t c) {
+    return QColor(ColorScheme::Red(c), ColorScheme::Green(c), ColorScheme::Blue(c));
+}
 
 // A colour row: a swatch as high as the row, then the name.
 class ColorItemDelegate final : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         painter->save();
         const QPalette& palette = option.palette;
         bool selected = option.state & QStyle::State_Selected;
@@ -38,10 +48,12 @@ public:
         painter->setPen(palette.color(QPalette::Text));
         painter->setBrush(ToQColor(index.data(kColorRole).toUInt()));
         painter->drawRect(swatch.adjusted(0, 0, -1, -1));
-        QRect textRect(swatch.right() + 3, row.top(), row.right() - swatch.right() - 3, row.height());
+        QRect textRect(swatch.right() + 3, row.top(), row.right() - swatch.right() - 3,
+                       row.height());
         QString name = index.data(Qt::DisplayRole).toString();
         if (selected) {
-            QRect highlight = painter->boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter, name);
+            QRect highlight =
+                painter->boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter, name);
             painter->fillRect(highlight, palette.highlight());
             painter->setPen(palette.color(QPalette::HighlightedText));
         } else {
@@ -59,7 +71,8 @@ ColorsPage::ColorsPage(const ColorScheme& colors, QWidget* parent)
     QListWidget* list = List();
     list->setItemDelegate(new ColorItemDelegate(list));
     for (int i = 0; i < kListedColors; ++i) {
-        auto* item = new QListWidgetItem(ToQString(LoadString(ColorScheme::Info(i).labelStringId)), list);
+        auto* item =
+            new QListWidgetItem(ToQString(LoadString(ColorScheme::Info(i).labelStringId)), list);
         item->setData(kColorRole, colors_[i]);
     }
     for (int c = 0; c < 3; ++c) {
@@ -69,21 +82,28 @@ ColorsPage::ColorsPage(const ColorScheme& colors, QWidget* parent)
         connect(TrackBar(c), &QSlider::valueChanged, this, [this] { TakeFrom(false); });
     }
     connect(list, &QListWidget::currentRowChanged, this, [this] { ShowSelected(); });
-    connect(Get<QPushButton>(DefaultsButton), &QPushButton::clicked, this, [this] { ResetToDefaults(); });
+    connect(Get<QPushButton>(DefaultsButton), &QPushButton::clicked, this,
+            [this] { ResetToDefaults(); });
     SelectItem(0);
     ShowSelected();
 }
 
-QListWidget* ColorsPage::List() const { return Get<QListWidget>(ColorList); }
+QListWidget* ColorsPage::List() const {
+    return Get<QListWidget>(ColorList);
+}
 QSpinBox* ColorsPage::Spin(int component) const {
     return Get<QSpinBox>(component == 0 ? RedEdit : component == 1 ? GreenEdit : BlueEdit);
 }
 QSlider* ColorsPage::TrackBar(int component) const {
     return Get<QSlider>(component == 0 ? RedBar : component == 1 ? GreenBar : BlueBar);
 }
-QFrame* ColorsPage::Preview() const { return Get<QFrame>(PreviewId); }
+QFrame* ColorsPage::Preview() const {
+    return Get<QFrame>(PreviewId);
+}
 
-void ColorsPage::SelectItem(int index) { List()->setCurrentRow(index); }
+void ColorsPage::SelectItem(int index) {
+    List()->setCurrentRow(index);
+}
 
 void ColorsPage::ShowSelected() {
     int row = List()->currentRow();

@@ -9,17 +9,17 @@
 namespace kalvano {
 
 class KeyCaptureWindow final : public TemplateDialog {
-public:
+  public:
     explicit KeyCaptureWindow(QWidget* owner);
     // The captured code, 0 before a key was pressed.
     int Captured() const { return captured_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
-private:
+  private:
     bool TakeKey(QKeyEvent* event);
     int captured_ = 0;
 };

@@ -10,14 +10,21 @@
 namespace kalvano {
 namespace {
 using platform::ToQString;
-enum KeyControls { ActionList = 1020, Capture = 1021, ReleaseOne = 1022, ReleaseEvery = 1023, KeyNameList = 1024 };
+enum KeyControls {
+    ActionList = 1020,
+    Capture = 1021,
+    ReleaseOne = 1022,
+    ReleaseEvery = 1023,
+    KeyNameList = 1024
+};
 constexpr int kCodeRole = Qt::UserRole;
 }  // namespace
 
 KeysPage::KeysPage(const KeyBindings& keys, KeyCaptureFunction capture, QWidget* parent)
     : TemplatePage(dialog_id::OptionsKeys, parent), capture_(std::move(capture)) {
     QComboBox* names = KeyList();
-    for (const KeyName& key : KeyBindings::KeyNames()) names->addItem(ToQString(LoadString(key.stringId)));
+    for (const KeyName& key : KeyBindings::KeyNames())
+        names->addItem(ToQString(LoadString(key.stringId)));
     names->setPlaceholderText(ToQString(LoadString(KeyBindings::kUnknownKeyStringId)));
     // "Неизвестно" is cut off in this system's font: use the room up to the
     // page's edge and part of the gap beside the action list.
@@ -38,13 +45,18 @@ KeysPage::KeysPage(const KeyBindings& keys, KeyCaptureFunction capture, QWidget*
         if (busy_ || position < 0) return;
         Assign(KeyBindings::KeyNames()[position].code);
     });
-    connect(Get<QPushButton>(KeyControls::Capture), &QPushButton::clicked, this, [this] { Capture(); });
+    connect(Get<QPushButton>(KeyControls::Capture), &QPushButton::clicked, this,
+            [this] { Capture(); });
     connect(Get<QPushButton>(ReleaseOne), &QPushButton::clicked, this, [this] { Release(); });
     connect(Get<QPushButton>(ReleaseEvery), &QPushButton::clicked, this, [this] { ReleaseAll(); });
 }
 
-QListWidget* KeysPage::Actions() const { return Get<QListWidget>(ActionList); }
-QComboBox* KeysPage::KeyList() const { return Get<QComboBox>(KeyNameList); }
+QListWidget* KeysPage::Actions() const {
+    return Get<QListWidget>(ActionList);
+}
+QComboBox* KeysPage::KeyList() const {
+    return Get<QComboBox>(KeyNameList);
+}
 
 void KeysPage::SetEntry(int action, int code) {
     std::u16string text(KeyBindings::ActionName(action));
@@ -100,7 +112,8 @@ void KeysPage::ReleaseAll() {
 KeyBindings KeysPage::Bindings() const {
     KeyBindings keys;
     keys.ClearAll();
-    for (int a = 0; a < KeyBindings::kActionCount; ++a) keys.Assign(a, Actions()->item(a)->data(kCodeRole).toInt());
+    for (int a = 0; a < KeyBindings::kActionCount; ++a)
+        keys.Assign(a, Actions()->item(a)->data(kCodeRole).toInt());
     return keys;
 }
 

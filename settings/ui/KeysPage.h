@@ -17,7 +17,7 @@ using KeyCaptureFunction = std::function<int(QWidget* owner)>;
 
 // "Кнопки": the twenty actions with their keys.
 class KeysPage final : public TemplatePage {
-public:
+  public:
     KeysPage(const KeyBindings& keys, KeyCaptureFunction capture, QWidget* parent);
     // The bindings as the list holds them.
     KeyBindings Bindings() const;
@@ -29,7 +29,7 @@ public:
     void Release();     // "Освободить"
     void ReleaseAll();  // "Освободить\nвсе"
 
-private:
+  private:
     void Synchronise();
     void SetEntry(int action, int code);
     void Assign(int code);

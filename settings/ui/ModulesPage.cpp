@@ -8,7 +8,8 @@ constexpr int kModuleList = 1079;
 }  // namespace
 
 ModulesPage::ModulesPage(const OptionsDialog& values, QWidget* parent)
-    : TemplatePage(dialog_id::OptionsModules, parent), enabled_(values.engineFound && values.engineEnabled) {
+    : TemplatePage(dialog_id::OptionsModules, parent),
+      enabled_(values.engineFound && values.engineEnabled) {
     QListWidget* list = List();
     if (values.engineFound) {
         auto* row = new QListWidgetItem(QStringLiteral("GNU Go"), list);
@@ -24,6 +25,8 @@ ModulesPage::ModulesPage(const OptionsDialog& values, QWidget* parent)
     filling_ = false;
 }
 
-QListWidget* ModulesPage::List() const { return Get<QListWidget>(kModuleList); }
+QListWidget* ModulesPage::List() const {
+    return Get<QListWidget>(kModuleList);
+}
 
 }  // namespace kalvano

@@ -11,12 +11,12 @@ namespace kalvano {
 
 // "Модули": one row "GNU Go" with a check box when the engine was found.
 class ModulesPage final : public TemplatePage {
-public:
+  public:
     ModulesPage(const OptionsDialog& values, QWidget* parent);
     bool EngineEnabled() const { return enabled_; }
     QListWidget* List() const;
 
-private:
+  private:
     bool enabled_ = false;
     bool filling_ = true;
 };

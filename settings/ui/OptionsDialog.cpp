@@ -12,18 +12,22 @@ constexpr int kTabControl = 1052;
 constexpr std::array<int, 4> kPageCaptions = {384, 388, 386, 387};
 }  // namespace
 
-OptionsWindow::OptionsWindow(const OptionsDialog& values, QWidget* owner, KeyCaptureFunction capture)
+OptionsWindow::OptionsWindow(const OptionsDialog& values, QWidget* owner,
+                             KeyCaptureFunction capture)
     : TemplateDialog(dialog_id::Tabbed, owner) {
     if (!capture) capture = [](QWidget* page) { return KeyCaptureDialog::Show(page); };
     view_ = new ViewPage(values, nullptr);
     colors_ = new ColorsPage(values.colors, nullptr);
-    keys_ = new KeysPage(values.keys ? *values.keys : KeyBindings::Defaults(), std::move(capture), nullptr);
+    keys_ = new KeysPage(values.keys ? *values.keys : KeyBindings::Defaults(), std::move(capture),
+                         nullptr);
     modules_ = new ModulesPage(values, nullptr);
     std::array<TemplatePage*, 4> pages = {view_, colors_, keys_, modules_};
     AddTabPages(*this, pages, kPageCaptions);
 }
 
-QTabWidget* OptionsWindow::Tabs() const { return Get<QTabWidget>(kTabControl); }
+QTabWidget* OptionsWindow::Tabs() const {
+    return Get<QTabWidget>(kTabControl);
+}
 
 void OptionsWindow::Read(OptionsDialog& values) const {
     view_->Read(values);
@@ -37,6 +41,8 @@ void OptionsWindow::Read(OptionsDialog& values) const {
     }
 }
 
-int OptionsDialog::Show(QWidget* owner) { return ShowAndRead<OptionsWindow>(*this, owner); }
+int OptionsDialog::Show(QWidget* owner) {
+    return ShowAndRead<OptionsWindow>(*this, owner);
+}
 
 }  // namespace kalvano

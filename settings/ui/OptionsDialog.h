@@ -17,7 +17,7 @@ class QTabWidget;
 namespace kalvano {
 
 class OptionsWindow final : public TemplateDialog {
-public:
+  public:
     OptionsWindow(const OptionsDialog& values, QWidget* owner, KeyCaptureFunction capture = {});
     // The OK step: every page's values into the record; the keys into
     // *values.keys and the settings store when the record has keys.
@@ -29,7 +29,7 @@ public:
     KeysPage& Keys() const { return *keys_; }
     ModulesPage& Modules() const { return *modules_; }
 
-private:
+  private:
     ViewPage* view_;
     ColorsPage* colors_;
     KeysPage* keys_;

@@ -7,7 +7,8 @@ namespace {
 enum ViewControls { Coordinates = 1072, Variants = 1073, Clock = 1074, Score = 1075, Tree = 1076 };
 }  // namespace
 
-ViewPage::ViewPage(const OptionsDialog& values, QWidget* parent) : TemplatePage(dialog_id::OptionsView, parent) {
+ViewPage::ViewPage(const OptionsDialog& values, QWidget* parent)
+    : TemplatePage(dialog_id::OptionsView, parent) {
     Box(Coordinates)->setChecked(values.showCoordinates);
     Box(Variants)->setChecked(values.showVariants);
     Box(Clock)->setChecked(values.showClock);
@@ -16,7 +17,9 @@ ViewPage::ViewPage(const OptionsDialog& values, QWidget* parent) : TemplatePage(
     Box(Tree)->setEnabled(false);
 }
 
-QCheckBox* ViewPage::Box(int id) const { return Get<QCheckBox>(id); }
+QCheckBox* ViewPage::Box(int id) const {
+    return Get<QCheckBox>(id);
+}
 
 void ViewPage::Read(OptionsDialog& values) const {
     values.showCoordinates = Box(Coordinates)->isChecked();

@@ -11,7 +11,7 @@ namespace kalvano {
 
 // "Вид".
 class ViewPage final : public TemplatePage {
-public:
+  public:
     ViewPage(const OptionsDialog& values, QWidget* parent);
     void Read(OptionsDialog& values) const;
     QCheckBox* Box(int id) const;

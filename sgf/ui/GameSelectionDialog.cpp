@@ -34,7 +34,9 @@ GameSelectionWindow::GameSelectionWindow(const GameCollection& collection, QWidg
     list->setFocus();
 }
 
-QListWidget* GameSelectionWindow::List() const { return Get<QListWidget>(kGameList); }
+QListWidget* GameSelectionWindow::List() const {
+    return Get<QListWidget>(kGameList);
+}
 
 bool GameSelectionWindow::OnOk() {
     QList<QListWidgetItem*> selected = List()->selectedItems();

@@ -20,16 +20,16 @@ class GameDocument;
 std::u16string GameName(const GameCollection& collection, int index);
 
 class GameSelectionWindow final : public TemplateDialog {
-public:
+  public:
     GameSelectionWindow(const GameCollection& collection, QWidget* owner);
     QListWidget* List() const;
     // After OK: the index of the chosen game, empty when no line was selected.
     std::optional<int> Chosen() const { return chosen_; }
 
-protected:
+  protected:
     bool OnOk() override;
 
-private:
+  private:
     std::optional<int> chosen_;
 };
 

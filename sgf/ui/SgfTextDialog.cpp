@@ -14,35 +14,44 @@ namespace kalvano {
 namespace {
 
 constexpr int kTextEdit = 1004;
-constexpr int kSgfFilter = 289;        // "SGF файлы (*.sgf)\n*.sgf\n\n\n"
-constexpr int kOpenCaption = 287;      // "Открытие SGF"
-constexpr int kCannotParse = 288;      // "Невозможно открыть или разобрать файл"
-constexpr int kSaveCaption = 290;      // "Сохранение SGF"
-constexpr int kCannotSave = 291;       // "Невозможно сохранить файл"
+constexpr int kSgfFilter = 289;    // "SGF файлы (*.sgf)\n*.sgf\n\n\n"
+constexpr int kOpenCaption = 287;  // "Открытие SGF"
+constexpr int kCannotParse = 288;  // "Невозможно открыть или разобрать файл"
+constexpr int kSaveCaption = 290;  // "Сохранение SGF"
+constexpr int kCannotSave = 291;   // "Невозможно сохранить файл"
 
 }  // namespace
 
-SgfTextWindow::SgfTextWindow(GameCollection& collection, std::u16string& path, platform::Platform& platform,
-                             QWidget* owner)
-    : TemplateDialog(dialog_id::SgfText, owner), collection_(collection), path_(path), platform_(platform) {
+SgfTextWindow::SgfTextWindow(GameCollection& collection, std::u16string& path,
+                             platform::Platform& platform, QWidget* owner)
+    : TemplateDialog(dialog_id::SgfText, owner),
+      collection_(collection),
+      path_(path),
+      platform_(platform) {
     QPlainTextEdit* edit = Edit();
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     SetFieldText(edit, WriteText(collection_));
     edit->setFocus();
-    if (auto* save = Get<QPushButton>(kSgfSaveButton)) connect(save, &QPushButton::clicked, this, [this] { SaveText(); });
+    if (auto* save = Get<QPushButton>(kSgfSaveButton))
+        connect(save, &QPushButton::clicked, this, [this] { SaveText(); });
 }
 
-QPlainTextEdit* SgfTextWindow::Edit() const { return Get<QPlainTextEdit>(kTextEdit); }
+QPlainTextEdit* SgfTextWindow::Edit() const {
+    return Get<QPlainTextEdit>(kTextEdit);
+}
 
-std::u16string SgfTextWindow::Text() const { return FieldText(Edit()); }
+std::u16string SgfTextWindow::Text() const {
+    return FieldText(Edit());
+}
 
 bool SgfTextWindow::OnOk() {
     platform_.SetBusyCursor(true);
     bool read = ReadText(collection_, Text());
     platform_.SetBusyCursor(false);
     if (read) return true;
-    platform_.ShowMessage(std::u16string(LoadString(kCannotParse)), std::u16string(LoadString(kOpenCaption)),
-                          platform::MessageButtons::Ok, platform::MessageIcon::None);
+    platform_.ShowMessage(std::u16string(LoadString(kCannotParse)),
+                          std::u16string(LoadString(kOpenCaption)), platform::MessageButtons::Ok,
+                          platform::MessageIcon::None);
     return false;
 }
 
@@ -63,12 +72,14 @@ bool SgfTextWindow::SaveText() {
     bool written = ReplaceFileContents(Utf16ToUtf8(path_), bytes);
     platform_.SetBusyCursor(false);
     if (!written)
-        platform_.ShowMessage(std::u16string(LoadString(kCannotSave)), std::u16string(LoadString(kSaveCaption)),
+        platform_.ShowMessage(std::u16string(LoadString(kCannotSave)),
+                              std::u16string(LoadString(kSaveCaption)),
                               platform::MessageButtons::Ok, platform::MessageIcon::None);
     return written;
 }
 
-bool EditSgfText(GameDocument& document, std::u16string& path, platform::Platform& platform, QWidget* owner) {
+bool EditSgfText(GameDocument& document, std::u16string& path, platform::Platform& platform,
+                 QWidget* owner) {
     SgfTextWindow window(document.collection, path, platform, owner);
     if (window.Run() != kDialogOk) return false;
     document.AdoptCurrentGame(true);

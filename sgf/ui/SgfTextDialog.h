@@ -18,10 +18,11 @@ class GameDocument;
 inline constexpr int kSgfSaveButton = 32835;
 
 class SgfTextWindow final : public TemplateDialog {
-public:
+  public:
     // Shows WriteText of the collection. path: the file the text is saved
     // to by default; "Сохранить" changes it to the chosen file.
-    SgfTextWindow(GameCollection& collection, std::u16string& path, platform::Platform& platform, QWidget* owner);
+    SgfTextWindow(GameCollection& collection, std::u16string& path, platform::Platform& platform,
+                  QWidget* owner);
 
     QPlainTextEdit* Edit() const;
     // The edit box's whole text.
@@ -31,12 +32,12 @@ public:
     // not written (a message was shown).
     bool SaveText();
 
-protected:
+  protected:
     // Reads the text into the collection; on failure shows why and keeps
     // the dialog open with the text as the user left it.
     bool OnOk() override;
 
-private:
+  private:
     GameCollection& collection_;
     std::u16string& path_;
     platform::Platform& platform_;
@@ -45,6 +46,7 @@ private:
 // The document's "Текст SGF...": true after OK, when the collection holds
 // the games read from the text and the document has adopted the current
 // one with the time system reset; false after Cancel, nothing changed.
-bool EditSgfText(GameDocument& document, std::u16string& path, platform::Platform& platform, QWidget* owner);
+bool EditSgfText(GameDocument& document, std::u16string& path, platform::Platform& platform,
+                 QWidget* owner);
 
 }  // namespace kalvano

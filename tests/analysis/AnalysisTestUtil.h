@@ -16,13 +16,14 @@ struct DrawnBoard {
     std::vector<std::int32_t> markup;
 };
 
-inline DrawnBoard Parse(const std::string& drawing)
-{
+inline DrawnBoard Parse(const std::string& drawing) {
     DrawnBoard board;
     std::vector<std::string> rows(1);
     for (char ch : drawing) {
-        if (ch == '\n') rows.emplace_back();
-        else if (ch != ' ') rows.back().push_back(ch);
+        if (ch == '\n')
+            rows.emplace_back();
+        else if (ch != ' ')
+            rows.back().push_back(ch);
     }
     board.size = static_cast<int>(rows.size());
     for (const std::string& row : rows)
@@ -35,8 +36,7 @@ inline DrawnBoard Parse(const std::string& drawing)
 
 // A display grid drawn in the letters Show prints (. X O x o + -): the
 // stones follow from it (x is a black stone, o a white one, + and - empty).
-inline DrawnBoard ParseDisplay(const std::string& drawing)
-{
+inline DrawnBoard ParseDisplay(const std::string& drawing) {
     DrawnBoard board = Parse(drawing);
     std::size_t i = 0;
     for (char ch : drawing) {
@@ -53,17 +53,20 @@ inline DrawnBoard ParseDisplay(const std::string& drawing)
 
 // The display grid in the letters kalvano-tool prints: . X O x o + - for
 // the counting codes, a..h for the shading codes 9..16, ? for anything else.
-inline std::string Show(const DrawnBoard& board)
-{
+inline std::string Show(const DrawnBoard& board) {
     std::string text;
     for (int row = 0; row < board.size; ++row) {
         if (row > 0) text.push_back('\n');
         for (int col = 0; col < board.size; ++col) {
-            const std::int32_t code = board.display[static_cast<std::size_t>(col + row * board.size)];
+            const std::int32_t code =
+                board.display[static_cast<std::size_t>(col + row * board.size)];
             const char* letters = ".OX-+xo";
-            if (code >= 0 && code <= 6) text.push_back(letters[code]);
-            else if (code >= 9 && code <= 16) text.push_back(static_cast<char>('a' + code - 9));
-            else text.push_back('?');
+            if (code >= 0 && code <= 6)
+                text.push_back(letters[code]);
+            else if (code >= 9 && code <= 16)
+                text.push_back(static_cast<char>('a' + code - 9));
+            else
+                text.push_back('?');
         }
     }
     return text;

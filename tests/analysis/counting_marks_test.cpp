@@ -11,10 +11,10 @@ using test::ParseDisplay;
 using test::Show;
 
 // The score contribution of display: +1 per 3, -1 per 4, +2 per 5, -2 per 6.
-int Marks(const DrawnBoard& board)
-{
+int Marks(const DrawnBoard& board) {
     int sum = 0;
-    for (std::int32_t code : board.display) sum += code == 3 ? 1 : code == 4 ? -1 : code == 5 ? 2 : code == 6 ? -2 : 0;
+    for (std::int32_t code : board.display)
+        sum += code == 3 ? 1 : code == 4 ? -1 : code == 5 ? 2 : code == 6 ? -2 : 0;
     return sum;
 }
 
@@ -22,12 +22,11 @@ struct Counting {
     DrawnBoard board;
     PositionAnalyzer analyzer;
 
-    explicit Counting(const std::string& verdict) : board(ParseDisplay(verdict))
-    {
-        analyzer.LoadMarks(board.size, board.stones.data(), board.display.data(), board.markup.data());
+    explicit Counting(const std::string& verdict) : board(ParseDisplay(verdict)) {
+        analyzer.LoadMarks(board.size, board.stones.data(), board.display.data(),
+                           board.markup.data());
     }
-    bool Tap(int row, int col)
-    {
+    bool Tap(int row, int col) {
         return analyzer.ToggleAt(row, col, board.size, board.stones.data(), board.display.data(),
                                  board.markup.data());
     }
@@ -42,8 +41,7 @@ const char* kLiveWhiteInsideBlack =
     "X.....X\n"
     "XXXXXXX";
 
-TEST(CountingMarks, KillingAWhiteGroupGivesBlackItsRegionAndRevivesItsDeadNeighbour)
-{
+TEST(CountingMarks, KillingAWhiteGroupGivesBlackItsRegionAndRevivesItsDeadNeighbour) {
     Counting counting(kLiveWhiteInsideBlack);
     const int before = Marks(counting.board);
     ASSERT_TRUE(counting.Tap(3, 3));
@@ -60,8 +58,7 @@ TEST(CountingMarks, KillingAWhiteGroupGivesBlackItsRegionAndRevivesItsDeadNeighb
     EXPECT_EQ(Marks(counting.board) - before, -2 - 23 - 2);
 }
 
-TEST(CountingMarks, TerritoryPointTogglesToNeutralAndBack)
-{
+TEST(CountingMarks, TerritoryPointTogglesToNeutralAndBack) {
     Counting counting("X+O--\n++O--\nOOO--\n-----\n-----");
     const int before = Marks(counting.board);
     ASSERT_TRUE(counting.Tap(3, 3));
@@ -72,15 +69,13 @@ TEST(CountingMarks, TerritoryPointTogglesToNeutralAndBack)
     EXPECT_EQ(Marks(counting.board), before);
 }
 
-TEST(CountingMarks, NeutralPointRefuses)
-{
+TEST(CountingMarks, NeutralPointRefuses) {
     Counting counting(kLiveWhiteInsideBlack);
     EXPECT_FALSE(counting.Tap(1, 1));
     EXPECT_EQ(Show(counting.board), kLiveWhiteInsideBlack);
 }
 
-TEST(CountingMarks, ReadsDeadStonesAndExcludedPointsBack)
-{
+TEST(CountingMarks, ReadsDeadStonesAndExcludedPointsBack) {
     // The top region's first marked point makes it black; its neutral point
     // is excluded and stays neutral when the whole display is written again.
     Counting counting("XX+++\nX+.+o\nXXXXX\nOOOOO\n-----");
@@ -90,14 +85,13 @@ TEST(CountingMarks, ReadsDeadStonesAndExcludedPointsBack)
     EXPECT_EQ(counting.board.display[2 + 1 * 5], 4);
 }
 
-TEST(CountingMarks, RefusesOffBoardOtherGridsAndChangedPositions)
-{
+TEST(CountingMarks, RefusesOffBoardOtherGridsAndChangedPositions) {
     Counting counting(kLiveWhiteInsideBlack);
     EXPECT_FALSE(counting.Tap(-1, 0));
     EXPECT_FALSE(counting.Tap(0, 7));
     DrawnBoard other = counting.board;
-    EXPECT_FALSE(counting.analyzer.ToggleAt(3, 3, other.size, other.stones.data(), other.display.data(),
-                                            other.markup.data()));
+    EXPECT_FALSE(counting.analyzer.ToggleAt(3, 3, other.size, other.stones.data(),
+                                            other.display.data(), other.markup.data()));
     counting.board.stones[1 + 1 * 7] = 2;
     EXPECT_FALSE(counting.Tap(3, 3));
     counting.board.stones[1 + 1 * 7] = 0;

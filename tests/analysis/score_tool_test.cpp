@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -14,9 +13,9 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun RunTool(const std::string& arguments)
-{
-    const std::string command = std::string(KALVANO_BINARY_DIR "/tool/kalvano-tool ") + arguments + " 2>/dev/null";
+ToolRun RunTool(const std::string& arguments) {
+    const std::string command =
+        std::string(KALVANO_BINARY_DIR "/tool/kalvano-tool ") + arguments + " 2>/dev/null";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -29,19 +28,20 @@ ToolRun RunTool(const std::string& arguments)
 }
 
 class ScoreTool : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("kalvano-score-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("kalvano-score-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         file = (dir / "game.sgf").string();
         // Black lives in the corner with three points; white owns the rest.
         // The move B[ag] follows the position.
-        std::ofstream(file) << "(;GM[1]FF[4]SZ[7]KM[0.5]AB[da][ab][bb][cb][db]AW[ea][eb][ac][bc][cc][dc][ec]"
-                               ";B[ag];W[]"
-                               ")\n(;GM[1]FF[4]SZ[5]KM[6.5])\n";
+        std::ofstream(file)
+            << "(;GM[1]FF[4]SZ[7]KM[0.5]AB[da][ab][bb][cb][db]AW[ea][eb][ac][bc][cc][dc][ec]"
+               ";B[ag];W[]"
+               ")\n(;GM[1]FF[4]SZ[5]KM[6.5])\n";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -58,22 +58,19 @@ const char* const kVerdict =
     "-------\n"
     "-------\n";
 
-TEST_F(ScoreTool, ScoresTheGivenMoveAndPrintsTheResult)
-{
+TEST_F(ScoreTool, ScoresTheGivenMoveAndPrintsTheResult) {
     const ToolRun run = RunTool("score " + file + " --move 0");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, std::string(kVerdict) + "score: 31.5\nresult: W+31.5\n");
 }
 
-TEST_F(ScoreTool, ScoresAnotherGameAtItsEnd)
-{
+TEST_F(ScoreTool, ScoresAnotherGameAtItsEnd) {
     const ToolRun run = RunTool("score " + file + " --game 2");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, ".....\n.....\n.....\n.....\n.....\nscore: 6.5\nresult: W+6.5\n");
 }
 
-TEST_F(ScoreTool, TogglesGroupsAndPoints)
-{
+TEST_F(ScoreTool, TogglesGroupsAndPoints) {
     // Kill the black group, then take one white point back to neutral.
     const ToolRun run = RunTool("toggle " + file + " --move 0 --at 0,3 --at 6,6");
     EXPECT_EQ(run.status, 0);
@@ -88,17 +85,16 @@ TEST_F(ScoreTool, TogglesGroupsAndPoints)
               "score: 46.5\n");
 }
 
-TEST_F(ScoreTool, EstimatePrintsShadingLettersAndPrisonersPlusKomi)
-{
+TEST_F(ScoreTool, EstimatePrintsShadingLettersAndPrisonersPlusKomi) {
     const ToolRun run = RunTool("estimate " + file + " --move 0");
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.out.size(), 8u * 7 + std::string("score: 0.5\n").size());
     EXPECT_EQ(run.out.substr(8 * 7), "score: 0.5\n");
-    for (char ch : run.out.substr(0, 8 * 7)) EXPECT_NE(std::string(".XOabcdefgh\n").find(ch), std::string::npos);
+    for (char ch : run.out.substr(0, 8 * 7))
+        EXPECT_NE(std::string(".XOabcdefgh\n").find(ch), std::string::npos);
 }
 
-TEST_F(ScoreTool, RefusesBadInput)
-{
+TEST_F(ScoreTool, RefusesBadInput) {
     EXPECT_EQ(RunTool("score " + (dir / "missing.sgf").string()).status, 1);
     EXPECT_EQ(RunTool("score " + file + " --game 3").status, 1);
     EXPECT_EQ(RunTool("score " + file + " --move x").status, 2);
@@ -107,8 +103,7 @@ TEST_F(ScoreTool, RefusesBadInput)
     EXPECT_EQ(RunTool("score").status, 2);
 }
 
-TEST_F(ScoreTool, HelpNamesTheLetters)
-{
+TEST_F(ScoreTool, HelpNamesTheLetters) {
     const ToolRun run = RunTool("estimate --help");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("codes 13-16"), std::string::npos);

@@ -10,8 +10,7 @@ using test::DrawnBoard;
 using test::Parse;
 using test::Show;
 
-DrawnBoard Shade(const std::string& drawing)
-{
+DrawnBoard Shade(const std::string& drawing) {
     DrawnBoard board = Parse(drawing);
     board.markup.assign(board.markup.size(), 93);
     TerritoryMap map;
@@ -19,16 +18,16 @@ DrawnBoard Shade(const std::string& drawing)
     return board;
 }
 
-TEST(TerritoryMap, EmptyBoardHasNoShading)
-{
-    EXPECT_EQ(Show(Shade(".....\n.....\n.....\n.....\n.....")), ".....\n.....\n.....\n.....\n.....");
+TEST(TerritoryMap, EmptyBoardHasNoShading) {
+    EXPECT_EQ(Show(Shade(".....\n.....\n.....\n.....\n.....")),
+              ".....\n.....\n.....\n.....\n.....");
 }
 
-TEST(TerritoryMap, LoneStoneShadesItsDiagonalsAndLeavesMarkupAlone)
-{
+TEST(TerritoryMap, LoneStoneShadesItsDiagonalsAndLeavesMarkupAlone) {
     // e = one direction of black influence, f = two.
     const DrawnBoard board = Shade(
-        ".........\n.........\n.........\n.........\n....X....\n.........\n.........\n.........\n.........");
+        ".........\n.........\n.........\n.........\n....X....\n.........\n.........\n.........\n.."
+        ".......");
     EXPECT_EQ(Show(board),
               "eee...eee\n"
               "eeee.eeee\n"
@@ -42,12 +41,12 @@ TEST(TerritoryMap, LoneStoneShadesItsDiagonalsAndLeavesMarkupAlone)
     EXPECT_EQ(board.markup, std::vector<std::int32_t>(board.markup.size(), 93));
 }
 
-TEST(TerritoryMap, ThirdLineStoneTurnsItsRaysBackFromTheEdge)
-{
+TEST(TerritoryMap, ThirdLineStoneTurnsItsRaysBackFromTheEdge) {
     // Rays heading into the top edge come back: the first two rows gain a
     // direction (f) where the plain rays give one (e), four at the foot (h).
     const DrawnBoard board = Shade(
-        ".........\n.........\n....X....\n.........\n.........\n.........\n.........\n.........\n.........");
+        ".........\n.........\n....X....\n.........\n.........\n.........\n.........\n.........\n.."
+        ".......");
     EXPECT_EQ(Show(board),
               "ffffhffff\n"
               ".fffffff.\n"
@@ -60,17 +59,19 @@ TEST(TerritoryMap, ThirdLineStoneTurnsItsRaysBackFromTheEdge)
               "e.......e");
 }
 
-TEST(TerritoryMap, WhiteStoneOnABlackRayTurnsTheRestOfItWhite)
-{
-    const char* black = ".........\n.........\n.........\n.........\n.........\n.........\n......X..\n.........\n.........";
-    const char* both = ".........\n.........\n.........\n.........\n....O....\n.........\n......X..\n.........\n.........";
+TEST(TerritoryMap, WhiteStoneOnABlackRayTurnsTheRestOfItWhite) {
+    const char* black =
+        ".........\n.........\n.........\n.........\n.........\n.........\n......X..\n.........\n.."
+        ".......";
+    const char* both =
+        ".........\n.........\n.........\n.........\n....O....\n.........\n......X..\n.........\n.."
+        ".......";
     // (1,1) lies on the up-left ray of the black stone, beyond the white one.
     EXPECT_EQ(Shade(black).display[1 + 1 * 9], 13);
     EXPECT_EQ(Shade(both).display[1 + 1 * 9], 9);
 }
 
-TEST(TerritoryMap, CornerStoneCountsItsSecondLineLiberties)
-{
+TEST(TerritoryMap, CornerStoneCountsItsSecondLineLiberties) {
     TerritoryMap map;
     DrawnBoard board = Parse("X....\n.....\n.....\n.....\n.....");
     map.Run(board.size, board.stones.data(), board.display.data(), board.markup.data());
@@ -78,13 +79,15 @@ TEST(TerritoryMap, CornerStoneCountsItsSecondLineLiberties)
     EXPECT_NE(board.display[1 + 1 * 5], 0);
 }
 
-TEST(TerritoryMap, SmallBoardsDoNotFail)
-{
+TEST(TerritoryMap, SmallBoardsDoNotFail) {
     for (const char* drawing : {"X", ".", "X.\n.O", "XO\nOX", "X..\n.O.\n..X"}) {
         const DrawnBoard board = Shade(drawing);
         for (std::size_t p = 0; p < board.stones.size(); ++p) {
-            if (board.stones[p] != 0) EXPECT_EQ(board.display[p], board.stones[p]);
-            else EXPECT_TRUE(board.display[p] == 0 || (board.display[p] >= 9 && board.display[p] <= 16));
+            if (board.stones[p] != 0)
+                EXPECT_EQ(board.display[p], board.stones[p]);
+            else
+                EXPECT_TRUE(board.display[p] == 0 ||
+                            (board.display[p] >= 9 && board.display[p] <= 16));
         }
     }
 }

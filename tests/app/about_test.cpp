@@ -7,7 +7,8 @@ namespace kalvano {
 namespace {
 
 const std::u16string kModules =
-    u"Kalvano использует протокол GTP\r\nи потдерживает следующие модули:\r\nGNU_Go_CE.exe\r\n\r\nДоступные модули:\r\n";
+    u"Kalvano использует протокол GTP\r\nи потдерживает следующие "
+    u"модули:\r\nGNU_Go_CE.exe\r\n\r\nДоступные модули:\r\n";
 
 struct FakeEngine : NullEngine {
     bool enabled = true;

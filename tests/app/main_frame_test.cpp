@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QLayout>
 #include <QMenu>
@@ -5,7 +7,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 #include "app/MainFrame.h"
 #include "platform/ScriptedPlatform.h"
@@ -27,7 +28,8 @@ struct FrameFixture : ::testing::Test {
 
 QStringList MenuTexts(QMenu* menu) {
     QStringList texts;
-    for (QAction* action : menu->actions()) texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
     return texts;
 }
 
@@ -37,18 +39,22 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
     ASSERT_EQ(bar->actions().size(), 1);
     QMenu* file = bar->actions()[0]->menu();
     EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("Файл"));
-    QStringList expected = {QStringLiteral("Создать..."), QStringLiteral("Открыть"), QStringLiteral("Открыть задачу"),
-                            QStringLiteral("Сохранить"), QStringLiteral("|"), QStringLiteral("Пас"),
-                            QStringLiteral("Правка"), QStringLiteral("Переход")};
-    if (frame->View().document.GetEngine().Available()) expected << QStringLiteral("Игра против КПК");
-    expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб") << QStringLiteral("|")
-             << QStringLiteral("О программе...") << QStringLiteral("Выход");
+    QStringList expected = {
+        QStringLiteral("Создать..."), QStringLiteral("Открыть"), QStringLiteral("Открыть задачу"),
+        QStringLiteral("Сохранить"),  QStringLiteral("|"),       QStringLiteral("Пас"),
+        QStringLiteral("Правка"),     QStringLiteral("Переход")};
+    if (frame->View().document.GetEngine().Available())
+        expected << QStringLiteral("Игра против КПК");
+    expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
+             << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
     EXPECT_EQ(MenuTexts(file), expected);
     QMenu* go = file->actions()[7]->menu();
     ASSERT_NE(go, nullptr);
-    EXPECT_EQ(MenuTexts(go).join(u','),
-              QStringLiteral("В начало,Назад на 10,Назад,Вперед,Вперед на 10,В конец,|,К ходу номер...,|,Вариант,"
-                             "К началу варианта,|,Выбрать игру"));
+    EXPECT_EQ(
+        MenuTexts(go).join(u','),
+        QStringLiteral(
+            "В начало,Назад на 10,Назад,Вперед,Вперед на 10,В конец,|,К ходу номер...,|,Вариант,"
+            "К началу варианта,|,Выбрать игру"));
 }
 
 TEST_F(FrameFixture, BoardAreaIsExactlyTheViewSizeAndFixed) {
@@ -107,8 +113,9 @@ TEST_F(FrameFixture, MarkupToolbarFollowsThePositionEditorWithoutMovingTheBoard)
         EXPECT_EQ(frame->size(), size);
         EXPECT_EQ(frame->Board().mapTo(frame.get(), QPoint(0, 0)), board);
         EXPECT_EQ(frame->MarkupBar()->mapTo(frame.get(), QPoint(0, 0)).y(), 0);  // beside the menu
-        EXPECT_LE(frame->MarkupBar()->mapTo(frame.get(), QPoint(0, frame->MarkupBar()->height())).y(),
-                  frame->NavigationBar()->mapTo(frame.get(), QPoint(0, 0)).y());
+        EXPECT_LE(
+            frame->MarkupBar()->mapTo(frame.get(), QPoint(0, frame->MarkupBar()->height())).y(),
+            frame->NavigationBar()->mapTo(frame.get(), QPoint(0, 0)).y());
         frame->OnCommand(CmdPositionEditor);
         Settle();
         EXPECT_FALSE(frame->MarkupBarShown());
@@ -120,11 +127,16 @@ TEST_F(FrameFixture, ToolbarsInTheirOrderWithTooltips) {
     QStringList tips;
     for (QAction* action : frame->NavigationBar()->actions())
         tips << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
-    EXPECT_EQ(tips.join(u','), QStringLiteral("Delete,|,Start,Back,Forvard,End,|,Tree,Variant,Start of variant,|,Score,Position"));
+    EXPECT_EQ(
+        tips.join(u','),
+        QStringLiteral(
+            "Delete,|,Start,Back,Forvard,End,|,Tree,Variant,Start of variant,|,Score,Position"));
     tips.clear();
     for (QAction* action : frame->MarkupBar()->actions())
         tips << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
-    EXPECT_EQ(tips.join(u','), QStringLiteral("Dagger,Square,Triangle,Circle,|,Character caps,Number,|,Black+,White+"));
+    EXPECT_EQ(
+        tips.join(u','),
+        QStringLiteral("Dagger,Square,Triangle,Circle,|,Character caps,Number,|,Black+,White+"));
 }
 
 TEST_F(FrameFixture, LetterCommandSwapsTheLetterButton) {
@@ -134,7 +146,7 @@ TEST_F(FrameFixture, LetterCommandSwapsTheLetterButton) {
     EXPECT_EQ(frame->View().editTool, 7);
     EXPECT_EQ(frame->LetterButtonCommand(), CmdToolLetter);
     EXPECT_TRUE(frame->MarkupBarShown());  // a tool command turns the editor on
-    frame->OnCommand(CmdToolLetter);  // again: capitals
+    frame->OnCommand(CmdToolLetter);       // again: capitals
     platform.DeliverPosted();
     EXPECT_EQ(frame->View().editTool, 8);
     EXPECT_EQ(frame->LetterButtonCommand(), CmdToolCapital);
@@ -167,7 +179,9 @@ TEST_F(FrameFixture, CloseWithUnsavedChangesAndCancelKeepsTheWindow) {
 }
 
 TEST_F(FrameFixture, HandOverAsksAboutUnsavedChangesFirst) {
-    const std::u16string file = QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf").toStdU16String();
+    const std::u16string file =
+        QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf")
+            .toStdU16String();
     frame->View().document.collection.SetModified(true);
     platform.messageAnswers = {platform::MessageAnswer::Cancel};
     frame->ReceiveHandOver(file);

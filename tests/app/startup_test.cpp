@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "app/MainFrame.h"
 #include "platform/ScriptedPlatform.h"
@@ -32,7 +33,8 @@ TEST(StartUp, SecondStartHandsItsFileToTheFirstAndExitsZero) {
     ASSERT_EQ(first.Acquire(), platform::SingleInstance::Role::First);
     first.SetReceiver([&frame](const std::u16string& text) { frame.ReceiveHandOver(text); });
 
-    const QString file = QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf");
+    const QString file =
+        QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf");
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());

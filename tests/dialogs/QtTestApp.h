@@ -17,7 +17,7 @@
 namespace kalvano::test {
 
 class QtAppEnvironment final : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { Get(); }
     void TearDown() override { app_.reset(); }
     static QApplication& Get() {
@@ -28,16 +28,19 @@ public:
         return *app_;
     }
 
-private:
+  private:
     static inline int argc_ = 1;
     static inline char name_[] = "kalvano_dialogs_tests";
     static inline char* argv_[] = {name_, nullptr};
     static inline std::unique_ptr<QApplication> app_;
 };
 
-inline const bool kQtAppRegistered = (::testing::AddGlobalTestEnvironment(new QtAppEnvironment), true);
+inline const bool kQtAppRegistered =
+    (::testing::AddGlobalTestEnvironment(new QtAppEnvironment), true);
 
-inline QApplication& App() { return QtAppEnvironment::Get(); }
+inline QApplication& App() {
+    return QtAppEnvironment::Get();
+}
 
 // Runs action once the next modal dialog is up (for the Show functions,
 // which block until the dialog ends). A dialog the action left open is

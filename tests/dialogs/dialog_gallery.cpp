@@ -14,11 +14,11 @@
 #include "dialogs/NewGameDialog.h"
 #include "model/GameDocument.h"
 #include "platform/ScriptedPlatform.h"
+#include "settings/ui/KeyCaptureDialog.h"
+#include "settings/ui/OptionsDialog.h"
 #include "sgf/SgfFile.h"
 #include "sgf/ui/GameSelectionDialog.h"
 #include "sgf/ui/SgfTextDialog.h"
-#include "settings/ui/KeyCaptureDialog.h"
-#include "settings/ui/OptionsDialog.h"
 
 using namespace kalvano;
 
@@ -33,10 +33,11 @@ int main(int argc, char** argv) {
 
     GameDocument document;
     document.Init();
-    ReadText(document.collection,
-             u"(;GM[1]FF[4]SZ[19]GN[Финал]PW[Иванов Пётр]PB[Смирнов Алексей]WR[5d]BR[4d]KM[6.5]RE[W+2.5]"
-             u"DT[2026-12-22]PC[Москва]EV[Кубок]GC[Первая строка\nвторая строка];B[pd];W[dp])"
-             u"(;GM[1]FF[4]PW[White two]PB[Black two])(;GM[1]FF[4]PB[Только чёрные])");
+    ReadText(
+        document.collection,
+        u"(;GM[1]FF[4]SZ[19]GN[Финал]PW[Иванов Пётр]PB[Смирнов Алексей]WR[5d]BR[4d]KM[6.5]RE[W+2.5]"
+        u"DT[2026-12-22]PC[Москва]EV[Кубок]GC[Первая строка\nвторая строка];B[pd];W[dp])"
+        u"(;GM[1]FF[4]PW[White two]PB[Black two])(;GM[1]FF[4]PB[Только чёрные])");
     document.AdoptCurrentGame(true);
     platform::ScriptedPlatform platform;
     std::u16string path = u"/home/user/game.sgf";
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(name, "movenumber")) {
         dialog = std::make_unique<MoveNumberWindow>(MoveNumberDialog{57}, &owner);
     } else if (!std::strcmp(name, "comment")) {
-        dialog = std::make_unique<CommentWindow>(CommentDialog{&document, u"Хороший ход.\nЧёрные лучше."}, &owner);
+        dialog = std::make_unique<CommentWindow>(
+            CommentDialog{&document, u"Хороший ход.\nЧёрные лучше."}, &owner);
     } else if (!std::strcmp(name, "sgftext")) {
         dialog = std::make_unique<SgfTextWindow>(document.collection, path, platform, &owner);
     } else if (!std::strcmp(name, "selection")) {

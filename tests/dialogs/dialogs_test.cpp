@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +13,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <functional>
+#include <memory>
 
 #include "dialogs/CommentDialog.h"
 #include "dialogs/EditText.h"
@@ -33,7 +32,7 @@ using platform::FromQString;
 using platform::ToQString;
 
 class DialogsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { test::App(); }
 };
 
@@ -43,7 +42,8 @@ TEST_F(DialogsTest, EveryTemplateBuildsWithItsControlsAtTheirPlaces) {
     for (const DialogTemplate& t : DialogTemplates()) {
         if (t.page) {
             TemplatePage page(t.id, nullptr);
-            EXPECT_EQ(page.size(), QSize(page.Units().X(t.width), page.Units().Y(t.height))) << t.id;
+            EXPECT_EQ(page.size(), QSize(page.Units().X(t.width), page.Units().Y(t.height)))
+                << t.id;
             for (const ControlTemplate& c : t.controls)
                 if (c.id != -1) {
                     EXPECT_NE(page.Control(c.id), nullptr) << t.id << " " << c.id;
@@ -60,7 +60,8 @@ TEST_F(DialogsTest, EveryTemplateBuildsWithItsControlsAtTheirPlaces) {
             // their own height; everything else sits exactly on its rectangle.
             if (c.kind == ControlKind::Label || c.kind == ControlKind::Button ||
                 c.kind == ControlKind::DefaultButton || c.kind == ControlKind::ListBox) {
-                EXPECT_EQ(w->geometry(), dialog.Units().Rect(c.x, c.y, c.width, c.height)) << t.id << " " << c.id;
+                EXPECT_EQ(w->geometry(), dialog.Units().Rect(c.x, c.y, c.width, c.height))
+                    << t.id << " " << c.id;
             }
         }
     }
@@ -73,8 +74,13 @@ TEST_F(DialogsTest, OkIsOneCancelIsTwoEscapeIsCancel) {
         int expected;
     };
     const Case cases[] = {
-        {"Ok", [](QWidget* d) { static_cast<TemplateDialog*>(d)->Get<QPushButton>(kDialogOk)->click(); }, kDialogOk},
-        {"Cancel", [](QWidget* d) { static_cast<TemplateDialog*>(d)->Get<QPushButton>(kDialogCancel)->click(); },
+        {"Ok",
+         [](QWidget* d) { static_cast<TemplateDialog*>(d)->Get<QPushButton>(kDialogOk)->click(); },
+         kDialogOk},
+        {"Cancel",
+         [](QWidget* d) {
+             static_cast<TemplateDialog*>(d)->Get<QPushButton>(kDialogCancel)->click();
+         },
          kDialogCancel},
         {"Escape", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, kDialogCancel},
         {"Close", [](QWidget* d) { d->close(); }, kDialogCancel},
@@ -181,7 +187,8 @@ TEST_F(DialogsTest, NewGameTimeSystemShowsTheControlsItNeeds) {
         w.TimeSystemList()->setCurrentIndex(c.system);
         EXPECT_EQ(w.MainTimePicker()->isVisibleTo(&w), c.mainTime) << c.system;
         EXPECT_EQ(w.Control(1040)->isVisibleTo(&w), c.mainTime) << c.system;
-        for (int id : {1036, 1042, 1041, 1034, 1039}) EXPECT_EQ(w.Control(id)->isVisibleTo(&w), c.overtime) << id;
+        for (int id : {1036, 1042, 1041, 1034, 1039})
+            EXPECT_EQ(w.Control(id)->isVisibleTo(&w), c.overtime) << id;
         EXPECT_EQ(w.Get<QLabel>(1041)->text(), QString::fromUtf8(c.countLabel));
     }
 }
@@ -301,7 +308,8 @@ TEST_F(DialogsTest, NewGameCancelKeepsTheRecordOkReadsIt) {
 
 GameInfoDialog SampleInfo() {
     GameInfoDialog info;
-    for (int i = 0; i < 20; ++i) info.texts[i] = u"значение " + std::u16string(1, char16_t(u'A' + i));
+    for (int i = 0; i < 20; ++i)
+        info.texts[i] = u"значение " + std::u16string(1, char16_t(u'A' + i));
     info.texts[19] = u"первая строка\nвторая строка";
     return info;
 }
@@ -333,8 +341,8 @@ TEST_F(DialogsTest, GameInfoCommentLineBreaksComeBackAsSingleLineFeeds) {
 
 TEST_F(DialogsTest, GameInfoLongAndOddTextsSurviveIntact) {
     GameInfoDialog info = SampleInfo();
-    info.texts[0] = std::u16string(300, u'ж');          // longer than the old 254 buffers
-    info.texts[8] = u"W+R\nesign";                      // a line break in a one-line field
+    info.texts[0] = std::u16string(300, u'ж');  // longer than the old 254 buffers
+    info.texts[8] = u"W+R\nesign";              // a line break in a one-line field
     info.texts[19] = std::u16string(5000, u'x') + u"\r\nкрай\u00a0";
     GameInfoWindow w(info, nullptr);
     // An edited field keeps all it holds, too.
@@ -373,8 +381,7 @@ TEST_F(DialogsTest, TabLeavesAMultiLineFieldAndTypesNothingIntoIt) {
         std::u16string text;
     };
     const Case cases[] = {
-        {"GameComment",
-         [] { return std::make_unique<GameInfoWindow>(SampleInfo(), nullptr); },
+        {"GameComment", [] { return std::make_unique<GameInfoWindow>(SampleInfo(), nullptr); },
          [](TemplateDialog& d) {
              auto& w = static_cast<GameInfoWindow&>(d);
              w.Tabs()->setCurrentIndex(2);
@@ -382,7 +389,9 @@ TEST_F(DialogsTest, TabLeavesAMultiLineFieldAndTypesNothingIntoIt) {
          },
          SampleInfo().texts[19]},
         {"MoveComment",
-         [] { return std::make_unique<CommentWindow>(CommentDialog{nullptr, u"ход\nещё"}, nullptr); },
+         [] {
+             return std::make_unique<CommentWindow>(CommentDialog{nullptr, u"ход\nещё"}, nullptr);
+         },
          [](TemplateDialog& d) { return static_cast<CommentWindow&>(d).Edit(); }, u"ход\nещё"},
     };
     for (const Case& c : cases) {
@@ -423,13 +432,12 @@ TEST_F(DialogsTest, MoveNumberNeverLeavesOneTo999) {
         int expected;
     };
     const Case cases[] = {
-        {0, 0, nullptr, 1},       // the start of a game opens as 1
-        {998, 5, nullptr, 999},   // the spin stops at 999
-        {3, -10, nullptr, 1},     // and at 1
-        {5, 0, "0", 1},           // a typed 0 goes to 1
-        {5, 0, "5000", 500},      // a fourth digit is not taken
-        {5, 0, "12", 12},
-        {-300, 0, nullptr, 1},
+        {0, 0, nullptr, 1},      // the start of a game opens as 1
+        {998, 5, nullptr, 999},  // the spin stops at 999
+        {3, -10, nullptr, 1},    // and at 1
+        {5, 0, "0", 1},          // a typed 0 goes to 1
+        {5, 0, "5000", 500},     // a fourth digit is not taken
+        {5, 0, "12", 12},       {-300, 0, nullptr, 1},
     };
     for (const Case& c : cases) {
         MoveNumberDialog d;

@@ -3,7 +3,6 @@
 // own.
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <QCheckBox>
@@ -33,7 +32,7 @@ constexpr int kPass = 9;
 constexpr int kButton1Position = 6;  // "Кнопка 1", code 193
 
 class OptionsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::App();
         char pattern[] = "/tmp/kalvano-options-XXXXXX";
@@ -106,7 +105,13 @@ TEST_F(OptionsTest, KeysPageBindsAKeyToOneActionOnly) {
 
 TEST_F(OptionsTest, CapturedKeyWithoutANameShowsUnknown) {
     int captures = 0;
-    KeysPage page(keys, [&](QWidget*) { ++captures; return 27; }, nullptr);
+    KeysPage page(
+        keys,
+        [&](QWidget*) {
+            ++captures;
+            return 27;
+        },
+        nullptr);
     page.Actions()->setCurrentRow(kPass);
     page.Capture();
     EXPECT_EQ(captures, 1);
@@ -115,7 +120,8 @@ TEST_F(OptionsTest, CapturedKeyWithoutANameShowsUnknown) {
     EXPECT_EQ(page.KeyList()->placeholderText(), QString::fromUtf8("Неизвестно"));
     EXPECT_EQ(page.Bindings().Code(kPass), 27);
     // Capturing the left arrow takes it from "Назад".
-    KeysPage arrows(keys, [](QWidget*) { return 37; }, nullptr);
+    KeysPage arrows(
+        keys, [](QWidget*) { return 37; }, nullptr);
     arrows.Actions()->setCurrentRow(kPass);
     QListWidget* list = arrows.Actions();
     QRect r = list->visualItemRect(list->item(kPass));
@@ -178,16 +184,26 @@ TEST_F(OptionsTest, CaptureDialogTakesEveryKeyAndCancelOnlyByItsButton) {
         int expected;
     };
     const Case cases[] = {
-        {"Escape", [](QWidget* d) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape); }, 27},
-        {"Enter", [](QWidget* d) { QTest::keyClick(d->findChild<QPushButton*>(), Qt::Key_Return); }, 13},
-        {"Space", [](QWidget* d) { QTest::keyClick(d->findChild<QPushButton*>(), Qt::Key_Space); }, 32},
+        {"Escape",
+         [](QWidget* d) {
+             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
+                             Qt::Key_Escape);
+         },
+         27},
+        {"Enter", [](QWidget* d) { QTest::keyClick(d->findChild<QPushButton*>(), Qt::Key_Return); },
+         13},
+        {"Space", [](QWidget* d) { QTest::keyClick(d->findChild<QPushButton*>(), Qt::Key_Space); },
+         32},
         {"Letter", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Q); }, 'Q'},
         {"Launch0", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Launch0); }, 193},
-        {"ShiftThenArrow", [](QWidget* d) {
+        {"ShiftThenArrow",
+         [](QWidget* d) {
              QTest::keyClick(d, Qt::Key_Shift);
              QTest::keyClick(d, Qt::Key_Down);
-         }, 40},
-        {"Cancel", [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>(), Qt::LeftButton); }, 0},
+         },
+         40},
+        {"Cancel",
+         [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>(), Qt::LeftButton); }, 0},
     };
     for (const Case& c : cases) {
         test::WhenModal(c.act);
@@ -208,7 +224,8 @@ TEST_F(OptionsTest, RedTrackBarTurnsTheSwatchPureRed) {
     QListWidget* list = page.List();
     QRect row = list->visualItemRect(list->item(3));
     QImage shot = list->viewport()->grab().toImage();
-    EXPECT_EQ(QColor(shot.pixel(row.left() + row.height() / 2, row.center().y())), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(row.left() + row.height() / 2, row.center().y())),
+              QColor(255, 0, 0));
 
     // Typing into a spin moves its track bar and the colour.
     page.Spin(2)->setValue(128);

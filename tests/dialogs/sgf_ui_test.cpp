@@ -32,7 +32,7 @@ constexpr std::u16string_view kThreeGames =
     u"(;GM[1]FF[4]SZ[19]PB[Only black])\n";
 
 class SgfUiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::App();
         ASSERT_TRUE(ReadText(document.collection, kThreeGames));
@@ -59,7 +59,8 @@ TEST_F(SgfUiTest, OkWithoutChangesRebuildsTheSameGamesAtTheirRoot) {
     document.Forward();
     document.Forward();
     std::u16string path;
-    test::WhenModal([](QWidget* d) { static_cast<SgfTextWindow*>(d)->Get<QPushButton>(kDialogOk)->click(); });
+    test::WhenModal(
+        [](QWidget* d) { static_cast<SgfTextWindow*>(d)->Get<QPushButton>(kDialogOk)->click(); });
     ASSERT_TRUE(EditSgfText(document, path, platform, nullptr));
     EXPECT_EQ(WriteText(document.collection), before);
     EXPECT_EQ(document.collection.GameCount(), 3);
@@ -132,7 +133,8 @@ TEST_F(SgfUiTest, SaveWritesTheEditedTextAsItStandsInTheFilesEncoding) {
 
 TEST_F(SgfUiTest, SaveThatCannotCreateTheFileSaysSo) {
     std::u16string path;
-    platform.saveAnswers.push_back(FromQString(QString::fromStdString((dir / "missing" / "x.sgf").string())));
+    platform.saveAnswers.push_back(
+        FromQString(QString::fromStdString((dir / "missing" / "x.sgf").string())));
     SgfTextWindow w(document.collection, path, platform, nullptr);
     EXPECT_FALSE(w.SaveText());
     EXPECT_EQ(platform.saveRequests.back().preset, u"*.sgf");

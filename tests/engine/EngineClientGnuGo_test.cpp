@@ -133,8 +133,8 @@ TEST_F(EngineClientGnuGo, ReplaysTheSelectedLineUpToTheCurrentNode) {
     // GNU Go took every line: an illegal one would have ended in its "?" line.
     ASSERT_EQ(h.notices.back().code, Engine::kNotifyMove) << Utf16ToUtf8(h.notices.back().text);
     const std::vector<std::string> replay = {
-        "1 play black e5",  "2 play white c7",   "11 play black j9", "22 play white a1",
-        "1 play black g7",  "2 play white pass", "3 genmove black"};
+        "1 play black e5", "2 play white c7",   "11 play black j9", "22 play white a1",
+        "1 play black g7", "2 play white pass", "3 genmove black"};
     EXPECT_EQ(h.LastReplay(), replay);
 }
 

@@ -23,7 +23,7 @@ struct Notice {
 };
 
 class EngineHarness {
-public:
+  public:
     explicit EngineHarness(EngineOptions options) : client(std::move(options)) {
         client.Attach(document);
         client.SetNotify(
@@ -87,7 +87,7 @@ public:
     std::vector<Notice> notices;
     std::vector<std::string> commands;
 
-private:
+  private:
     std::mutex mutex;
     std::condition_variable woken;
     int wakes = 0;

@@ -70,7 +70,7 @@ TEST(GtpText, PassesAndTt) {
     };
     for (const auto& c : kCases) {
         NodeHandle handle = NewGameNode();
-    GameNode& node = *handle;
+        GameNode& node = *handle;
         node.AddValue(c.id, c.value);
         std::vector<std::string> lines;
         AppendNodeCommands(node, c.size, lines);

@@ -78,9 +78,9 @@ TEST(Selfplay, EngineFailureExitsWithTwoAndItsMessage) {
     EXPECT_NE(run.output.find("? cannot do that"), std::string::npos) << run.output;
 
     // Bad arguments are refused before any engine starts.
-    for (const char* bad : {"--size x", "--size 20", "--komi ''", "--komi 1e999", "--komi 6,5",
-                            "--handicap -1", "--level 11", "--seed x", "--max-moves -1",
-                            "--frobnicate 1", "--size"}) {
+    for (const char* bad :
+         {"--size x", "--size 20", "--komi ''", "--komi 1e999", "--komi 6,5", "--handicap -1",
+          "--level 11", "--seed x", "--max-moves -1", "--frobnicate 1", "--size"}) {
         ToolRun refused = RunShell(kTool + " selfplay " + bad + " -o " + dir + "/bad.sgf");
         EXPECT_EQ(refused.status, 2) << bad;
         EXPECT_NE(refused.output.find("usage: kalvano-tool selfplay"), std::string::npos) << bad;

@@ -37,15 +37,18 @@ struct PngBuilder {
         const std::size_t start = bytes.size();
         bytes.insert(bytes.end(), type.begin(), type.end());
         bytes.insert(bytes.end(), data.begin(), data.end());
-        const std::uint32_t crc = std::uint32_t(crc32(0, bytes.data() + start, uInt(bytes.size() - start)));
+        const std::uint32_t crc =
+            std::uint32_t(crc32(0, bytes.data() + start, uInt(bytes.size() - start)));
         PutBe32(bytes, goodCrc ? crc : ~crc);
         return *this;
     }
-    PngBuilder& Header(std::uint32_t width, std::uint32_t height, int depth, int colourType, int interlace = 0) {
+    PngBuilder& Header(std::uint32_t width, std::uint32_t height, int depth, int colourType,
+                       int interlace = 0) {
         Bytes data;
         PutBe32(data, width);
         PutBe32(data, height);
-        data.insert(data.end(), {std::uint8_t(depth), std::uint8_t(colourType), 0, 0, std::uint8_t(interlace)});
+        data.insert(data.end(),
+                    {std::uint8_t(depth), std::uint8_t(colourType), 0, 0, std::uint8_t(interlace)});
         return Chunk("IHDR", data);
     }
     // Scanlines given with their filter bytes.

@@ -69,7 +69,8 @@ TEST(ImageDrawImage, BlendsInto565WithoutBitReplication) {
     EXPECT_EQ(surface.pixels16[0], 0x6183);
     // Red 248 + ((200 − 248)·128 + 128 >> 8) = 224, green 252 − 76 = 176,
     // blue 248 − 99 = 149.
-    EXPECT_EQ(surface.pixels16[1], std::uint16_t(((224 << 8) & 0xF800) | ((176 << 3) & 0x07E0) | (149 >> 3)));
+    EXPECT_EQ(surface.pixels16[1],
+              std::uint16_t(((224 << 8) & 0xF800) | ((176 << 3) & 0x07E0) | (149 >> 3)));
 }
 
 TEST(ImageDrawImage, SixteenBitSourceIsCopied) {
@@ -148,7 +149,8 @@ TEST(ImageWash, TintAndLighten) {
     surface.CreateDib(2, 1, 16);
     surface.Tint(0xFFFFFF, 128, 1, 0, 5, 5);
     EXPECT_EQ(surface.pixels16[0], 0);
-    EXPECT_EQ(surface.pixels16[1], std::uint16_t(((127 << 8) & 0xF800) | ((127 << 3) & 0x07E0) | (127 >> 3)));
+    EXPECT_EQ(surface.pixels16[1],
+              std::uint16_t(((127 << 8) & 0xF800) | ((127 << 3) & 0x07E0) | (127 >> 3)));
 }
 
 TEST(ImageWash, TintWeightWrapsModulo256) {
@@ -215,7 +217,8 @@ TEST(ImageScale, UniformPictureKeepsItsColour) {
         target.ScaleFrom(source);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
-                ASSERT_EQ(Pixel32(target, x, y), (std::vector<int>{10, 20, 30, 255})) << side << " at " << x << "," << y;
+                ASSERT_EQ(Pixel32(target, x, y), (std::vector<int>{10, 20, 30, 255}))
+                    << side << " at " << x << "," << y;
     }
 }
 

@@ -15,11 +15,14 @@ using test::PngBuilder;
 // A palette of four entries: black, red, green, blue.
 const Bytes kPalette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
 
-bool Decode(Image& image, const Bytes& png) { return image.LoadPng(std::span<const std::uint8_t>(png)); }
+bool Decode(Image& image, const Bytes& png) {
+    return image.LoadPng(std::span<const std::uint8_t>(png));
+}
 
 // The pixels of a 32-bit image, as B G R A bytes.
 Bytes Pixels(const Image& image) {
-    return Bytes(image.pixels32.get(), image.pixels32.get() + std::size_t(image.width) * image.height * 4);
+    return Bytes(image.pixels32.get(),
+                 image.pixels32.get() + std::size_t(image.width) * image.height * 4);
 }
 
 // Palette indices of a decoded palette picture, read back through the
@@ -27,7 +30,8 @@ Bytes Pixels(const Image& image) {
 // colour (i, i, i)).
 Bytes GreyPalette(int entries) {
     Bytes p;
-    for (int i = 0; i < entries; ++i) p.insert(p.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)});
+    for (int i = 0; i < entries; ++i)
+        p.insert(p.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)});
     return p;
 }
 
@@ -61,7 +65,8 @@ TEST(PngDecoder, PaletteWithShortTransparencyTable) {
 }
 
 TEST(PngDecoder, PaletteWithoutTransparencyIsOpaque) {
-    const Bytes png = PngBuilder().Header(2, 1, 8, 3).Chunk("PLTE", kPalette).Data({0, 1, 3}).End().bytes;
+    const Bytes png =
+        PngBuilder().Header(2, 1, 8, 3).Chunk("PLTE", kPalette).Data({0, 1, 3}).End().bytes;
     Image image;
     ASSERT_TRUE(Decode(image, png));
     EXPECT_EQ(Pixels(image), (Bytes{0, 0, 255, 255, 255, 0, 0, 255}));
@@ -111,7 +116,9 @@ TEST_P(PngFilter, Reconstructs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PngFilter, testing::ValuesIn(kFilterCases),
-                         [](const testing::TestParamInfo<FilterCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<FilterCase>& param) {
+                             return param.param.name;
+                         });
 
 TEST(PngDecoder, SplitDataDecodesLikeOneChunk) {
     Bytes rows;
@@ -147,9 +154,11 @@ TEST(PngDecoder, WrongCrcAndChunksAfterEndAreIgnored) {
 }
 
 TEST(PngDecoder, SignificantBitsMustAllBeEight) {
-    for (const auto& [sbit, accepted] : {std::pair{Bytes{8, 8, 8}, true}, std::pair{Bytes{8, 8, 8, 1}, true},
-                                         std::pair{Bytes{5, 6, 5}, false}, std::pair{Bytes{8, 8}, false}}) {
-        const Bytes png = PngBuilder().Header(1, 1, 8, 6).Chunk("sBIT", sbit).Data({0, 1, 2, 3, 4}).End().bytes;
+    for (const auto& [sbit, accepted] :
+         {std::pair{Bytes{8, 8, 8}, true}, std::pair{Bytes{8, 8, 8, 1}, true},
+          std::pair{Bytes{5, 6, 5}, false}, std::pair{Bytes{8, 8}, false}}) {
+        const Bytes png =
+            PngBuilder().Header(1, 1, 8, 6).Chunk("sBIT", sbit).Data({0, 1, 2, 3, 4}).End().bytes;
         Image image;
         EXPECT_EQ(Decode(image, png), accepted) << int(sbit[0]) << " " << sbit.size();
     }
@@ -177,25 +186,32 @@ std::vector<RefusalCase> RefusalCases() {
         {"Empty", {}, false, false},
         {"SixteenBit", PngBuilder().Header(1, 1, 16, 6).Data(row).End().bytes, true, false},
         {"Grey", PngBuilder().Header(1, 1, 8, 0).Data({0, 1}).End().bytes, true, false},
-        {"TruecolourWithoutAlpha", PngBuilder().Header(1, 1, 8, 2).Data({0, 1, 2, 3}).End().bytes, true, false},
+        {"TruecolourWithoutAlpha", PngBuilder().Header(1, 1, 8, 2).Data({0, 1, 2, 3}).End().bytes,
+         true, false},
         {"Interlaced", PngBuilder().Header(1, 1, 8, 6, 1).Data(row).End().bytes, true, false},
         {"NoEnd", PngBuilder().Header(1, 1, 8, 6).Data(row).bytes, true, false},
         {"NoData", PngBuilder().Header(1, 1, 8, 6).End().bytes, true, false},
         {"NoHeader", PngBuilder().Data(row).End().bytes, false, false},
         {"ChunkPastTheEnd", truncatedChunk, true, false},
         {"CutInsideChunkHeader", cutAfterHeader, true, false},
-        {"PaletteWithoutPlte", PngBuilder().Header(1, 1, 8, 3).Data({0, 0}).End().bytes, true, false},
+        {"PaletteWithoutPlte", PngBuilder().Header(1, 1, 8, 3).Data({0, 0}).End().bytes, true,
+         false},
         {"ZeroWidth", PngBuilder().Header(0, 1, 8, 6).Data({0}).End().bytes, true, false},
-        {"NegativeWidth", PngBuilder().Header(0x80000001u, 1, 8, 6).Data(row).End().bytes, true, false},
+        {"NegativeWidth", PngBuilder().Header(0x80000001u, 1, 8, 6).Data(row).End().bytes, true,
+         false},
         // A huge picture behind a few bytes of data is refused before any
         // memory is taken for it.
-        {"HugeSize", PngBuilder().Header(1000000, 1000000, 8, 6).Data(row).End().bytes, true, false},
+        {"HugeSize", PngBuilder().Header(1000000, 1000000, 8, 6).Data(row).End().bytes, true,
+         false},
         // Failures while inflating free the pixels.
         {"IndexBeyondPalette",
-         PngBuilder().Header(2, 1, 8, 3).Chunk("PLTE", kPalette).Data({0, 1, 4}).End().bytes, true, true},
-        {"DataEndsBeforeLastRow", PngBuilder().Header(1, 3, 8, 6).Data({0, 1, 2, 3, 4, 0, 1, 2, 3, 4}).End().bytes,
-         true, true},
-        {"DamagedStream", PngBuilder().Header(1, 1, 8, 6).Chunk("IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF}).End().bytes,
+         PngBuilder().Header(2, 1, 8, 3).Chunk("PLTE", kPalette).Data({0, 1, 4}).End().bytes, true,
+         true},
+        {"DataEndsBeforeLastRow",
+         PngBuilder().Header(1, 3, 8, 6).Data({0, 1, 2, 3, 4, 0, 1, 2, 3, 4}).End().bytes, true,
+         true},
+        {"DamagedStream",
+         PngBuilder().Header(1, 1, 8, 6).Chunk("IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF}).End().bytes,
          true, true},
     };
 }
@@ -211,7 +227,8 @@ TEST(PngDecoder, RefusalsLeaveTheDocumentedFields) {
         EXPECT_FALSE(Decode(image, c.png)) << c.name;
         EXPECT_TRUE(image.is32Bit) << c.name;
         if (c.sizeFromHeader) {
-            const int headerWidth = int(std::uint32_t(c.png[16]) << 24 | c.png[17] << 16 | c.png[18] << 8 | c.png[19]);
+            const int headerWidth =
+                int(std::uint32_t(c.png[16]) << 24 | c.png[17] << 16 | c.png[18] << 8 | c.png[19]);
             EXPECT_EQ(image.width, headerWidth) << c.name;
         } else {
             EXPECT_EQ(image.GetSize(), (Size{5, 6})) << c.name;

@@ -47,7 +47,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 }
 
 // libpng's error handler must not return: jump back to the reader.
-void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 // Decodes with libpng, palette and transparency expanded, to B G R A bytes
@@ -89,7 +91,8 @@ Reference ReadWithLibpng(const Bytes& file) {
     for (int y = 0; y < ref.height; ++y)
         for (int x = 0; x < ref.width; ++x) {
             const png_bytep p = rows[y] + x * channels;
-            ref.bgra.insert(ref.bgra.end(), {p[0], p[1], p[2], channels == 4 ? p[3] : std::uint8_t(255)});
+            ref.bgra.insert(ref.bgra.end(),
+                            {p[0], p[1], p[2], channels == 4 ? p[3] : std::uint8_t(255)});
         }
     ref.read = true;
     png_destroy_read_struct(&png, &info, nullptr);
@@ -129,7 +132,8 @@ TEST(PngSuite, AgreesWithLibpng) {
         ++accepted;
         EXPECT_EQ(image.width, ref.width) << name;
         EXPECT_EQ(image.height, ref.height) << name;
-        const Bytes pixels(image.pixels32.get(), image.pixels32.get() + std::size_t(image.width) * image.height * 4);
+        const Bytes pixels(image.pixels32.get(),
+                           image.pixels32.get() + std::size_t(image.width) * image.height * 4);
         EXPECT_TRUE(pixels == ref.bgra) << name << ": pixels differ from libpng's";
     }
     // The suite's 8-bit palette and RGBA pictures: enough to mean something.

@@ -16,15 +16,17 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {229, 130, 12, 6}, {230, 117, 12, 6}, {231, 200, 200, 3}, {232, 200, 200, 3}, {234, 27, 27, 3},
-    {235, 240, 320, 3}, {237, 5, 5, 3},   {238, 5, 5, 3},     {239, 11, 11, 6},   {240, 11, 11, 6},
-    {241, 11, 11, 6},   {242, 11, 11, 6}, {245, 7, 7, 6},     {246, 7, 7, 6},     {251, 144, 17, 3},
-    {252, 4, 4, 6},     {253, 4, 4, 6},   {1094, 72, 17, 3},  {1200, 256, 256, 6},
+    {229, 130, 12, 6}, {230, 117, 12, 6},  {231, 200, 200, 3},  {232, 200, 200, 3},
+    {234, 27, 27, 3},  {235, 240, 320, 3}, {237, 5, 5, 3},      {238, 5, 5, 3},
+    {239, 11, 11, 6},  {240, 11, 11, 6},   {241, 11, 11, 6},    {242, 11, 11, 6},
+    {245, 7, 7, 6},    {246, 7, 7, 6},     {251, 144, 17, 3},   {252, 4, 4, 6},
+    {253, 4, 4, 6},    {1094, 72, 17, 3},  {1200, 256, 256, 6},
 };
 
 TEST(BuiltInPictures, EveryPictureDecodesWithItsSizeAndForm) {
     std::vector<PictureCase> all(std::begin(kPictures), std::end(kPictures));
-    for (int i = 0; i < kThinkingFrameCount; ++i) all.push_back({kPictureThinkingFirstFrame + i, 32, 32, 3});
+    for (int i = 0; i < kThinkingFrameCount; ++i)
+        all.push_back({kPictureThinkingFirstFrame + i, 32, 32, 3});
     for (const PictureCase& c : all) {
         const auto data = LoadResourceData(c.id);
         ASSERT_GT(data.size(), 33u) << c.id;
@@ -37,8 +39,11 @@ TEST(BuiltInPictures, EveryPictureDecodesWithItsSizeAndForm) {
         if (c.colourType != 3) continue;
         // Palette pictures carry a transparency table.
         bool hasTrns = false;
-        for (std::size_t i = 8; i + 8 <= data.size(); i += 12 + (std::size_t(data[i]) << 24 | data[i + 1] << 16 | data[i + 2] << 8 | data[i + 3]))
-            hasTrns = hasTrns || (data[i + 4] == 't' && data[i + 5] == 'R' && data[i + 6] == 'N' && data[i + 7] == 'S');
+        for (std::size_t i = 8; i + 8 <= data.size();
+             i +=
+             12 + (std::size_t(data[i]) << 24 | data[i + 1] << 16 | data[i + 2] << 8 | data[i + 3]))
+            hasTrns = hasTrns || (data[i + 4] == 't' && data[i + 5] == 'R' && data[i + 6] == 'N' &&
+                                  data[i + 7] == 'S');
         EXPECT_TRUE(hasTrns) << c.id;
     }
 }
@@ -112,7 +117,8 @@ TEST(SkinImages, LoadRecolourAndLayout) {
 }
 
 TEST(BuiltInPictures, IndexListsNoUnknownPicture) {
-    std::set<int> known = {229, 230, 231, 232, 234, 235, 237, 238, 239, 240, 241, 242, 245, 246, 251, 252, 253, 1094, 1200};
+    std::set<int> known = {229, 230, 231, 232, 234, 235, 237, 238,  239, 240,
+                           241, 242, 245, 246, 251, 252, 253, 1094, 1200};
     for (int i = 0; i < kThinkingFrameCount; ++i) known.insert(kPictureThinkingFirstFrame + i);
     for (const int id : known) EXPECT_FALSE(LoadResourceData(id).empty()) << id;
 }

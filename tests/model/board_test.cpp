@@ -13,8 +13,7 @@ namespace {
 
 // Boards are drawn row by row: X black, O white, . empty; the number of
 // rows gives the size.
-Board FromText(std::string_view drawing)
-{
+Board FromText(std::string_view drawing) {
     std::vector<std::string_view> rows;
     while (!drawing.empty()) {
         const auto end = drawing.find('\n');
@@ -34,8 +33,7 @@ Board FromText(std::string_view drawing)
     return board;
 }
 
-std::string ToText(const Board& board, const std::vector<std::int32_t>& grid)
-{
+std::string ToText(const Board& board, const std::vector<std::int32_t>& grid) {
     std::string text;
     for (std::int32_t r = 0; r < board.size; ++r) {
         if (r > 0) {
@@ -49,8 +47,7 @@ std::string ToText(const Board& board, const std::vector<std::int32_t>& grid)
     return text;
 }
 
-std::string ToText(const Board& board)
-{
+std::string ToText(const Board& board) {
     return ToText(board, board.stones);
 }
 
@@ -80,8 +77,7 @@ const LegalCase kLegalCases[] = {
 
 class LegalTest : public testing::TestWithParam<LegalCase> {};
 
-TEST_P(LegalTest, Verdict)
-{
+TEST_P(LegalTest, Verdict) {
     const LegalCase& c = GetParam();
     Board board = FromText(c.board);
     const std::string before = ToText(board);
@@ -106,26 +102,67 @@ struct PlayCase {
 const PlayCase kPlayCases[] = {
     {"NoCapture", "...\n.O.\n...", {0, 1}, StoneColor::Black, ".X.\n.O.\n...", 0, 0, kPass},
     {"SingleStoneKo",
-     ".XO.\nX.XO\n.XO.\n....", {1, 1}, StoneColor::White,
-     ".XO.\nXO.O\n.XO.\n....", 0, 1, {1, 2}},
+     ".XO.\nX.XO\n.XO.\n....",
+     {1, 1},
+     StoneColor::White,
+     ".XO.\nXO.O\n.XO.\n....",
+     0,
+     1,
+     {1, 2}},
     {"KoShapeFoundOnLastNeighbour",
-     "....\n.XO.\nXO.O\n.XO.", {2, 2}, StoneColor::Black,
-     "....\n.XO.\nX.XO\n.XO.", 1, 0, {2, 1}},
-    {"CapturerHasOtherLiberty", "XO.\n...\n...", {1, 0}, StoneColor::White, ".O.\nO..\n...", 0, 1, kPass},
-    {"CapturerHasFriend", ".XO.\nO.XO\n.XO.\n....", {1, 1}, StoneColor::White,
-     ".XO.\nOO.O\n.XO.\n....", 0, 1, kPass},
-    {"TwoStonesNoKo", "XXO.\nOO..\nXX..\n....", {1, 2}, StoneColor::Black,
-     "XXO.\n..X.\nXX..\n....", 2, 0, kPass},
-    {"GroupOnTwoSidesCountedOnce", "OOO\nO.O\nXXX", {1, 1}, StoneColor::Black, "...\n.X.\nXXX", 5, 0, kPass},
-    {"TwoGroupsAtOnce", "XO.OX\n.X.X.\n.....\n.....\n.....", {0, 2}, StoneColor::Black,
-     "X.X.X\n.X.X.\n.....\n.....\n.....", 2, 0, kPass},
+     "....\n.XO.\nXO.O\n.XO.",
+     {2, 2},
+     StoneColor::Black,
+     "....\n.XO.\nX.XO\n.XO.",
+     1,
+     0,
+     {2, 1}},
+    {"CapturerHasOtherLiberty",
+     "XO.\n...\n...",
+     {1, 0},
+     StoneColor::White,
+     ".O.\nO..\n...",
+     0,
+     1,
+     kPass},
+    {"CapturerHasFriend",
+     ".XO.\nO.XO\n.XO.\n....",
+     {1, 1},
+     StoneColor::White,
+     ".XO.\nOO.O\n.XO.\n....",
+     0,
+     1,
+     kPass},
+    {"TwoStonesNoKo",
+     "XXO.\nOO..\nXX..\n....",
+     {1, 2},
+     StoneColor::Black,
+     "XXO.\n..X.\nXX..\n....",
+     2,
+     0,
+     kPass},
+    {"GroupOnTwoSidesCountedOnce",
+     "OOO\nO.O\nXXX",
+     {1, 1},
+     StoneColor::Black,
+     "...\n.X.\nXXX",
+     5,
+     0,
+     kPass},
+    {"TwoGroupsAtOnce",
+     "XO.OX\n.X.X.\n.....\n.....\n.....",
+     {0, 2},
+     StoneColor::Black,
+     "X.X.X\n.X.X.\n.....\n.....\n.....",
+     2,
+     0,
+     kPass},
     {"SuicideRefused", ".O.\nO.O\n.O.", {1, 1}, StoneColor::Black, ".O.\nO.O\n.O.", 0, 0, kPass},
 };
 
 class PlayTest : public testing::TestWithParam<PlayCase> {};
 
-TEST_P(PlayTest, PositionPrisonersAndKo)
-{
+TEST_P(PlayTest, PositionPrisonersAndKo) {
     const PlayCase& c = GetParam();
     Board board = FromText(c.before);
     const bool legal = board.IsLegal(c.point.row, c.point.col, c.colour, true);
@@ -159,8 +196,8 @@ struct NaiveResult {
     std::int32_t removed;
 };
 
-NaiveResult NaivePlay(std::vector<std::int32_t> grid, std::int32_t size, std::int32_t index, std::int32_t colour)
-{
+NaiveResult NaivePlay(std::vector<std::int32_t> grid, std::int32_t size, std::int32_t index,
+                      std::int32_t colour) {
     const std::int32_t other = colour == 1 ? 2 : 1;
     grid[index] = colour;
     auto neighbours = [size](std::int32_t i) {
@@ -212,8 +249,7 @@ NaiveResult NaivePlay(std::vector<std::int32_t> grid, std::int32_t size, std::in
     return {ownLiberty || removed > 0, grid, removed};
 }
 
-TEST(Board, AgreesWithPlainFloodFillOnRandomPositions)
-{
+TEST(Board, AgreesWithPlainFloodFillOnRandomPositions) {
     std::mt19937 random(42);
     const std::int32_t size = 6;
     for (int round = 0; round < 300; ++round) {
@@ -221,7 +257,9 @@ TEST(Board, AgreesWithPlainFloodFillOnRandomPositions)
         ASSERT_TRUE(board.Reset(size, 0.5f, 0));
         const int density = 30 + static_cast<int>(random() % 60);
         for (auto& cell : board.stones) {
-            cell = static_cast<int>(random() % 100) < density ? static_cast<std::int32_t>(1 + random() % 2) : 0;
+            cell = static_cast<int>(random() % 100) < density
+                       ? static_cast<std::int32_t>(1 + random() % 2)
+                       : 0;
         }
         // Half the positions are as play leaves them (every group with a
         // liberty); the others keep setup-only groups without one.
@@ -283,16 +321,19 @@ TEST(Board, AgreesWithPlainFloodFillOnRandomPositions)
                 ASSERT_TRUE(trial.Play(row, col, colour));
                 ASSERT_EQ(trial.stones, expected.after) << ToText(trial);
                 ASSERT_EQ(trial.display, expected.after);
-                const std::int32_t prisoners = colour == StoneColor::Black ? trial.capturedWhite : trial.capturedBlack;
+                const std::int32_t prisoners =
+                    colour == StoneColor::Black ? trial.capturedWhite : trial.capturedBlack;
                 ASSERT_EQ(prisoners, expected.removed);
                 if (played) {
                     // A single capture by a stone with no friend and no
                     // other liberty is a ko, and nothing else is.
                     bool koShape = expected.removed == 1;
-                    const std::int32_t next[4] = {row > 0 ? index - size : -1, row + 1 < size ? index + size : -1,
-                                                  col > 0 ? index - 1 : -1, col + 1 < size ? index + 1 : -1};
+                    const std::int32_t next[4] = {
+                        row > 0 ? index - size : -1, row + 1 < size ? index + size : -1,
+                        col > 0 ? index - 1 : -1, col + 1 < size ? index + 1 : -1};
                     for (const std::int32_t n : next) {
-                        if (n >= 0 && expected.after[n] != Code(Opposite(colour)) && position[n] == 0) {
+                        if (n >= 0 && expected.after[n] != Code(Opposite(colour)) &&
+                            position[n] == 0) {
                             koShape = false;
                         }
                         if (n >= 0 && expected.after[n] == Code(colour)) {
@@ -306,7 +347,8 @@ TEST(Board, AgreesWithPlainFloodFillOnRandomPositions)
                     // taken back by at once.
                     ASSERT_EQ(expected.removed, 1);
                     const std::int32_t ko = trial.Index(trial.koPoint.row, trial.koPoint.col);
-                    const NaiveResult back = NaivePlay(expected.after, size, ko, Code(Opposite(colour)));
+                    const NaiveResult back =
+                        NaivePlay(expected.after, size, ko, Code(Opposite(colour)));
                     ASSERT_TRUE(back.legal);
                     ASSERT_EQ(back.removed, 1);
                     ASSERT_EQ(back.after[index], 0);
@@ -316,8 +358,7 @@ TEST(Board, AgreesWithPlainFloodFillOnRandomPositions)
     }
 }
 
-TEST(Board, GroupMetTwiceGetsOneVerdictUnderTwoNumbers)
-{
+TEST(Board, GroupMetTwiceGetsOneVerdictUnderTwoNumbers) {
     Board board = FromText("OOO\nO.O\nXXX");
     ASSERT_TRUE(board.IsLegal(1, 1, StoneColor::Black, false));
     // Own group 1, then the white group from above (2) and from the left (3)
@@ -335,8 +376,7 @@ TEST(Board, GroupMetTwiceGetsOneVerdictUnderTwoNumbers)
     EXPECT_EQ(alive.groupCaptured[3], 0);
 }
 
-TEST(Board, KoRecaptureRefusedOnlyWithKoCheckAndStaysAfterPass)
-{
+TEST(Board, KoRecaptureRefusedOnlyWithKoCheckAndStaysAfterPass) {
     Board board = FromText(".XO.\nX.XO\n.XO.\n....");
     ASSERT_TRUE(board.IsLegal(1, 1, StoneColor::White, true));
     ASSERT_TRUE(board.Play(1, 1, StoneColor::White));
@@ -364,8 +404,7 @@ TEST(Board, KoRecaptureRefusedOnlyWithKoCheckAndStaysAfterPass)
     EXPECT_EQ(board.koPoint, kPass);
 }
 
-TEST(Board, PlayRefusesWhatWouldWriteOutsideOrBreakTheRules)
-{
+TEST(Board, PlayRefusesWhatWouldWriteOutsideOrBreakTheRules) {
     Board board = FromText(".O.\nO.O\n.O.");
     const std::string before = ToText(board);
     EXPECT_FALSE(board.Play(-1, -1, StoneColor::Black));
@@ -381,8 +420,7 @@ TEST(Board, PlayRefusesWhatWouldWriteOutsideOrBreakTheRules)
     EXPECT_EQ(board.sideToMove, StoneColor::Black);
 }
 
-TEST(Board, PlayWithoutFreshTestAnalysesItself)
-{
+TEST(Board, PlayWithoutFreshTestAnalysesItself) {
     Board board = FromText("XO.\n...\n...");
     // The last test was for another point; the placement must not reuse it.
     ASSERT_TRUE(board.IsLegal(2, 2, StoneColor::White, false));
@@ -391,8 +429,7 @@ TEST(Board, PlayWithoutFreshTestAnalysesItself)
     EXPECT_EQ(board.capturedBlack, 1);
 }
 
-TEST(Board, SetupStonesCaptureAndCount)
-{
+TEST(Board, SetupStonesCaptureAndCount) {
     Board board = FromText("XO.\n...\n...");
     board.sideToMove = StoneColor::Black;
     ASSERT_TRUE(board.IsLegal(1, 0, StoneColor::White, false));
@@ -413,15 +450,24 @@ struct ReplaceCase {
 };
 
 const ReplaceCase kReplaceCases[] = {
-    {"RemovesNothingWhenAllBreathe", "OO.\n...\n...", {0, 1}, StoneColor::Black, "OX.\n...\n...", 0},
-    {"CutOffPieceRemovedAndCounted", "OOO\nXX.\n...", {0, 2}, StoneColor::Black, "..X\nXX.\n...", 2},
+    {"RemovesNothingWhenAllBreathe",
+     "OO.\n...\n...",
+     {0, 1},
+     StoneColor::Black,
+     "OX.\n...\n...",
+     0},
+    {"CutOffPieceRemovedAndCounted",
+     "OOO\nXX.\n...",
+     {0, 2},
+     StoneColor::Black,
+     "..X\nXX.\n...",
+     2},
     {"SingleCutStoneMakesNoKo", "OOO\nXO.\n...", {0, 1}, StoneColor::Black, ".XO\nXO.\n...", 1},
 };
 
 class ReplaceTest : public testing::TestWithParam<ReplaceCase> {};
 
-TEST_P(ReplaceTest, SetupOnOtherColour)
-{
+TEST_P(ReplaceTest, SetupOnOtherColour) {
     const ReplaceCase& c = GetParam();
     Board board = FromText(c.before);
     // The replay replaces without a legality test first.
@@ -436,15 +482,14 @@ TEST_P(ReplaceTest, SetupOnOtherColour)
 INSTANTIATE_TEST_SUITE_P(Board, ReplaceTest, testing::ValuesIn(kReplaceCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
-TEST(Board, ResetStartsEmptyAndSetsTheSideToMove)
-{
+TEST(Board, ResetStartsEmptyAndSetsTheSideToMove) {
     struct Case {
         std::int32_t handicap;
         StoneColor side;
     };
     // White moves first with any handicap, HA[1] included.
-    for (const Case c : {Case{0, StoneColor::Black}, Case{1, StoneColor::White}, Case{2, StoneColor::White},
-                         Case{9, StoneColor::White}}) {
+    for (const Case c : {Case{0, StoneColor::Black}, Case{1, StoneColor::White},
+                         Case{2, StoneColor::White}, Case{9, StoneColor::White}}) {
         Board board = FromText("XO.\n...\n...");
         board.markup[0] = 91;
         board.display[4] = 3;
@@ -468,8 +513,7 @@ TEST(Board, ResetStartsEmptyAndSetsTheSideToMove)
     }
 }
 
-TEST(Board, SizesOutsideOneToFiftyTwoAreRefusedUntouched)
-{
+TEST(Board, SizesOutsideOneToFiftyTwoAreRefusedUntouched) {
     Board fresh;
     EXPECT_FALSE(fresh.Reset(0, 6.5f, 0));
     EXPECT_FALSE(fresh.HasGrids());
@@ -489,8 +533,7 @@ TEST(Board, SizesOutsideOneToFiftyTwoAreRefusedUntouched)
     }
 }
 
-TEST(Board, FreshBoardHasNoGridsAndRefusesMoves)
-{
+TEST(Board, FreshBoardHasNoGridsAndRefusesMoves) {
     Board board;
     EXPECT_EQ(board.size, 19);
     EXPECT_EQ(board.sideToMove, StoneColor::Black);
@@ -500,8 +543,7 @@ TEST(Board, FreshBoardHasNoGridsAndRefusesMoves)
     EXPECT_TRUE(board.IsLegal(-1, -1, StoneColor::Black, true));
 }
 
-TEST(Board, LargestBoardFilledByOneGroupIsCapturedWhole)
-{
+TEST(Board, LargestBoardFilledByOneGroupIsCapturedWhole) {
     // Every point black except one: the search runs through all 2,703
     // stones of one group, deep enough to break a recursive search on a
     // small stack, and the white stone there captures them all.

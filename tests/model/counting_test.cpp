@@ -12,34 +12,26 @@ namespace {
 // A 7 x 7 position, both sides alive: black owns three corner points,
 // white everything outside its wall.
 const char* const kPosition[] = {
-    "...XO..",
-    "XXXXO..",
-    "OOOOO..",
-    ".......",
-    ".......",
-    ".......",
-    ".......",
+    "...XO..", "XXXXO..", "OOOOO..", ".......", ".......", ".......", ".......",
 };
 
-void PlacePosition(GameDocument& document, float komi)
-{
+void PlacePosition(GameDocument& document, float komi) {
     document.NewGame(7, komi, 0, 0, 0, 0, 1);
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 7; ++col) {
             const char ch = kPosition[row][col];
-            if (ch != '.') document.AddSetupStone(row, col, ch == 'X' ? StoneColor::Black : StoneColor::White);
+            if (ch != '.')
+                document.AddSetupStone(row, col, ch == 'X' ? StoneColor::Black : StoneColor::White);
         }
 }
 
-std::vector<std::u16string> Values(const GameNode& node, PropertyId id)
-{
+std::vector<std::u16string> Values(const GameNode& node, PropertyId id) {
     const std::int32_t index = node.FindProperty(id);
     if (index < 0) return {};
     return node.Properties()[static_cast<std::size_t>(index)].values.ToStrings();
 }
 
-TEST(BoardScore, ScoreValueCountsTerritoryDeadStonesPrisonersAndKomi)
-{
+TEST(BoardScore, ScoreValueCountsTerritoryDeadStonesPrisonersAndKomi) {
     Board board;
     board.Reset(5, 6.5f, 0);
     EXPECT_FLOAT_EQ(board.ScoreValue(), 6.5f);
@@ -53,8 +45,7 @@ TEST(BoardScore, ScoreValueCountsTerritoryDeadStonesPrisonersAndKomi)
     EXPECT_FLOAT_EQ(board.ScoreValue(), 3 + 6.5f + (1 + 2 - 1 - 2) - 1);
 }
 
-TEST(BoardScore, TerritoryMapShadesWithoutChangingTheScore)
-{
+TEST(BoardScore, TerritoryMapShadesWithoutChangingTheScore) {
     GameDocument document;
     PlacePosition(document, 6.5f);
     document.board.capturedBlack = 2;
@@ -71,8 +62,7 @@ TEST(BoardScore, TerritoryMapShadesWithoutChangingTheScore)
     EXPECT_FALSE(document.board.ToggleAt(0, 0));
 }
 
-TEST(DocumentCounting, WritesTheVerdictColumnByColumnIntoTbAndTw)
-{
+TEST(DocumentCounting, WritesTheVerdictColumnByColumnIntoTbAndTw) {
     GameDocument document;
     PlacePosition(document, 0.5f);
     GameNode& node = *document.collection.Current();
@@ -87,8 +77,7 @@ TEST(DocumentCounting, WritesTheVerdictColumnByColumnIntoTbAndTw)
     EXPECT_LT(node.FindProperty(PropertyId::TB), node.FindProperty(PropertyId::TW));
 }
 
-TEST(DocumentCounting, NodeWithMarksIsScoredFromThemAndStaysUnmodified)
-{
+TEST(DocumentCounting, NodeWithMarksIsScoredFromThemAndStaysUnmodified) {
     GameDocument document;
     PlacePosition(document, 0.5f);
     GameNode& node = *document.collection.Current();
@@ -103,8 +92,7 @@ TEST(DocumentCounting, NodeWithMarksIsScoredFromThemAndStaysUnmodified)
     EXPECT_EQ(Values(node, PropertyId::TW).size(), 33u);
 }
 
-TEST(DocumentCounting, TogglingRecountsAndRewritesTheMarks)
-{
+TEST(DocumentCounting, TogglingRecountsAndRewritesTheMarks) {
     GameDocument document;
     PlacePosition(document, 0.5f);
     GameNode& node = *document.collection.Current();
@@ -125,8 +113,7 @@ TEST(DocumentCounting, TogglingRecountsAndRewritesTheMarks)
     EXPECT_EQ(Values(node, PropertyId::TW).size(), before);
 }
 
-TEST(DocumentCounting, VerdictOfAnEarlierPositionCannotBeToggled)
-{
+TEST(DocumentCounting, VerdictOfAnEarlierPositionCannotBeToggled) {
     GameDocument document;
     PlacePosition(document, 0.5f);
     document.CountScore(true);

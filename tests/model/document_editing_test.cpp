@@ -17,8 +17,7 @@ using testing::MarkupAt;
 using testing::NodeText;
 using testing::Stones;
 
-TEST(DocumentEditing, SetupAfterAMoveGoesIntoOneNewNode)
-{
+TEST(DocumentEditing, SetupAfterAMoveGoesIntoOneNewNode) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[5];B[cc]MA[aa])");
     ASSERT_TRUE(doc.GoToEnd());
@@ -38,8 +37,7 @@ TEST(DocumentEditing, SetupAfterAMoveGoesIntoOneNewNode)
     EXPECT_TRUE(doc.collection.IsModified());
 }
 
-TEST(DocumentEditing, RemovingUndoesTheNodesOwnEntryFirst)
-{
+TEST(DocumentEditing, RemovingUndoesTheNodesOwnEntryFirst) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[5]AB[aa];AB[bb][cc]AW[dd])");
     ASSERT_TRUE(doc.Forward());
@@ -68,8 +66,7 @@ TEST(DocumentEditing, RemovingUndoesTheNodesOwnEntryFirst)
     EXPECT_EQ(doc.board.ColorAt(0, 0), StoneColor::White) << "as the rebuild will show it";
 }
 
-TEST(DocumentEditing, RemovingAStoneOfAMoveNodeAddsANode)
-{
+TEST(DocumentEditing, RemovingAStoneOfAMoveNodeAddsANode) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[5];B[cc])");
     ASSERT_TRUE(doc.GoToEnd());
@@ -81,8 +78,7 @@ TEST(DocumentEditing, RemovingAStoneOfAMoveNodeAddsANode)
     EXPECT_FALSE(doc.AddSetupStone(-1, -1, StoneColor::Black));
 }
 
-TEST(DocumentEditing, NextLabels)
-{
+TEST(DocumentEditing, NextLabels) {
     struct LabelCase {
         const char* labels;
         bool upper;
@@ -112,8 +108,7 @@ TEST(DocumentEditing, NextLabels)
     }
 }
 
-TEST(DocumentEditing, MarksAndLabelsComeAndGo)
-{
+TEST(DocumentEditing, MarksAndLabelsComeAndGo) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[5]LB[aa:y])");
     ASSERT_TRUE(doc.AddLetterLabel(1, 1, false));
@@ -142,8 +137,7 @@ TEST(DocumentEditing, MarksAndLabelsComeAndGo)
     EXPECT_EQ(MarkupAt(doc.board, 3, 3), 0);
 }
 
-TEST(DocumentEditing, SideToMoveReplacesAnEarlierChoice)
-{
+TEST(DocumentEditing, SideToMoveReplacesAnEarlierChoice) {
     struct SideCase {
         const char* game;
         StoneColor wanted;
@@ -170,8 +164,7 @@ TEST(DocumentEditing, SideToMoveReplacesAnEarlierChoice)
     }
 }
 
-TEST(DocumentDeletion, QuestionsAndTheResult)
-{
+TEST(DocumentDeletion, QuestionsAndTheResult) {
     struct DeleteCase {
         const char* name;
         const char* game;
@@ -185,7 +178,8 @@ TEST(DocumentDeletion, QuestionsAndTheResult)
          u"Удалить последний ход\nи результат игры?", u""},
         {"MovesAndResult", "(;SZ[5]RE[B+2.5];B[aa];W[bb])", 1, 294,
          u"Удалить все последующие ходы,\nварианты и результат игры?", u""},
-        {"MovesOnly", "(;SZ[5];B[aa];W[bb])", 1, 295, u"Удалить все последующие ходы\nи варианты?", u""},
+        {"MovesOnly", "(;SZ[5];B[aa];W[bb])", 1, 295, u"Удалить все последующие ходы\nи варианты?",
+         u""},
         {"LastMoveOnly", "(;SZ[5];B[aa];W[bb])", 2, 0, u"", u""},
         // The game ended by passes at move 2; the moves after it do not carry
         // the result.
@@ -209,8 +203,7 @@ TEST(DocumentDeletion, QuestionsAndTheResult)
     }
 }
 
-TEST(DocumentDeletion, TheRootIsNeverDeletedNorItsResult)
-{
+TEST(DocumentDeletion, TheRootIsNeverDeletedNorItsResult) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[5]RE[B+R];B[aa])");
     ASSERT_TRUE(doc.ResultWouldBeLost());
@@ -220,8 +213,7 @@ TEST(DocumentDeletion, TheRootIsNeverDeletedNorItsResult)
     EXPECT_FALSE(doc.collection.IsModified());
 }
 
-TEST(DocumentDeletion, DeletingRebuildsThePosition)
-{
+TEST(DocumentDeletion, DeletingRebuildsThePosition) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[5];B[aa];W[ba];B[cc];W[ab])");
     ASSERT_TRUE(doc.GoToEnd());

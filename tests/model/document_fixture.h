@@ -20,8 +20,7 @@ namespace kalvano::testing {
 
 // Replaces the document's games by the one game written in sgf and adopts
 // it (as after reading a file). The cursor ends at the root.
-inline void LoadGame(GameDocument& doc, std::string_view sgf)
-{
+inline void LoadGame(GameDocument& doc, std::string_view sgf) {
     NodeHandle root;
     GameNode* node = nullptr;
     std::vector<GameNode*> stack;
@@ -77,8 +76,7 @@ inline void LoadGame(GameDocument& doc, std::string_view sgf)
 }
 
 // The stones as rows of X (black), O (white) and . (empty).
-inline std::string Stones(const Board& board)
-{
+inline std::string Stones(const Board& board) {
     std::string text;
     for (int row = 0; row < board.size; ++row) {
         if (row > 0) {
@@ -94,8 +92,7 @@ inline std::string Stones(const Board& board)
 
 // The display grid: X O . for stones and empty points, b and w for black
 // and white territory, x and o for dead black and dead white stones.
-inline std::string Display(const Board& board)
-{
+inline std::string Display(const Board& board) {
     static constexpr char kCodes[] = ".OXwbxo";
     std::string text;
     for (int row = 0; row < board.size; ++row) {
@@ -110,14 +107,12 @@ inline std::string Display(const Board& board)
     return text;
 }
 
-inline std::int32_t MarkupAt(const Board& board, int row, int col)
-{
+inline std::int32_t MarkupAt(const Board& board, int row, int col) {
     return board.markup[static_cast<std::size_t>(board.Index(row, col))];
 }
 
 // A node's properties as SGF text, in their order: B[cc]MA[dd][ee].
-inline std::string NodeText(const GameNode& node)
-{
+inline std::string NodeText(const GameNode& node) {
     std::string text;
     for (const NodeProperty& property : node.Properties()) {
         text += Utf16ToUtf8(property.name);
@@ -128,8 +123,7 @@ inline std::string NodeText(const GameNode& node)
     return text;
 }
 
-inline int ChildCount(const GameNode& node)
-{
+inline int ChildCount(const GameNode& node) {
     return node.ChildCount();
 }
 

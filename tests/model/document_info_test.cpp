@@ -15,8 +15,7 @@ namespace {
 using testing::LoadGame;
 using testing::NodeText;
 
-TEST(DocumentResult, Texts)
-{
+TEST(DocumentResult, Texts) {
     struct ResultCase {
         double margin;
         StoneColor winner;
@@ -52,8 +51,7 @@ TEST(DocumentResult, Texts)
     EXPECT_EQ(doc.ResultText(), u"");
 }
 
-TEST(DocumentGameInfo, OkWritesRemovesAndRereads)
-{
+TEST(DocumentGameInfo, OkWritesRemovesAndRereads) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[9]KM[0.5]PW[Ann]PB[Bob]RE[W+3.5]GC[old];B[aa];W[bb];B[cc];W[];B[])");
     ASSERT_TRUE(doc.GoToEnd());
@@ -64,10 +62,10 @@ TEST(DocumentGameInfo, OkWritesRemovesAndRereads)
     EXPECT_EQ(texts[19], u"old");
     EXPECT_EQ(texts[0], u"");
 
-    texts[0] = u"Final";       // GN
-    texts[4] = u"Carl";        // PB
-    texts[7] = u"6.5";         // KM
-    texts[8] = u"";            // RE: emptied, so the game counts as unfinished
+    texts[0] = u"Final";        // GN
+    texts[4] = u"Carl";         // PB
+    texts[7] = u"6.5";          // KM
+    texts[8] = u"";             // RE: emptied, so the game counts as unfinished
     texts[19] = u"two\nlines";  // GC
     doc.ApplyGameInfo(texts);
     const GameNode& root = *doc.collection.Root();
@@ -84,8 +82,7 @@ TEST(DocumentGameInfo, OkWritesRemovesAndRereads)
     EXPECT_EQ(doc.board.komi, 0.0f);
 }
 
-TEST(DocumentGameInfo, OkWithoutChangesWritesTheSameTexts)
-{
+TEST(DocumentGameInfo, OkWithoutChangesWritesTheSameTexts) {
     // OK writes every non-empty field back, so the record stays as it was
     // and the game counts as edited.
     GameDocument doc;
@@ -97,8 +94,7 @@ TEST(DocumentGameInfo, OkWithoutChangesWritesTheSameTexts)
     EXPECT_EQ(doc.board.ColorAt(0, 0), StoneColor::Black);
 }
 
-TEST(DocumentGameInfo, CommentAndVariationStyle)
-{
+TEST(DocumentGameInfo, CommentAndVariationStyle) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[9];B[aa]C[first];W[bb])");
     EXPECT_EQ(doc.Comment(), u"");
@@ -119,7 +115,8 @@ TEST(DocumentGameInfo, CommentAndVariationStyle)
         const char* root;
         bool show;
     };
-    const StyleCase styles[] = {{"ST[0]", true}, {"ST[1]", true}, {"", true}, {"ST[2]", false}, {"ST[3]", false}};
+    const StyleCase styles[] = {
+        {"ST[0]", true}, {"ST[1]", true}, {"", true}, {"ST[2]", false}, {"ST[3]", false}};
     for (const StyleCase& c : styles) {
         SCOPED_TRACE(c.root);
         GameDocument styled;
@@ -132,8 +129,7 @@ TEST(DocumentGameInfo, CommentAndVariationStyle)
     EXPECT_EQ(doc.collection.Root()->GetValue(PropertyId::ST), u"1");
 }
 
-TEST(DocumentTime, SetupWritesTheTimeTexts)
-{
+TEST(DocumentTime, SetupWritesTheTimeTexts) {
     struct SetupCase {
         int system;
         const char* texts;
@@ -151,7 +147,8 @@ TEST(DocumentTime, SetupWritesTheTimeTexts)
         std::string texts;
         for (const NodeProperty& property : doc.collection.Root()->Properties()) {
             if (property.id == PropertyId::TM || property.id == PropertyId::OT) {
-                texts += Utf16ToUtf8(property.name) + "[" + Utf16ToUtf8(property.values.front()) + "]";
+                texts +=
+                    Utf16ToUtf8(property.name) + "[" + Utf16ToUtf8(property.values.front()) + "]";
             }
         }
         EXPECT_EQ(texts, c.texts);
@@ -161,8 +158,7 @@ TEST(DocumentTime, SetupWritesTheTimeTexts)
     }
 }
 
-TEST(DocumentTime, RecordTimeLeft)
-{
+TEST(DocumentTime, RecordTimeLeft) {
     struct RecordCase {
         const char* name;
         int system;
@@ -188,14 +184,14 @@ TEST(DocumentTime, RecordTimeLeft)
         ASSERT_TRUE(doc.PlayMove(0, 0, c.mover, false));
         (c.mover == StoneColor::Black ? doc.blackTime : doc.whiteTime) = c.left;
         (c.mover == StoneColor::Black ? doc.blackInOvertime : doc.whiteInOvertime) = c.overtime;
-        (c.mover == StoneColor::Black ? doc.blackPeriodsLeft : doc.whitePeriodsLeft) = c.periodsLeft;
+        (c.mover == StoneColor::Black ? doc.blackPeriodsLeft : doc.whitePeriodsLeft) =
+            c.periodsLeft;
         doc.RecordTimeLeft();
         EXPECT_EQ(NodeText(*doc.collection.Current()), c.node);
     }
 }
 
-TEST(DocumentTime, ReplayReadsTheClockBack)
-{
+TEST(DocumentTime, ReplayReadsTheClockBack) {
     struct ReplayCase {
         const char* name;
         const char* game;
@@ -233,8 +229,7 @@ TEST(DocumentTime, ReplayReadsTheClockBack)
     }
 }
 
-TEST(DocumentTime, ARebuildDoesNotRememberLaterNodes)
-{
+TEST(DocumentTime, ARebuildDoesNotRememberLaterNodes) {
     // The byo-yomi of the third node must not change how the first BL reads
     // once the end has been visited.
     GameDocument doc;
@@ -248,8 +243,7 @@ TEST(DocumentTime, ARebuildDoesNotRememberLaterNodes)
     EXPECT_EQ(doc.blackTime, 100.0);
 }
 
-TEST(DocumentTime, RunningClockIgnoresTheRecord)
-{
+TEST(DocumentTime, RunningClockIgnoresTheRecord) {
     GameDocument doc;
     LoadGame(doc, "(;TM[600]OT[3x30 byo-yomi];B[aa]BL[80];W[bb]WL[12.5])");
     EXPECT_EQ(doc.timeSystem, 2);

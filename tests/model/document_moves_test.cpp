@@ -25,7 +25,7 @@ using testing::Stones;
 // An engine that is enabled, to see the document ask for a new board
 // configuration.
 class EnabledEngine : public NullEngine {
-public:
+  public:
     bool Enabled() const override { return true; }
 };
 
@@ -38,22 +38,25 @@ struct NewGameCase {
     StoneColor toMove;
 };
 
-TEST(DocumentNewGame, WritesRootPropertiesInOrder)
-{
+TEST(DocumentNewGame, WritesRootPropertiesInOrder) {
     const NewGameCase cases[] = {
         {"Even", 19, 6.5f, 0,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[6.5]PW[Ann]PB[Bob]", StoneColor::Black},
+         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[6.5]PW[Ann]PB[Bob]",
+         StoneColor::Black},
         {"WholeKomi", 9, 7.0f, 0,
          "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[9]KM[7]PW[Ann]PB[Bob]", StoneColor::Black},
         {"NegativeHalf", 9, -0.5f, 0,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[9]KM[-0.5]PW[Ann]PB[Bob]", StoneColor::Black},
+         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[9]KM[-0.5]PW[Ann]PB[Bob]",
+         StoneColor::Black},
         {"HandicapOneHasNoHA", 19, 0.5f, 1,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[0.5]PW[Ann]PB[Bob]", StoneColor::White},
+         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[0.5]PW[Ann]PB[Bob]",
+         StoneColor::White},
         {"TwoStones", 19, 0.5f, 2,
          "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[0.5]HA[2]PW[Ann]PB[Bob]AB[pd][dp]",
          StoneColor::White},
         {"SmallBoardGetsNoStones", 13, 0.5f, 3,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[13]KM[0.5]HA[3]PW[Ann]PB[Bob]", StoneColor::White},
+         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[13]KM[0.5]HA[3]PW[Ann]PB[Bob]",
+         StoneColor::White},
     };
     for (const NewGameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,8 +71,7 @@ TEST(DocumentNewGame, WritesRootPropertiesInOrder)
     }
 }
 
-TEST(DocumentNewGame, HandicapStonesOn19)
-{
+TEST(DocumentNewGame, HandicapStonesOn19) {
     const char* const expected[] = {
         "",
         "",
@@ -106,8 +108,7 @@ TEST(DocumentNewGame, HandicapStonesOn19)
     }
 }
 
-TEST(DocumentNewGame, ClearsGameStateAndAsksEngineForNewSetup)
-{
+TEST(DocumentNewGame, ClearsGameStateAndAsksEngineForNewSetup) {
     auto engine = std::make_unique<EnabledEngine>();
     EnabledEngine* seen = engine.get();
     GameDocument doc(std::move(engine));
@@ -128,8 +129,7 @@ TEST(DocumentNewGame, ClearsGameStateAndAsksEngineForNewSetup)
     EXPECT_EQ(seen->reconfigureCount, before + 1) << "boards under 5 lines are not sent";
 }
 
-TEST(DocumentNewGame, NothingBreaksBeforeTheFirstGame)
-{
+TEST(DocumentNewGame, NothingBreaksBeforeTheFirstGame) {
     GameDocument doc;
     EXPECT_FALSE(doc.PlayMove(3, 3, StoneColor::Black, false));
     EXPECT_FALSE(doc.Pass());
@@ -149,8 +149,7 @@ TEST(DocumentNewGame, NothingBreaksBeforeTheFirstGame)
     EXPECT_EQ(doc.collection.Root()->GetValue(PropertyId::SZ), u"19");
 }
 
-TEST(DocumentMoves, PlayingTheRecordedMoveFollowsTheRecord)
-{
+TEST(DocumentMoves, PlayingTheRecordedMoveFollowsTheRecord) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[9];B[cc]MA[dd];W[ee])");
     ASSERT_TRUE(doc.PlayMove(2, 2, StoneColor::Black, false));
@@ -176,8 +175,7 @@ TEST(DocumentMoves, PlayingTheRecordedMoveFollowsTheRecord)
     EXPECT_EQ(points, (std::vector<VariationPoint>{{2, 2}, {6, 6}}));
 }
 
-TEST(DocumentMoves, RefusesIllegalStonesWithoutChange)
-{
+TEST(DocumentMoves, RefusesIllegalStonesWithoutChange) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[5]AB[ba][ab];B[cc])");
     ASSERT_TRUE(doc.GoToEnd());
@@ -188,8 +186,7 @@ TEST(DocumentMoves, RefusesIllegalStonesWithoutChange)
     EXPECT_TRUE(doc.IsAtEnd());
 }
 
-TEST(DocumentMoves, KoPointSurvivesAPass)
-{
+TEST(DocumentMoves, KoPointSurvivesAPass) {
     // Black's capture at cb takes the white stone at bb in a ko shape.
     GameDocument doc;
     LoadGame(doc, "(;SZ[5]AB[ba][ab][bc]AW[ca][cc][db][bb];B[cb])");
@@ -212,8 +209,7 @@ TEST(DocumentMoves, KoPointSurvivesAPass)
     EXPECT_EQ(doc.board.capturedWhite, 1);
 }
 
-TEST(DocumentMoves, TwoPassesEndTheGameOnlyOnTheMainLine)
-{
+TEST(DocumentMoves, TwoPassesEndTheGameOnlyOnTheMainLine) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[9];B[aa];W[bb])");
     ASSERT_TRUE(doc.GoToEnd());
@@ -242,8 +238,7 @@ TEST(DocumentMoves, TwoPassesEndTheGameOnlyOnTheMainLine)
     EXPECT_FALSE(doc.GameOverByPasses());
 }
 
-TEST(DocumentReplay, PassFormsAndTheRecordedGameEnd)
-{
+TEST(DocumentReplay, PassFormsAndTheRecordedGameEnd) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[19];B[dd];W[tt];B[])");
     ASSERT_TRUE(doc.GoToEnd());
@@ -258,8 +253,7 @@ TEST(DocumentReplay, PassFormsAndTheRecordedGameEnd)
     EXPECT_EQ(doc.passCount, 1);
 }
 
-TEST(DocumentReplay, SetupStonesAndSideToMove)
-{
+TEST(DocumentReplay, SetupStonesAndSideToMove) {
     GameDocument doc;
     // AB over the white stone at bb replaces it; AB at aa, surrounded by
     // white and capturing nothing, is dropped; AE clears cc; PL gives White.
@@ -275,15 +269,14 @@ TEST(DocumentReplay, SetupStonesAndSideToMove)
     EXPECT_EQ(doc.board.capturedBlack, 0);
 }
 
-TEST(DocumentReplay, MarksLabelsAndTerritory)
-{
+TEST(DocumentReplay, MarksLabelsAndTerritory) {
     struct LabelCase {
         const char* value;
         int code;
     };
     const LabelCase labels[] = {
-        {"aa:b", 38}, {"aa:B", 66}, {"aa:12", 112}, {"aa:150", 150}, {"aa:0", 100},
-        {"aa:ab", 37}, {"aa:zz", 100}, {"aa:-3", 0}, {"aa:", 0}, {"aa", 0},
+        {"aa:b", 38},  {"aa:B", 66},   {"aa:12", 112}, {"aa:150", 150}, {"aa:0", 100},
+        {"aa:ab", 37}, {"aa:zz", 100}, {"aa:-3", 0},   {"aa:", 0},      {"aa", 0},
     };
     for (const LabelCase& c : labels) {
         SCOPED_TRACE(c.value);
@@ -304,8 +297,7 @@ TEST(DocumentReplay, MarksLabelsAndTerritory)
               "bwo");
 }
 
-TEST(DocumentReplay, ShowingTheNodeAnewAppliesNothingTwice)
-{
+TEST(DocumentReplay, ShowingTheNodeAnewAppliesNothingTwice) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[3];B[aa];W[]TB[cc]LB[bb:A])");
     ASSERT_TRUE(doc.GoToEnd());
@@ -323,8 +315,7 @@ TEST(DocumentReplay, ShowingTheNodeAnewAppliesNothingTwice)
     EXPECT_EQ(doc.board.sideToMove, StoneColor::Black);
 }
 
-TEST(DocumentReplay, ValuesOffTheBoardTouchNothing)
-{
+TEST(DocumentReplay, ValuesOffTheBoardTouchNothing) {
     GameDocument doc;
     LoadGame(doc,
              "(;SZ[5];B[zz]AB[a][][Aa][fa][ee:]AW[ff]AE[zz]MA[q]LB[:x][zz:A][ff:1]TB[f]TW[aaa]"
@@ -343,8 +334,7 @@ TEST(DocumentReplay, ValuesOffTheBoardTouchNothing)
     EXPECT_EQ(doc.board.ColorAt(0, 0), StoneColor::White);
 }
 
-TEST(DocumentAdopt, ReadsRootValuesAndRefusesBadSizes)
-{
+TEST(DocumentAdopt, ReadsRootValuesAndRefusesBadSizes) {
     struct AdoptCase {
         const char* root;
         int size;
@@ -387,8 +377,7 @@ constexpr const char* kTree =
     "(;W[dd];B[bb];W[cc];B[ab];W[ba];B[ca])"
     "(;W[ee];B[ff](;W[gg])(;W[hh])))";
 
-TEST(DocumentNavigation, CommandsAtTheLimits)
-{
+TEST(DocumentNavigation, CommandsAtTheLimits) {
     GameDocument doc;
     LoadGame(doc, kTree);
     // At the root.
@@ -414,8 +403,7 @@ TEST(DocumentNavigation, CommandsAtTheLimits)
     EXPECT_EQ(Stones(doc.board).find_first_not_of(".\n"), std::string::npos);
 }
 
-TEST(DocumentNavigation, EveryRouteRebuildsTheSamePosition)
-{
+TEST(DocumentNavigation, EveryRouteRebuildsTheSamePosition) {
     // Playing through with single steps applies node by node; jumping there
     // replays from the root. Both must give the same board.
     GameDocument stepped;
@@ -446,9 +434,9 @@ TEST(DocumentNavigation, EveryRouteRebuildsTheSamePosition)
 // What a single step forward leaves must equal the rebuild from the root,
 // also for records full of odd values: setup over stones, territory marks
 // before setup, passes, PL, values off the board or too short.
-TEST(DocumentNavigation, StepAndRebuildAgreeOnRandomRecords)
-{
-    const char* const ids[] = {"B", "W", "AB", "AW", "AE", "PL", "TB", "TW", "MA", "LB", "BL", "OT"};
+TEST(DocumentNavigation, StepAndRebuildAgreeOnRandomRecords) {
+    const char* const ids[] = {"B",  "W",  "AB", "AW", "AE", "PL",
+                               "TB", "TW", "MA", "LB", "BL", "OT"};
     const char* const odd[] = {"", "tt", "a", "zz", "j", "Aa", "B", "W", "5x30 byo-yomi", "12.5"};
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round) {
@@ -467,7 +455,8 @@ TEST(DocumentNavigation, StepAndRebuildAgreeOnRandomRecords)
                         // Half of them in a small corner, so that values often meet on
                         // the same point; the others anywhere, j being off the board.
                         const unsigned span = random() % 2 == 0 ? 4 : 10;
-                        value = {static_cast<char>('a' + random() % span), static_cast<char>('a' + random() % span)};
+                        value = {static_cast<char>('a' + random() % span),
+                                 static_cast<char>('a' + random() % span)};
                         if (random() % 4 == 0) {
                             value += ":" + std::to_string(random() % 120);
                         }
@@ -500,7 +489,8 @@ TEST(DocumentNavigation, StepAndRebuildAgreeOnRandomRecords)
             const bool blackOvertime = doc.blackInOvertime;
             const int timeSystem = doc.timeSystem;
             doc.ReplayToCurrent();
-            SCOPED_TRACE("move " + std::to_string(doc.MoveNumber()) + " of round " + std::to_string(round));
+            SCOPED_TRACE("move " + std::to_string(doc.MoveNumber()) + " of round " +
+                         std::to_string(round));
             ASSERT_EQ(Stones(doc.board), Stones(stepped));
             ASSERT_EQ(Display(doc.board), Display(stepped));
             ASSERT_EQ(doc.board.markup, stepped.markup);
@@ -519,8 +509,7 @@ TEST(DocumentNavigation, StepAndRebuildAgreeOnRandomRecords)
     }
 }
 
-TEST(DocumentNavigation, AVeryLongLineNeedsNoDeepStack)
-{
+TEST(DocumentNavigation, AVeryLongLineNeedsNoDeepStack) {
     GameDocument doc;
     doc.NewGame(9, 0.5f, 0, 0, 0, 0, 1);
     for (int i = 0; i < 100000; ++i) {
@@ -535,8 +524,7 @@ TEST(DocumentNavigation, AVeryLongLineNeedsNoDeepStack)
     EXPECT_TRUE(doc.IsAtEnd());
 }
 
-TEST(DocumentNavigation, VariationsAndTheMainLine)
-{
+TEST(DocumentNavigation, VariationsAndTheMainLine) {
     GameDocument doc;
     LoadGame(doc, kTree);
     ASSERT_TRUE(doc.GoToMove(2));
@@ -561,8 +549,7 @@ TEST(DocumentNavigation, VariationsAndTheMainLine)
     EXPECT_EQ(doc.board.ColorAt(7, 7), StoneColor::White);
 }
 
-TEST(DocumentNavigation, JumpToStoneFindsTheFirstMoveThere)
-{
+TEST(DocumentNavigation, JumpToStoneFindsTheFirstMoveThere) {
     // Black's first stone at aa is captured at move 4; the jump goes back to
     // the move that played the stone tapped.
     GameDocument doc;

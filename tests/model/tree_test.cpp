@@ -18,8 +18,7 @@ namespace {
 
 // A child of parent holding one move ("B:dd", "W:", "" for no move at all).
 // Built like the reader builds, so nothing is marked modified.
-GameNode* Add(GameNode* parent, std::u16string_view move)
-{
+GameNode* Add(GameNode* parent, std::u16string_view move) {
     GameNode* child = parent->AttachNewChild();
     if (!move.empty()) {
         const std::u16string name(move.substr(0, 1));
@@ -31,8 +30,7 @@ GameNode* Add(GameNode* parent, std::u16string_view move)
 
 // The current path as text: the first value of each node's B or W, "-" for
 // a node without a move, "*" marks the current node.
-std::u16string PathText(const GameTree& game)
-{
+std::u16string PathText(const GameTree& game) {
     std::u16string text;
     for (const GameNode* n = game.root.get(); n; n = n->SelectedChild()) {
         if (!text.empty()) {
@@ -49,8 +47,7 @@ std::u16string PathText(const GameTree& game)
 }
 
 // Children of node by their move values, in list order.
-std::u16string ChildrenText(const GameNode* node)
-{
+std::u16string ChildrenText(const GameNode* node) {
     std::u16string text;
     for (const GameNode* c = node->FirstChild(); c; c = c->NextSibling()) {
         if (!text.empty()) {
@@ -61,8 +58,7 @@ std::u16string ChildrenText(const GameNode* node)
     return text;
 }
 
-TEST(PropertyCatalogue, HoldsSeventyTwoEntriesNumberedOneToSeventyTwo)
-{
+TEST(PropertyCatalogue, HoldsSeventyTwoEntriesNumberedOneToSeventyTwo) {
     const auto entries = PropertyCatalogue::Entries();
     ASSERT_EQ(entries.size(), 72u);
     std::set<std::int32_t> ids;
@@ -80,8 +76,7 @@ TEST(PropertyCatalogue, HoldsSeventyTwoEntriesNumberedOneToSeventyTwo)
     EXPECT_EQ(*ids.rbegin(), 72);
 }
 
-TEST(PropertyCatalogue, DescribesKnownAndUnknownIdentifiers)
-{
+TEST(PropertyCatalogue, DescribesKnownAndUnknownIdentifiers) {
     struct Case {
         std::u16string_view name;
         PropertyId id;
@@ -123,8 +118,7 @@ TEST(PropertyCatalogue, DescribesKnownAndUnknownIdentifiers)
     EXPECT_EQ(byUnknownId.valueKind, ValueKind::Unknown);
 }
 
-TEST(SgfPoint, LettersRoundTripOnEveryBoardSize)
-{
+TEST(SgfPoint, LettersRoundTripOnEveryBoardSize) {
     EXPECT_EQ(SgfPointText(0, 3), u"da");
     EXPECT_EQ(SgfPointText(-1, -1), u"");
     EXPECT_EQ(SgfPointText(26, 51), u"ZA");
@@ -142,8 +136,7 @@ TEST(SgfPoint, LettersRoundTripOnEveryBoardSize)
     EXPECT_EQ(ParseSgfMove(u"tt", 21), (Point{19, 19}));
 }
 
-TEST(GameNode, AddSetAndRemoveValues)
-{
+TEST(GameNode, AddSetAndRemoveValues) {
     NodeHandle nodeHandle = NewGameNode();
     GameNode& node = *nodeHandle;
     node.AddValue(PropertyId::AB, u"aa");
@@ -190,8 +183,7 @@ TEST(GameNode, AddSetAndRemoveValues)
     EXPECT_TRUE(node.HasMove()) << "the move flag is never cleared";
 }
 
-TEST(GameNode, RemovePointValueMatchesTheFirstTwoLetters)
-{
+TEST(GameNode, RemovePointValueMatchesTheFirstTwoLetters) {
     NodeHandle nodeHandle = NewGameNode();
     GameNode& node = *nodeHandle;
     node.AddValue(PropertyId::LB, u"aa:1");
@@ -200,15 +192,15 @@ TEST(GameNode, RemovePointValueMatchesTheFirstTwoLetters)
     const std::int32_t lb = node.FindProperty(PropertyId::LB);
     EXPECT_FALSE(node.RemovePointValue(lb, 3, 2));
     EXPECT_TRUE(node.RemovePointValue(lb, 2, 3));
-    EXPECT_EQ(node.Properties()[lb].values.ToStrings(), (std::vector<std::u16string>{u"aa:1", u"dc:B"}));
+    EXPECT_EQ(node.Properties()[lb].values.ToStrings(),
+              (std::vector<std::u16string>{u"aa:1", u"dc:B"}));
     EXPECT_TRUE(node.RemovePointValue(lb, 2, 3));
     EXPECT_TRUE(node.RemovePointValue(lb, 0, 0));
     EXPECT_EQ(node.FindProperty(PropertyId::LB), -1);
     EXPECT_FALSE(node.RemovePointValue(lb, 0, 0));
 }
 
-TEST(GameNode, DuplicateIdentifiersAreFoundFirstFirst)
-{
+TEST(GameNode, DuplicateIdentifiersAreFoundFirstFirst) {
     NodeHandle nodeHandle = NewGameNode();
     GameNode& node = *nodeHandle;
     node.AppendProperty(PropertyCatalogue::Describe(u"AB"));
@@ -223,8 +215,7 @@ TEST(GameNode, DuplicateIdentifiersAreFoundFirstFirst)
     EXPECT_EQ(node.Properties()[1].values.size(), 1u);
 }
 
-TEST(GameNode, FindChildWithMove)
-{
+TEST(GameNode, FindChildWithMove) {
     NodeHandle rootHandle = NewGameNode();
     GameNode& root = *rootHandle;
     Add(&root, u"B:dd");
@@ -238,8 +229,7 @@ TEST(GameNode, FindChildWithMove)
     EXPECT_EQ(root.FindChildWithMove(0, 0, StoneColor::Black), nullptr);
 }
 
-TEST(GameNode, FindChildWithMoveOnABoardReadsTheOlderPassForm)
-{
+TEST(GameNode, FindChildWithMoveOnABoardReadsTheOlderPassForm) {
     struct Case {
         const char16_t* stored;  // the child's B value
         std::int32_t boardSize;
@@ -247,25 +237,27 @@ TEST(GameNode, FindChildWithMoveOnABoardReadsTheOlderPassForm)
         bool followed;
     };
     const Case cases[] = {
-        {u"tt", 19, kPass, true},          // the older pass form
+        {u"tt", 19, kPass, true},  // the older pass form
         {u"tt", 9, kPass, true},
         {u"", 19, kPass, true},
-        {u"tt", 21, kPass, false},         // tt is a point there...
-        {u"tt", 21, {19, 19}, true},       // ...and is followed as one
+        {u"tt", 21, kPass, false},    // tt is a point there...
+        {u"tt", 21, {19, 19}, true},  // ...and is followed as one
         {u"tt", 19, {19, 19}, false},
         {u"dd", 19, {3, 3}, true},
         {u"dd", 19, kPass, false},
-        {u"zz", 19, {25, 25}, false},      // off the board: no move to follow
+        {u"zz", 19, {25, 25}, false},  // off the board: no move to follow
     };
     for (const Case& c : cases) {
         NodeHandle rootHandle = NewGameNode();
         GameNode& root = *rootHandle;
         Add(&root, u"W:tt");
         GameNode* child = Add(&root, std::u16string(u"B:") + c.stored);
-        EXPECT_EQ(root.FindChildWithMove(c.played.row, c.played.col, StoneColor::Black, c.boardSize),
-                  c.followed ? child : nullptr)
-            << "B[" << std::string(c.stored, c.stored + std::char_traits<char16_t>::length(c.stored)) << "] on "
-            << c.boardSize;
+        EXPECT_EQ(
+            root.FindChildWithMove(c.played.row, c.played.col, StoneColor::Black, c.boardSize),
+            c.followed ? child : nullptr)
+            << "B["
+            << std::string(c.stored, c.stored + std::char_traits<char16_t>::length(c.stored))
+            << "] on " << c.boardSize;
     }
     // Without the board size only the empty value is the pass.
     NodeHandle rootHandle = NewGameNode();
@@ -274,8 +266,7 @@ TEST(GameNode, FindChildWithMoveOnABoardReadsTheOlderPassForm)
     EXPECT_EQ(root.FindChildWithMove(-1, -1, StoneColor::Black), nullptr);
 }
 
-TEST(GameNode, ChildListKeepsItsEndThroughDetachAndMoveToFront)
-{
+TEST(GameNode, ChildListKeepsItsEndThroughDetachAndMoveToFront) {
     NodeHandle rootHandle = NewGameNode();
     GameNode& root = *rootHandle;
     GameNode* a = Add(&root, u"B:aa");
@@ -299,8 +290,7 @@ TEST(GameNode, ChildListKeepsItsEndThroughDetachAndMoveToFront)
     EXPECT_EQ(root.SelectedChild(), root.FirstChild());
 }
 
-TEST(GameNode, AddChildSelectsTheNewChildAndMarksTheParent)
-{
+TEST(GameNode, AddChildSelectsTheNewChildAndMarksTheParent) {
     NodeHandle rootHandle = NewGameNode();
     GameNode& root = *rootHandle;
     GameNode* first = Add(&root, u"B:aa");
@@ -331,8 +321,7 @@ struct Tree {
     GameNode* ff;
     GameNode* gg;
 
-    Tree()
-    {
+    Tree() {
         aa = Add(game.root.get(), u"B:aa");
         bb = Add(aa, u"W:bb");
         cc = Add(bb, u"B:cc");
@@ -343,8 +332,7 @@ struct Tree {
     }
 };
 
-TEST(GameTree, StepsBackAndForward)
-{
+TEST(GameTree, StepsBackAndForward) {
     Tree t;
     GameTree& g = t.game;
     EXPECT_FALSE(g.Back());
@@ -369,8 +357,7 @@ TEST(GameTree, StepsBackAndForward)
     EXPECT_EQ(g.moveNumber, 4);
 }
 
-TEST(GameTree, NodesWithoutMovesDoNotCount)
-{
+TEST(GameTree, NodesWithoutMovesDoNotCount) {
     GameTree g;
     GameNode* setup = Add(g.root.get(), u"");
     Add(setup, u"B:aa");
@@ -383,8 +370,7 @@ TEST(GameTree, NodesWithoutMovesDoNotCount)
     EXPECT_FALSE(g.GoToEnd());
 }
 
-TEST(GameTree, NextVariationCyclesThroughTheAlternatives)
-{
+TEST(GameTree, NextVariationCyclesThroughTheAlternatives) {
     Tree t;
     GameTree& g = t.game;
     g.Forward(2);
@@ -403,8 +389,7 @@ TEST(GameTree, NextVariationCyclesThroughTheAlternatives)
     EXPECT_FALSE(g.NextVariation());
 }
 
-TEST(GameTree, StartOfVariation)
-{
+TEST(GameTree, StartOfVariation) {
     Tree t;
     GameTree& g = t.game;
     Add(t.ff, u"W:fg");
@@ -431,8 +416,7 @@ TEST(GameTree, StartOfVariation)
     EXPECT_EQ(g.current, g.root.get());
 }
 
-TEST(GameTree, PromoteToMainLineKeepsTheOldOrderBehind)
-{
+TEST(GameTree, PromoteToMainLineKeepsTheOldOrderBehind) {
     Tree t;
     GameTree& g = t.game;
     GameNode* fh = Add(t.ff, u"W:fh");
@@ -458,8 +442,7 @@ TEST(GameTree, PromoteToMainLineKeepsTheOldOrderBehind)
     EXPECT_EQ(PathText(g), u"- aa ee ff* fi");
 }
 
-TEST(GameTree, PromoteToMainLineIsAChangeToSave)
-{
+TEST(GameTree, PromoteToMainLineIsAChangeToSave) {
     // The new order of the variations is what a save writes.
     Tree t;
     GameTree& g = t.game;
@@ -479,8 +462,7 @@ TEST(GameTree, PromoteToMainLineIsAChangeToSave)
     EXPECT_FALSE(g.IsModified());
 }
 
-TEST(GameTree, DeleteCurrentRemovesTheSubtree)
-{
+TEST(GameTree, DeleteCurrentRemovesTheSubtree) {
     Tree t;
     GameTree& g = t.game;
     EXPECT_FALSE(g.DeleteCurrent());
@@ -506,8 +488,7 @@ TEST(GameTree, DeleteCurrentRemovesTheSubtree)
     EXPECT_TRUE(g.IsModified());
 }
 
-TEST(GameTree, FindsAndJumpsToNodesOnThePath)
-{
+TEST(GameTree, FindsAndJumpsToNodesOnThePath) {
     Tree t;
     GameTree& g = t.game;
     EXPECT_EQ(g.FindMoveOnPath(2, 2, StoneColor::Black), t.cc);
@@ -522,8 +503,7 @@ TEST(GameTree, FindsAndJumpsToNodesOnThePath)
     EXPECT_EQ(g.moveNumber, 0);
 }
 
-TEST(GameTree, CloneCopiesTreeSelectionAndCursor)
-{
+TEST(GameTree, CloneCopiesTreeSelectionAndCursor) {
     Tree t;
     t.game.GoToMove(2);
     t.game.NextVariation();
@@ -537,8 +517,7 @@ TEST(GameTree, CloneCopiesTreeSelectionAndCursor)
     EXPECT_EQ(ChildrenText(copy.root->FirstChild()), u"bb ee gg");
 }
 
-TEST(GameCollection, ModifiedFlagsAcrossGamesAndNodes)
-{
+TEST(GameCollection, ModifiedFlagsAcrossGamesAndNodes) {
     GameCollection collection;
     EXPECT_EQ(collection.Root(), nullptr);
     EXPECT_FALSE(collection.Forward());
@@ -567,8 +546,7 @@ TEST(GameCollection, ModifiedFlagsAcrossGamesAndNodes)
     EXPECT_FALSE(collection.games[0].root->IsModified());
 }
 
-TEST(GameCollection, NewGameLeavesOneEmptyGameAndTheEncoding)
-{
+TEST(GameCollection, NewGameLeavesOneEmptyGameAndTheEncoding) {
     GameCollection collection;
     collection.ansiEncoding = false;
     collection.fileName = u"/tmp/x.sgf";
@@ -589,8 +567,7 @@ TEST(GameCollection, NewGameLeavesOneEmptyGameAndTheEncoding)
 
 // The links of every node agree with each other, the cursor lies on the
 // current path and the move number counts the moves down to it.
-void ExpectConsistent(const GameTree& game)
-{
+void ExpectConsistent(const GameTree& game) {
     std::vector<const GameNode*> pending{game.root.get()};
     while (!pending.empty()) {
         const GameNode* node = pending.back();
@@ -616,52 +593,67 @@ void ExpectConsistent(const GameTree& game)
     ASSERT_EQ(game.moveNumber, moves + (n != game.root.get() && n->HasMove() ? 1 : 0));
 }
 
-TEST(GameTree, RandomEditsAndStepsKeepTheCursorAndLinksConsistent)
-{
+TEST(GameTree, RandomEditsAndStepsKeepTheCursorAndLinksConsistent) {
     std::mt19937 random(1222);
     for (int round = 0; round < 40; ++round) {
         GameTree game;
         for (int step = 0; step < 400; ++step) {
             const auto op = random() % 13;
             switch (op) {
-            case 0:
-            case 1: {
-                // A new node at the cursor, with a move or (sometimes) none.
-                GameNode* child = game.current->AddChild();
-                if (random() % 4 != 0) {
-                    child->AddValue(random() % 2 ? PropertyId::B : PropertyId::W, u"aa");
+                case 0:
+                case 1: {
+                    // A new node at the cursor, with a move or (sometimes) none.
+                    GameNode* child = game.current->AddChild();
+                    if (random() % 4 != 0) {
+                        child->AddValue(random() % 2 ? PropertyId::B : PropertyId::W, u"aa");
+                    }
+                    if (random() % 2) {
+                        game.Forward();
+                    }
+                    break;
                 }
-                if (random() % 2) {
+                case 2:
+                    game.Back();
+                    break;
+                case 3:
                     game.Forward();
+                    break;
+                case 4:
+                    game.Back(static_cast<std::int32_t>(random() % 5));
+                    break;
+                case 5:
+                    game.Forward(static_cast<std::int32_t>(random() % 5));
+                    break;
+                case 6:
+                    game.GoToEnd();
+                    break;
+                case 7:
+                    game.GoToMove(static_cast<std::int32_t>(random() % 12));
+                    break;
+                case 8:
+                    game.NextVariation();
+                    break;
+                case 9:
+                    game.StartOfVariation();
+                    break;
+                case 10:
+                    game.PromoteToMainLine();
+                    ASSERT_TRUE(game.IsOnMainLine());
+                    break;
+                case 11:
+                    if (random() % 3 == 0) {
+                        game.DeleteCurrent();
+                    }
+                    break;
+                default: {
+                    // A jump to some node of the current path.
+                    std::vector<const GameNode*> path;
+                    for (const GameNode* n = game.root.get(); n; n = n->SelectedChild()) {
+                        path.push_back(n);
+                    }
+                    ASSERT_TRUE(game.GoToNodeOnPath(path[random() % path.size()]));
+                    break;
                 }
-                break;
-            }
-            case 2: game.Back(); break;
-            case 3: game.Forward(); break;
-            case 4: game.Back(static_cast<std::int32_t>(random() % 5)); break;
-            case 5: game.Forward(static_cast<std::int32_t>(random() % 5)); break;
-            case 6: game.GoToEnd(); break;
-            case 7: game.GoToMove(static_cast<std::int32_t>(random() % 12)); break;
-            case 8: game.NextVariation(); break;
-            case 9: game.StartOfVariation(); break;
-            case 10:
-                game.PromoteToMainLine();
-                ASSERT_TRUE(game.IsOnMainLine());
-                break;
-            case 11:
-                if (random() % 3 == 0) {
-                    game.DeleteCurrent();
-                }
-                break;
-            default: {
-                // A jump to some node of the current path.
-                std::vector<const GameNode*> path;
-                for (const GameNode* n = game.root.get(); n; n = n->SelectedChild()) {
-                    path.push_back(n);
-                }
-                ASSERT_TRUE(game.GoToNodeOnPath(path[random() % path.size()]));
-                break;
-            }
             }
             ExpectConsistent(game);
             if (testing::Test::HasFatalFailure()) {
@@ -673,8 +665,7 @@ TEST(GameTree, RandomEditsAndStepsKeepTheCursorAndLinksConsistent)
 
 // Long lines and deep nests must be freed, copied and walked without deep
 // recursion; a recursive free of these trees overflows an 8 MB stack.
-TEST(GameTreeScale, MillionNodeLine)
-{
+TEST(GameTreeScale, MillionNodeLine) {
     GameCollection collection;
     collection.NewGame();
     GameNode* n = collection.Root();
@@ -693,8 +684,7 @@ TEST(GameTreeScale, MillionNodeLine)
     EXPECT_EQ(collection.Root()->ChildCount(), 0);
 }
 
-TEST(GameTreeScale, HundredThousandDeepNestOfVariations)
-{
+TEST(GameTreeScale, HundredThousandDeepNestOfVariations) {
     // Every level has a leaf as its first child and the next level as its
     // second: (;B[aa](;W[bb])(;W[cc](;B[dd])(;B[ee] ...
     GameTree game;
@@ -724,8 +714,7 @@ TEST(GameTreeScale, HundredThousandDeepNestOfVariations)
     EXPECT_EQ(game.root->ChildCount(), 1);
 }
 
-TEST(GameTreeScale, TwoHundredThousandVariationsOfOneNode)
-{
+TEST(GameTreeScale, TwoHundredThousandVariationsOfOneNode) {
     // (;(;B[aa])(;B[aa])...: the reader appends each variation at the end of
     // the child list, which must not walk the list every time.
     GameTree game;
@@ -750,8 +739,7 @@ TEST(GameTreeScale, TwoHundredThousandVariationsOfOneNode)
 // The node's properties against a plain model of them, after a long run of
 // random edits: values grow past the record's own slot, properties past
 // their block, and removals take them back down.
-TEST(GameNodeStorage, EditsMatchAPlainModelOfTheProperties)
-{
+TEST(GameNodeStorage, EditsMatchAPlainModelOfTheProperties) {
     using Model = std::vector<std::pair<std::u16string, std::vector<std::u16string>>>;
     const std::u16string names[] = {u"AB", u"LB", u"C", u"B", u"XA", u"XB", u"TT"};
     std::mt19937 random(7);
@@ -770,27 +758,34 @@ TEST(GameNodeStorage, EditsMatchAPlainModelOfTheProperties)
         const std::u16string value(random() % 40, static_cast<char16_t>(u'a' + random() % 26));
         const std::int32_t at = find(name);
         switch (random() % 5) {
-        case 0:
-        case 1:
-            node.AddValueByName(name, value);
-            if (at < 0) model.push_back({name, {value}}); else model[at].second.push_back(value);
-            break;
-        case 2:
-            node.SetValueByName(name, value);
-            if (at < 0) model.push_back({name, {value}}); else model[at].second = {value};
-            break;
-        case 3:
-            if (at >= 0 && !model[at].second.empty()) {
-                const std::u16string doomed = model[at].second[random() % model[at].second.size()];
-                ASSERT_TRUE(node.RemoveValue(at, doomed));
-                auto& values = model[at].second;
-                values.erase(std::find(values.begin(), values.end(), doomed));
-                if (values.empty()) model.erase(model.begin() + at);
-            }
-            break;
-        default:
-            EXPECT_EQ(node.RemovePropertyByName(name), at >= 0);
-            if (at >= 0) model.erase(model.begin() + at);
+            case 0:
+            case 1:
+                node.AddValueByName(name, value);
+                if (at < 0)
+                    model.push_back({name, {value}});
+                else
+                    model[at].second.push_back(value);
+                break;
+            case 2:
+                node.SetValueByName(name, value);
+                if (at < 0)
+                    model.push_back({name, {value}});
+                else
+                    model[at].second = {value};
+                break;
+            case 3:
+                if (at >= 0 && !model[at].second.empty()) {
+                    const std::u16string doomed =
+                        model[at].second[random() % model[at].second.size()];
+                    ASSERT_TRUE(node.RemoveValue(at, doomed));
+                    auto& values = model[at].second;
+                    values.erase(std::find(values.begin(), values.end(), doomed));
+                    if (values.empty()) model.erase(model.begin() + at);
+                }
+                break;
+            default:
+                EXPECT_EQ(node.RemovePropertyByName(name), at >= 0);
+                if (at >= 0) model.erase(model.begin() + at);
         }
         ASSERT_EQ(node.Properties().size(), model.size()) << "step " << step;
         for (std::size_t i = 0; i < model.size(); ++i) {
@@ -801,8 +796,7 @@ TEST(GameNodeStorage, EditsMatchAPlainModelOfTheProperties)
     }
 }
 
-TEST(GameNodeStorage, ADeletedSubtreeLeavesItsNodesForTheNextOnes)
-{
+TEST(GameNodeStorage, ADeletedSubtreeLeavesItsNodesForTheNextOnes) {
     GameTree game;
     std::set<const GameNode*> freed;
     GameNode* n = Add(game.root.get(), u"B:aa");
@@ -821,8 +815,7 @@ TEST(GameNodeStorage, ADeletedSubtreeLeavesItsNodesForTheNextOnes)
     }
 }
 
-TEST(GameNodeStorage, ASubtreeFromOtherStorageIsCopiedIn)
-{
+TEST(GameNodeStorage, ASubtreeFromOtherStorageIsCopiedIn) {
     NodeHandle other = NewGameNode();
     other->AddValueByName(u"XY", u"unknown");
     GameNode* first = Add(other.get(), u"B:aa");

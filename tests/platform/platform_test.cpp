@@ -1,20 +1,21 @@
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/KeyCodes.h"
 #include "platform/QtPlatform.h"
@@ -39,7 +40,8 @@ TEST(ScriptedPlatform, TimersFireInTimeOrderOnTheTestClock) {
     platform.StartTimer(&r, 1002, 1000);
     platform.StartTimer(&r, 1003, 400);
     platform.Advance(1200);
-    const std::vector<std::pair<int, std::uint32_t>> expected = {{1003, 400}, {1003, 800}, {1002, 1000}, {1003, 1200}};
+    const std::vector<std::pair<int, std::uint32_t>> expected = {
+        {1003, 400}, {1003, 800}, {1002, 1000}, {1003, 1200}};
     EXPECT_EQ(r.fired, expected);
     EXPECT_EQ(platform.clock.Milliseconds(), 1200u);
     platform.StopTimer(&r, 1003);
@@ -75,16 +77,17 @@ TEST(FilterList, SplitsNamePatternPairs) {
 
 TEST(KeyCodes, MapQtKeysToBindingCodes) {
     const std::pair<int, int> cases[] = {
-        {Qt::Key_Left, 37}, {Qt::Key_Up, 38},  {Qt::Key_Right, 39},  {Qt::Key_Down, 40},    {Qt::Key_Return, 13},
-        {Qt::Key_Enter, 13}, {Qt::Key_Escape, 27}, {Qt::Key_A, 'A'}, {Qt::Key_7, '7'},      {Qt::Key_F1, 112},
-        {Qt::Key_F12, 123}, {Qt::Key_Launch0, 193}, {Qt::Key_LaunchE, 207}, {Qt::Key_LaunchF, 0},
+        {Qt::Key_Left, 37},     {Qt::Key_Up, 38},     {Qt::Key_Right, 39},  {Qt::Key_Down, 40},
+        {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},  {Qt::Key_Escape, 27}, {Qt::Key_A, 'A'},
+        {Qt::Key_7, '7'},       {Qt::Key_F1, 112},    {Qt::Key_F12, 123},   {Qt::Key_Launch0, 193},
+        {Qt::Key_LaunchE, 207}, {Qt::Key_LaunchF, 0},
     };
     for (auto [qt, code] : cases) EXPECT_EQ(VirtualKeyFromQt(qt), code) << qt;
 }
 
 // Sets environment variables for one test and puts the old values back.
 class ScopedEnv {
-public:
+  public:
     void Set(const char* name, const QByteArray& value) {
         saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
         if (value.isNull())
@@ -101,7 +104,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Saved {
         const char* name;
         bool wasSet;
@@ -110,7 +113,9 @@ private:
     std::vector<Saved> saved_;
 };
 
-QByteArray Local(const QString& path) { return QFile::encodeName(path); }
+QByteArray Local(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // An event loop and a runtime folder of the test's own.
 struct InstanceTest : ::testing::Test {
@@ -126,7 +131,8 @@ struct InstanceTest : ::testing::Test {
 };
 
 TEST_F(InstanceTest, SecondStartHandsItsCommandLineToTheFirst) {
-    const QString instance = QStringLiteral("KalvanoTest%1").arg(QCoreApplication::applicationPid());
+    const QString instance =
+        QStringLiteral("KalvanoTest%1").arg(QCoreApplication::applicationPid());
     SingleInstance first(instance);
     ASSERT_EQ(first.Acquire(), SingleInstance::Role::First);
     std::u16string received;
@@ -143,7 +149,8 @@ TEST_F(InstanceTest, SecondStartHandsItsCommandLineToTheFirst) {
     });
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000 && !(got && delivered)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (timer.elapsed() < 5000 && !(got && delivered))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     second.join();
     EXPECT_TRUE(delivered);
     EXPECT_EQ(received, u"\"/tmp/партия.sgf\"");  // quotation marks kept
@@ -160,7 +167,8 @@ TEST_F(InstanceTest, HandOverBeforeTheReceiverWaitsForIt) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", Local(runtime.filePath("Kalvano")).constData());
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s",
+                  Local(runtime.filePath("Kalvano")).constData());
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::write(fd, "\x10\0\0\0a\0", 6), 6);
     ::close(fd);
@@ -168,7 +176,8 @@ TEST_F(InstanceTest, HandOverBeforeTheReceiverWaitsForIt) {
     bool delivered = false;
     std::thread second([&] {
         SingleInstance other(QStringLiteral("Kalvano"));
-        if (other.Acquire() == SingleInstance::Role::Second) delivered = other.HandOver(u"/tmp/a.sgf", 5000);
+        if (other.Acquire() == SingleInstance::Role::Second)
+            delivered = other.HandOver(u"/tmp/a.sgf", 5000);
     });
     QElapsedTimer timer;
     timer.start();
@@ -177,7 +186,8 @@ TEST_F(InstanceTest, HandOverBeforeTheReceiverWaitsForIt) {
     std::vector<std::u16string> received;
     first.SetReceiver([&](const std::u16string& text) { received.push_back(text); });
     EXPECT_EQ(received.size(), 1u);  // at once, from what was waiting
-    while (received.empty() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (received.empty() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     second.join();
     EXPECT_TRUE(delivered);
     EXPECT_EQ(received, std::vector<std::u16string>{u"/tmp/a.sgf"});
@@ -203,8 +213,8 @@ TEST(SingleInstance, SocketLivesInAFolderOnlyThisUserCanEnter) {
 
     struct Case {
         const char* what;
-        mode_t runtimeMode;    // 0: XDG_RUNTIME_DIR unset
-        bool cacheFolderLink;  // the cache's folder of ours is a link to another folder
+        mode_t runtimeMode;      // 0: XDG_RUNTIME_DIR unset
+        bool cacheFolderLink;    // the cache's folder of ours is a link to another folder
         mode_t cacheFolderMode;  // 0: not there yet
         QString expectedFolder;  // empty: no socket
     };
@@ -285,7 +295,8 @@ struct QtPlatformTest : ::testing::Test {
 };
 
 TEST_F(QtPlatformTest, MessageBoxButtonsAreInRussian) {
-    ASSERT_TRUE(InstallQtTranslations()) << "Qt's translations are missing (Debian: qt6-translations-l10n)";
+    ASSERT_TRUE(InstallQtTranslations())
+        << "Qt's translations are missing (Debian: qt6-translations-l10n)";
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     const std::pair<QMessageBox::StandardButton, QString> cases[] = {
@@ -293,7 +304,8 @@ TEST_F(QtPlatformTest, MessageBoxButtonsAreInRussian) {
         {QMessageBox::No, QStringLiteral("Нет")},
         {QMessageBox::Cancel, QStringLiteral("Отмена")},
     };
-    for (const auto& [button, text] : cases) EXPECT_EQ(box.button(button)->text().remove(u'&'), text);
+    for (const auto& [button, text] : cases)
+        EXPECT_EQ(box.button(button)->text().remove(u'&'), text);
 }
 
 TEST_F(QtPlatformTest, GrabbedKeysReachTheSinkWhereverTheFocusIs) {

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "resources/Resources.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <sstream>
 #include <string>
 
-#include "resources/Resources.h"
 #include "resources/Strings.h"
 #include "text/Text.h"
 
@@ -40,8 +40,10 @@ TEST(StringTable, TextsByIdExactly) {
         {294, u"Удалить все последующие ходы,\nварианты и результат игры?"},
         {296, u"Результат игры."},
         {297, u"Ничья."},
-        {300, u"Kalvano использует протокол GTP\r\nи потдерживает следующие модули:\r\nGNU_Go_CE.exe\r\n\r\n"
-              u"Доступные модули:\r\n"},
+        {300,
+         u"Kalvano использует протокол GTP\r\nи потдерживает следующие "
+         u"модули:\r\nGNU_Go_CE.exe\r\n\r\n"
+         u"Доступные модули:\r\n"},
         {304, u"Передача данных на сервер не удалась. Ошибка: %d"},
         {305, u"Данные не получены. Error=%d"},
         {306, u"Обмен данными завершён."},
@@ -107,8 +109,9 @@ TEST(EmbeddedResources, EveryIndexedFileIsEmbeddedByteForByte) {
         std::string expected = ReadAll(folder / name);
         std::span<const std::uint8_t> data = LoadResourceData(id);
         ASSERT_EQ(data.size(), expected.size()) << id << " " << name;
-        EXPECT_TRUE(std::equal(data.begin(), data.end(), expected.begin(),
-                               [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+        EXPECT_TRUE(
+            std::equal(data.begin(), data.end(), expected.begin(),
+                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
             << id << " " << name;
     }
     EXPECT_EQ(ResourceIds().size(), static_cast<std::size_t>(listed));
@@ -118,7 +121,7 @@ TEST(EmbeddedResources, EveryIndexedFileIsEmbeddedByteForByte) {
 
 // The generator, run as the build runs it, on small index files.
 class EmbedGenerator : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("kalvano-embed-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
@@ -131,7 +134,8 @@ protected:
     }
     // The generator's exit status; its output lands in out.cpp, messages in log.
     int Run() {
-        std::string command = std::string("'") + KALVANO_BINARY_DIR + "/resources/kalvano_embed_resources' '" +
+        std::string command = std::string("'") + KALVANO_BINARY_DIR +
+                              "/resources/kalvano_embed_resources' '" +
                               (dir_ / "index.txt").string() + "' '" + dir_.string() + "' '" +
                               (dir_ / "out.cpp").string() + "' 2>'" + (dir_ / "log").string() + "'";
         int status = std::system(command.c_str());

@@ -1,9 +1,10 @@
+#include "settings/RegFile.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "settings/RegFile.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -45,7 +46,9 @@ TEST(RegFile, ReadsEveryValueForm) {
         {"BinaryThreeDigits", "\"Komi\"=hex:100", u"Komi", "absent"},
         {"TypedHex", "\"Q\"=hex(b):01,00,00,00,00,00,00,00", u"Q", "11:0100000000000000"},
         {"String", "\"BlackName\"=\"Ab\"", u"BlackName", "1:410062000000"},
-        {"StringEscapes", "\"N\"=\"a\\\"b\\\\c\"", u"N", "1:610022006200" "5c0063000000"},
+        {"StringEscapes", "\"N\"=\"a\\\"b\\\\c\"", u"N",
+         "1:610022006200"
+         "5c0063000000"},
         {"StringCyrillicName", "\"Key Назад\"=dword:00000025", u"Key Назад", "4:25000000"},
         {"NameIgnoresCase", "\"showcoordinates\"=dword:0", u"ShowCoordinates", "4:00000000"},
         {"CyrillicCaseFolded", "\"KEY НАЗАД\"=dword:1", u"Key Назад", "4:01000000"},
@@ -61,8 +64,8 @@ TEST(RegFile, ReadsEveryValueForm) {
         {"Comment", "; \"Level\"=dword:1", u"Level", "absent"},
     };
     for (const Case& c : kCases) {
-        std::optional<RegDocument> doc =
-            ParseRegFile("Windows Registry Editor Version 5.00\n\n" + std::string(kSection) + c.line + "\n");
+        std::optional<RegDocument> doc = ParseRegFile("Windows Registry Editor Version 5.00\n\n" +
+                                                      std::string(kSection) + c.line + "\n");
         ASSERT_TRUE(doc) << c.name;
         EXPECT_EQ(Describe(*doc, c.valueName), c.expected) << c.name;
     }
@@ -70,7 +73,7 @@ TEST(RegFile, ReadsEveryValueForm) {
 
 TEST(RegFile, SectionsAndDamagedLines) {
     std::optional<RegDocument> doc = ParseRegFile(
-        "\"Orphan\"=dword:1\n"                           // before any section: skipped
+        "\"Orphan\"=dword:1\n"  // before any section: skipped
         "[HKEY_CURRENT_USER\\Software\\Other]\n\"Level\"=dword:7\n"
         "[hkey_current_user\\software\\kalvano\\settings]\n"
         "garbage line\n\"Level\"=dword:5\n\x01\x02\n"
@@ -82,9 +85,10 @@ TEST(RegFile, SectionsAndDamagedLines) {
 }
 
 TEST(RegFile, ReadsUtf16WithByteOrderMark) {
-    std::u16string text = u"Windows Registry Editor Version 5.00\r\n\r\n"
-                          u"[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\r\n"
-                          u"\"Key Вперед\"=dword:000000c1\r\n\"WhiteName\"=\"Ёжик\"\r\n";
+    std::u16string text =
+        u"Windows Registry Editor Version 5.00\r\n\r\n"
+        u"[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\r\n"
+        u"\"Key Вперед\"=dword:000000c1\r\n\"WhiteName\"=\"Ёжик\"\r\n";
     std::string bytes = "\xFF\xFE";
     for (char16_t c : text) {
         bytes.push_back(static_cast<char>(c & 0xFF));
@@ -100,13 +104,17 @@ TEST(RegFile, ReadsUtf16WithByteOrderMark) {
 TEST(RegFile, ReadsOldEightBitFiles) {
     // REGEDIT4 files are in the ANSI code page: "Key Назад" in Windows-1251.
     std::optional<RegDocument> doc =
-        ParseRegFile("REGEDIT4\r\n\r\n" + std::string(kSection) + "\"Key \xCD\xE0\xE7\xE0\xE4\"=dword:00000025\r\n");
+        ParseRegFile("REGEDIT4\r\n\r\n" + std::string(kSection) +
+                     "\"Key \xCD\xE0\xE7\xE0\xE4\"=dword:00000025\r\n");
     ASSERT_TRUE(doc);
     EXPECT_EQ(Describe(*doc, u"Key Назад"), "4:25000000");
 }
 
 TEST(RegFile, BinaryBytesAreNotAFile) {
-    EXPECT_FALSE(ParseRegFile(std::string("\x7f" "ELF\x02\x01\x01\x00\x00", 9)));
+    EXPECT_FALSE(
+        ParseRegFile(std::string("\x7f"
+                                 "ELF\x02\x01\x01\x00\x00",
+                                 9)));
     EXPECT_FALSE(ParseRegFile(std::string("\xFF\xFE\x41\x00\x00\x00\x42\x00", 8)));
     EXPECT_TRUE(ParseRegFile(""));
 }
@@ -119,9 +127,9 @@ TEST(RegFile, PrintedFileReadsBackExactly) {
     section.Set({u"Komi", 3, {0, 0, 0, 0x3f}});
     section.Set({u"Key \"Назад\" \\ 1", 4, {0x25, 0, 0, 0}});
     section.Set({u"Plain", 1, {'a', 0, '"', 0, '\\', 0, 0, 0}});
-    section.Set({u"LineBreak", 1, {'a', 0, '\n', 0, 0, 0}});   // cannot be quoted: hex(1)
-    section.Set({u"NoTerminator", 1, {'a', 0}});               // likewise
-    section.Set({u"ShortDword", 4, {1, 2}});                   // hex(4)
+    section.Set({u"LineBreak", 1, {'a', 0, '\n', 0, 0, 0}});  // cannot be quoted: hex(1)
+    section.Set({u"NoTerminator", 1, {'a', 0}});              // likewise
+    section.Set({u"ShortDword", 4, {1, 2}});                  // hex(4)
     section.Set({u"Emoji\U0001F600", 1, {0x3D, 0xD8, 0x00, 0xDE, 0, 0}});
     section.Set({u"", 1, {'d', 0, 0, 0}});
     std::vector<std::uint8_t> big(300);
@@ -132,7 +140,8 @@ TEST(RegFile, PrintedFileReadsBackExactly) {
     EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
     EXPECT_NE(text.find("\"ShowCoordinates\"=dword:00000001\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Komi\"=hex:00,00,00,3f\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"Key \\\"Назад\\\" \\\\ 1\"=dword:00000025\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Key \\\"Назад\\\" \\\\ 1\"=dword:00000025\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("\"Plain\"=\"a\\\"\\\\\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"LineBreak\"=hex(1):61,00,0a,00,00,00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("@=\"d\"\n"), std::string::npos) << text;
@@ -168,9 +177,10 @@ TEST(RegFile, NamesTheFormatCannotHoldAreLeftOut) {
 }
 
 TEST(RegFile, RandomDamageNeverBreaksTheReader) {
-    std::string good = "Windows Registry Editor Version 5.00\n\n" + std::string(kSection) +
-                       "\"Level\"=dword:00000005\n\"Komi\"=hex:00,00,00,3f\n\"BlackName\"=\"Ab\\\\\"\n"
-                       "\"Long\"=hex:01,02,\\\n  03\n";
+    std::string good =
+        "Windows Registry Editor Version 5.00\n\n" + std::string(kSection) +
+        "\"Level\"=dword:00000005\n\"Komi\"=hex:00,00,00,3f\n\"BlackName\"=\"Ab\\\\\"\n"
+        "\"Long\"=hex:01,02,\\\n  03\n";
     std::mt19937 random(11);
     for (int round = 0; round < 3000; ++round) {
         std::string bytes = good;
@@ -178,9 +188,15 @@ TEST(RegFile, RandomDamageNeverBreaksTheReader) {
         for (int e = 0; e < edits; ++e) {
             std::size_t at = random() % bytes.size();
             switch (random() % 3) {
-                case 0: bytes[at] = static_cast<char>(random() % 256); break;
-                case 1: bytes.erase(at, 1 + random() % 8); break;
-                default: bytes.resize(at); break;
+                case 0:
+                    bytes[at] = static_cast<char>(random() % 256);
+                    break;
+                case 1:
+                    bytes.erase(at, 1 + random() % 8);
+                    break;
+                default:
+                    bytes.resize(at);
+                    break;
             }
             if (bytes.empty()) bytes = "x";
         }

@@ -5,7 +5,6 @@
 // fresh process (kalvano-tool settings) reads from it.
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +22,7 @@
 namespace kalvano::test {
 
 class SettingsFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/kalvano-settings-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -46,8 +45,10 @@ protected:
     }
     // A store file holding one section of the given value lines.
     void WriteValues(const std::string& lines) {
-        WriteStoreFile("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n" +
-                       lines);
+        WriteStoreFile(
+            "Windows Registry Editor Version "
+            "5.00\n\n[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n" +
+            lines);
     }
     std::string ReadStoreFile() const {
         std::ifstream in(File(), std::ios::binary);
@@ -57,7 +58,8 @@ protected:
     // Runs `kalvano-tool settings` in a fresh process; returns its output
     // and sets `status` to its exit status.
     static std::string RunTool(int& status) {
-        std::string command = std::string("'") + KALVANO_BINARY_DIR + "/tool/kalvano-tool' settings 2>/dev/null";
+        std::string command =
+            std::string("'") + KALVANO_BINARY_DIR + "/tool/kalvano-tool' settings 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         std::string out;
         if (!pipe) {

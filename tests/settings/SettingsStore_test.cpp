@@ -1,3 +1,5 @@
+#include "settings/SettingsStore.h"
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "settings/Settings.h"
-#include "settings/SettingsStore.h"
 #include "tests/settings/SettingsFixture.h"
 #include "text/Text.h"
 
@@ -17,7 +18,9 @@ using test::SettingsFixture;
 
 class Store : public SettingsFixture {};
 
-bool OpenStore(SettingsStore& store) { return store.Open(kSettingsApplication, kSettingsSection); }
+bool OpenStore(SettingsStore& store) {
+    return store.Open(kSettingsApplication, kSettingsSection);
+}
 
 TEST_F(Store, KindRules) {
     // One stored value of each form; every reader tried on every form.
@@ -90,7 +93,8 @@ TEST_F(Store, WrittenFormsAndSizes) {
     }
     const std::string file = ReadStoreFile();
     const char* kExpected[] = {
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n",
+        "Windows Registry Editor Version "
+        "5.00\n\n[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n",
         "\"Level\"=dword:fffffffe\n",
         "\"ShowClock\"=dword:00000001\n",
         "\"Komi\"=hex:00,00,d0,40\n",
@@ -98,7 +102,8 @@ TEST_F(Store, WrittenFormsAndSizes) {
         "\"WhiteName\"=hex:1b,04,38,04,00,00\n",
         "\"Key Назад\"=dword:00000025\n",
     };
-    for (const char* line : kExpected) EXPECT_NE(file.find(line), std::string::npos) << line << "\nin:\n" << file;
+    for (const char* line : kExpected)
+        EXPECT_NE(file.find(line), std::string::npos) << line << "\nin:\n" << file;
     EXPECT_EQ(file.find("two"), std::string::npos);
 }
 
@@ -196,21 +201,27 @@ TEST_F(Store, DamagedFilesGiveDefaultsAndTheNextWriteReplacesThem) {
     std::string huge(SettingsStore::kMaxFileBytes + 10, ' ');
     huge.replace(0, 60, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\So");
     const Case kCases[] = {
-        {"Truncated", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n"
-                      "\"Komi\"=hex:00,00,\n\"Key Назад\"=dwo"},
+        {"Truncated",
+         "Windows Registry Editor Version "
+         "5.00\n\n[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n"
+         "\"Komi\"=hex:00,00,\n\"Key Назад\"=dwo"},
         {"Binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
         {"Huge", huge},
-        {"WrongKinds", "[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n\"ShowClock\"=\"0\"\n"
-                       "\"Level\"=hex:05,00,00,00\n\"BoardSize\"=dword:00000000\n\"Komi\"=dword:00000006\n"
-                       "\"Key Назад\"=hex:27,00,00,00\n\"Zoom\"=dword:00000009\n"},
+        {"WrongKinds",
+         "[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n\"ShowClock\"=\"0\"\n"
+         "\"Level\"=hex:05,00,00,00\n\"BoardSize\"=dword:00000000\n\"Komi\"=dword:00000006\n"
+         "\"Key Назад\"=hex:27,00,00,00\n\"Zoom\"=dword:00000009\n"},
         {"NanKomi", "[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n\"Komi\"=hex:00,00,c0,7f\n"},
-        {"EightByteKomi", "[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n\"Komi\"=hex:00,00,00,00,00,00,1a,40\n"},
+        {"EightByteKomi",
+         "[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\n\"Komi\"=hex:00,00,00,00,00,00,1a,"
+         "40\n"},
     };
     for (const Case& c : kCases) {
         WriteStoreFile(c.bytes);
         std::map<std::string, std::string> lines = ToolLines();
         for (const char* name : {"ShowClock", "Level", "BoardSize", "Komi", "Key Назад", "Zoom"})
-            EXPECT_NE(lines[name].find("(default)"), std::string::npos) << c.name << " " << name << " " << lines[name];
+            EXPECT_NE(lines[name].find("(default)"), std::string::npos)
+                << c.name << " " << name << " " << lines[name];
         EXPECT_EQ(lines["Komi"], "0.5 (default)") << c.name;
         StartupSettings start;
         ASSERT_TRUE(ReadStartupSettings(start)) << c.name;
@@ -295,15 +306,17 @@ TEST_F(Store, AFailedWriteLeavesTheOldFile) {
     // the middle left goes with the next write; a copy the user keeps beside
     // the store, whatever its name, stays.
     std::ofstream(Folder() / ".settings.reg.tmp-Ab12Cd") << "half";
-    for (const char* copy : {"settings.reg.backup", "settings.reg.Ab12Cd"}) std::ofstream(Folder() / copy) << before;
+    for (const char* copy : {"settings.reg.backup", "settings.reg.Ab12Cd"})
+        std::ofstream(Folder() / copy) << before;
     ASSERT_TRUE(WriteShowTree(true));
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(Folder()))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"settings.reg", "settings.reg.lock", "settings.reg.backup",
-                                            "settings.reg.Ab12Cd"}));
+    EXPECT_EQ(names, (std::set<std::string>{"settings.reg", "settings.reg.lock",
+                                            "settings.reg.backup", "settings.reg.Ab12Cd"}));
     std::ifstream backup(Folder() / "settings.reg.backup", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), std::istreambuf_iterator<char>()), before);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), std::istreambuf_iterator<char>()),
+              before);
 }
 
 TEST_F(Store, ConcurrentWritersLoseNothing) {
@@ -344,12 +357,14 @@ TEST_F(Store, ConcurrentWritersLoseNothing) {
 }
 
 TEST_F(Store, OtherSectionsAndUnknownValuesSurviveAWrite) {
-    WriteValues("\"Custom\"=hex(b):01,02,03,04,05,06,07,08\n"
-                "\n[HKEY_CURRENT_USER\\Software\\Kalvano\\Other]\n\"Keep\"=\"me\"\n");
+    WriteValues(
+        "\"Custom\"=hex(b):01,02,03,04,05,06,07,08\n"
+        "\n[HKEY_CURRENT_USER\\Software\\Kalvano\\Other]\n\"Keep\"=\"me\"\n");
     ASSERT_TRUE(WriteShowTree(true));
     std::string file = ReadStoreFile();
     EXPECT_NE(file.find("\"Custom\"=hex(b):01,02,03,04,05,06,07,08\n"), std::string::npos) << file;
-    EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Kalvano\\Other]\n\"Keep\"=\"me\"\n"), std::string::npos)
+    EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Kalvano\\Other]\n\"Keep\"=\"me\"\n"),
+              std::string::npos)
         << file;
 }
 

@@ -1,8 +1,9 @@
+#include "settings/Settings.h"
+
 #include <string>
 #include <vector>
 
 #include "resources/Strings.h"
-#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "tests/settings/SettingsFixture.h"
 #include "text/Text.h"
@@ -116,12 +117,12 @@ TEST_F(Settings, StoredValuesThatAreNotUsed) {
     WriteValues(
         "\"ShowTree\"=dword:00000001\n"
         "\"BlackIsHuman\"=dword:00000000\n\"WhiteIsHuman\"=dword:00000000\n"
-        "\"Komi\"=dword:00000006\n"                       // an integer: ignored
+        "\"Komi\"=dword:00000006\n"  // an integer: ignored
         "\"Level\"=dword:00000003\n"
-        "\"BlackName\"=\"Сай\"\n"                        // a string value reads like the binary form
-        "\"WhiteName\"=hex:41,00,00,00,42,00\n"          // up to the first zero
-        "\"Key Back\"=dword:00000020\n"                  // another language's name: not found
-        "\"BoardSize\"=dword:00000034\n"                 // 52: not a size the program writes
+        "\"BlackName\"=\"Сай\"\n"                // a string value reads like the binary form
+        "\"WhiteName\"=hex:41,00,00,00,42,00\n"  // up to the first zero
+        "\"Key Back\"=dword:00000020\n"          // another language's name: not found
+        "\"BoardSize\"=dword:00000034\n"         // 52: not a size the program writes
         "\"EngineTimeout\"=dword:0000001e\n\"Zoom\"=dword:00000003\n"
         "\"GNUGoArgs\"=\"--seed 5 --chinese-rules\"\n");
     NewGameSettings game;
@@ -146,8 +147,9 @@ TEST_F(Settings, GroupsWriteTheirValuesInOrder) {
     NewGameSettings game;
     game.blackName = u"B";
     ASSERT_TRUE(WriteNewGameSettings(game));
-    const char* kNewGameOrder[] = {"BlackIsHuman", "WhiteIsHuman", "BlackName", "WhiteName", "BoardSize", "Komi",
-                                   "Handikap", "TymeSystem", "MainTime", "ByoYomiTime", "ByoYomiCount", "Level"};
+    const char* kNewGameOrder[] = {"BlackIsHuman", "WhiteIsHuman", "BlackName",    "WhiteName",
+                                   "BoardSize",    "Komi",         "Handikap",     "TymeSystem",
+                                   "MainTime",     "ByoYomiTime",  "ByoYomiCount", "Level"};
     std::string file = ReadStoreFile();
     std::size_t last = 0;
     for (const char* name : kNewGameOrder) {
@@ -180,7 +182,8 @@ TEST(KeyBindingTable, NamesCodesAndDefaults) {
     }
     KeyBindings keys;
     const std::pair<int, int> kDefaults[] = {{37, 2}, {39, 3}, {40, 6}, {38, 7}, {13, 19}};
-    for (auto [code, action] : kDefaults) EXPECT_EQ(keys.ActionsFor(code), std::vector<int>{action}) << code;
+    for (auto [code, action] : kDefaults)
+        EXPECT_EQ(keys.ActionsFor(code), std::vector<int>{action}) << code;
     EXPECT_TRUE(keys.ActionsFor(0).empty());
     EXPECT_EQ(KeyBindings::KeyNames().size(), 11u);
     EXPECT_EQ(KeyBindings::KeyNameOf(0), u"Нет");
@@ -191,7 +194,8 @@ TEST(KeyBindingTable, NamesCodesAndDefaults) {
 }
 
 TEST(KeyBindingTable, ACodeBelongsToOneActionAtMost) {
-    const int kDelete = static_cast<int>(KeyAction::Delete), kPass = static_cast<int>(KeyAction::Pass);
+    const int kDelete = static_cast<int>(KeyAction::Delete),
+              kPass = static_cast<int>(KeyAction::Pass);
     KeyBindings keys;
     keys.Assign(kDelete, 193);
     EXPECT_EQ(keys.EntryText(kDelete), u"Удалить - [Кнопка 1]");

@@ -22,7 +22,8 @@ std::vector<fs::path> AllSgfFiles() {
     for (const auto& entry : fs::recursive_directory_iterator(kData)) {
         if (!entry.is_regular_file()) continue;
         std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (ext == ".sgf") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
@@ -30,9 +31,10 @@ std::vector<fs::path> AllSgfFiles() {
 }
 
 class SgfRealFiles : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!fs::is_directory(kData)) GTEST_SKIP() << "no shared SGF files at " << kData << "; skipped";
+        if (!fs::is_directory(kData))
+            GTEST_SKIP() << "no shared SGF files at " << kData << "; skipped";
     }
 };
 
@@ -110,7 +112,8 @@ TEST_F(SgfRealFiles, CollectionsKeepEveryGameAndTheTextAroundThem) {
     ASSERT_FALSE(lead.empty());
     EXPECT_EQ(WriteBytes(collection).substr(0, lead.size()), lead);
 
-    ASSERT_TRUE(ReadFile(collection, (kData / "bulk" / "collections" / "yenw-ai-all-concatenated.sgf").string()));
+    ASSERT_TRUE(ReadFile(
+        collection, (kData / "bulk" / "collections" / "yenw-ai-all-concatenated.sgf").string()));
     EXPECT_EQ(collection.GameCount(), 7250);
 }
 

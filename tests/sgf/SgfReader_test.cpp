@@ -25,14 +25,17 @@ const GrammarCase kGrammarCases[] = {
     {"EmptyNodeAndEmptyValue", "(;;B[])", ";;B[]", "", ""},
     {"ValuesOfOneProperty", "(;AB[aa] \t\r\n\v[bb]AB[cc])", ";AB[aa][bb]AB[cc]", "", ""},
     {"SpaceInsideIdentifier", "(; G\nM [1])", ";GM[1]", "", ""},
-    {"Escapes", "(;C[a\\]b]C[a\\\\b]C[\\x]C[x\\\ny]C[a[b])", ";C[a]b]C[a\\b]C[x]C[x\ny]C[a[b]", "", ""},
+    {"Escapes", "(;C[a\\]b]C[a\\\\b]C[\\x]C[x\\\ny]C[a[b])", ";C[a]b]C[a\\b]C[x]C[x\ny]C[a[b]", "",
+     ""},
     {"LineBreaksKept", "(;C[one\r\ntwo\nthree])", ";C[one\r\ntwo\nthree]", "", ""},
     {"CompressedAndComposedValuesStayWhole", "(;AB[aa:cc]LB[dc:A])", ";AB[aa:cc]LB[dc:A]", "", ""},
     {"NodeAfterVariationJoinsAsFurtherChild", "(;B[aa](;W[bb]);W[cc];B[dd])",
      ";B[aa](;W[bb])(;W[cc];B[dd])", "", ""},
-    {"TextAroundGames", "header\r\n(;B[aa])\n\n(;W[bb]) tail\n", ";B[aa]|;W[bb]", "header\r\n", " tail\n"},
+    {"TextAroundGames", "header\r\n(;B[aa])\n\n(;W[bb]) tail\n", ";B[aa]|;W[bb]", "header\r\n",
+     " tail\n"},
     {"LowerCaseIdentifierFailsGame", "(;GM[1]ab[x])", nullptr, "", ""},
-    {"FailedGameJoinsNextLeadingText", "x(;GM[1]ab[x])\n(;B[aa])", ";B[aa]", "x(;GM[1]ab[x])\n", ""},
+    {"FailedGameJoinsNextLeadingText", "x(;GM[1]ab[x])\n(;B[aa])", ";B[aa]", "x(;GM[1]ab[x])\n",
+     ""},
     {"FailedGameAfterLastIsTrailing", "(;B[aa])(;B[aa]", ";B[aa]", "", "(;B[aa]"},
     {"ParenthesisBeforeFirstNodeRestarts", "((;B[aa]))", ";B[aa]", "(", ")"},
     {"EmptyTree", "()", nullptr, "", ""},
@@ -71,7 +74,9 @@ TEST_P(GrammarTest, ReadsTheStructure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sgf, GrammarTest, testing::ValuesIn(kGrammarCases),
-                         [](const testing::TestParamInfo<GrammarCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<GrammarCase>& param) {
+                             return param.param.name;
+                         });
 
 TEST(SgfReader, FirstChildIsSelectedAndSiblingsAreLinked) {
     GameCollection collection;
@@ -147,7 +152,8 @@ const EncodingCase kEncodingCases[] = {
     {"CutUtf8BeforeBracket", "(;CA[UTF-8]C[\xE5\x9B])", false, u"\uFFFD"},
     {"InvalidUtf8", "(;CA[UTF-8]C[a\xFF\xC0\x80z])", false, u"a\uFFFD\uFFFD\uFFFDz"},
     {"NulBytes", std::string("(;C[a\0b])", 9), true, std::u16string(u"a\0b", 3)},
-    {"Utf8ByteOrderMarkStaysInLeadingText", "\xEF\xBB\xBF(;CA[UTF-8]C[\xD0\x96])", false, u"\u0416"},
+    {"Utf8ByteOrderMarkStaysInLeadingText", "\xEF\xBB\xBF(;CA[UTF-8]C[\xD0\x96])", false,
+     u"\u0416"},
 };
 
 class EncodingTest : public testing::TestWithParam<EncodingCase> {};
@@ -160,20 +166,24 @@ TEST_P(EncodingTest, DecodesAsTheFirstRootSays) {
     EXPECT_EQ(collection.ansiEncoding, c.ansi);
     std::u16string comment;
     for (const GameTree& game : collection.games) {
-        for (const GameNode* node = game.root.get(); node && comment.empty(); node = node->FirstChild())
+        for (const GameNode* node = game.root.get(); node && comment.empty();
+             node = node->FirstChild())
             comment = node->GetValue(PropertyId::C);
     }
     EXPECT_EQ(comment, c.comment);
     // Whatever the decoding, writing gives back the bytes read when they
     // were valid in it.
-    if (c.bytes.find('\xFF') == std::string::npos && c.bytes.find("\xE5\x9B") == std::string::npos &&
+    if (c.bytes.find('\xFF') == std::string::npos &&
+        c.bytes.find("\xE5\x9B") == std::string::npos &&
         c.bytes.find("UTF\\-8") == std::string::npos) {
         EXPECT_EQ(WriteBytes(collection), c.bytes);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sgf, EncodingTest, testing::ValuesIn(kEncodingCases),
-                         [](const testing::TestParamInfo<EncodingCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<EncodingCase>& param) {
+                             return param.param.name;
+                         });
 
 // Inputs that once took parsers down: each must come back quickly, without
 // a crash, and with the structure it really has.

@@ -45,17 +45,17 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayoutCases[] = {
-    {"OneVariation",
-     "(;GM[1]FF[4]SZ[19]KM[6.5]PW[]PB[];B[pd](;W[dp];B[pp])(;W[dd]))",
+    {"OneVariation", "(;GM[1]FF[4]SZ[19]KM[6.5]PW[]PB[];B[pd](;W[dp];B[pp])(;W[dd]))",
      "(;GM[1]FF[4]SZ[19]KM[6.5]PW[]PB[]\n;B[pd]\n(;W[dp]\n;B[pp])\n(;W[dd]))",
-     "(;GM[1]\n    FF[4]\n    SZ[19]\n    KM[6.5]\n    PW[]\n    PB[]\n;B[pd]\n(;W[dp]\n;B[pp])\n(;W[dd]))"},
+     "(;GM[1]\n    FF[4]\n    SZ[19]\n    KM[6.5]\n    PW[]\n    "
+     "PB[]\n;B[pd]\n(;W[dp]\n;B[pp])\n(;W[dd]))"},
     {"ThreeChildrenAllInParentheses", "(;B[aa](;W[bb])(;W[cc])(;W[dd]))",
      "(;B[aa]\n(;W[bb])\n(;W[cc])\n(;W[dd]))", "(;B[aa]\n(;W[bb])\n(;W[cc])\n(;W[dd]))"},
-    {"EscapesBracketAndBackslashOnly", "(;C[a\\]b\\\\c[d\\e]AB[aa][bb])", "(;C[a\\]b\\\\c[de]AB[aa][bb])",
-     "(;C[a\\]b\\\\c[de]\n    AB[aa][bb])"},
+    {"EscapesBracketAndBackslashOnly", "(;C[a\\]b\\\\c[d\\e]AB[aa][bb])",
+     "(;C[a\\]b\\\\c[de]AB[aa][bb])", "(;C[a\\]b\\\\c[de]\n    AB[aa][bb])"},
     {"EmptyRootAndEmptyValue", "(;;B[])", "(;\n;B[])", "(;\n;B[])"},
-    {"TextAroundGamesVerbatim", "head\n(;B[aa])\n\n(;W[bb])\nfoot", "head\n(;B[aa])\n\n(;W[bb])\nfoot",
-     "head\n(;B[aa])\n\n(;W[bb])\nfoot"},
+    {"TextAroundGamesVerbatim", "head\n(;B[aa])\n\n(;W[bb])\nfoot",
+     "head\n(;B[aa])\n\n(;W[bb])\nfoot", "head\n(;B[aa])\n\n(;W[bb])\nfoot"},
 };
 
 class LayoutTest : public testing::TestWithParam<LayoutCase> {};
@@ -66,11 +66,14 @@ TEST_P(LayoutTest, PrintsBothLayouts) {
     // The leading and trailing texts are what was read: LF stays LF there.
     const bool verbatimLineEnds = std::string(c.name) == "TextAroundGamesVerbatim";
     EXPECT_EQ(WriteBytes(collection), verbatimLineEnds ? std::string(c.file) : Crlf(c.file));
-    EXPECT_EQ(Utf16ToUtf8(WriteText(collection)), verbatimLineEnds ? std::string(c.text) : Crlf(c.text));
+    EXPECT_EQ(Utf16ToUtf8(WriteText(collection)),
+              verbatimLineEnds ? std::string(c.text) : Crlf(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sgf, LayoutTest, testing::ValuesIn(kLayoutCases),
-                         [](const testing::TestParamInfo<LayoutCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<LayoutCase>& param) {
+                             return param.param.name;
+                         });
 
 TEST(SgfWriter, TextLayoutTurnsBareLineFeedsIntoCrLf) {
     GameCollection collection = Read("(;C[a\r\nb\nc\rd])");
@@ -107,10 +110,11 @@ TEST(SgfWriter, ValuesReadBackEqual) {
 }
 
 class SgfSave : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("kalvano-sgf-" + std::to_string(::getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() /
+                 ("kalvano-sgf-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -126,7 +130,8 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
     int EntriesInFolder() const {
-        return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+        return static_cast<int>(
+            std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
 
     fs::path folder;

@@ -32,7 +32,7 @@ Result RunTool(const std::string& arguments) {
 }
 
 class SgfTool : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fs::exists(kTool)) GTEST_SKIP() << "kalvano-tool not built at " << kTool;
         folder = fs::temp_directory_path() / ("kalvano-sgf-tool-" + std::to_string(::getpid()));
@@ -56,7 +56,8 @@ protected:
 };
 
 // Black takes the white stone at (1, 1), which leaves a ko there.
-const char kKoGame[] = "(;GM[1]SZ[5]PW[\xD0\x96]PB[b]RE[B+1]CA[UTF-8]AB[ba][ab][bc]AW[ca][bb][cc][db];B[cb];W[ee])";
+const char kKoGame[] =
+    "(;GM[1]SZ[5]PW[\xD0\x96]PB[b]RE[B+1]CA[UTF-8]AB[ba][ab][bc]AW[ca][bb][cc][db];B[cb];W[ee])";
 
 TEST_F(SgfTool, InfoListsEveryGame) {
     const std::string one = Put("one.sgf", kKoGame);
@@ -158,7 +159,8 @@ TEST_F(SgfTool, BoardPrintsThePositionAtAMove) {
         EXPECT_EQ(r.out, c.expected);
     }
     EXPECT_EQ(RunTool("board " + file + " --game 3").status, 2);
-    for (const char* bad : {"x", "-1", "+1", "1x", ""}) EXPECT_EQ(RunTool("board " + file + " --move '" + bad + "'").status, 2);
+    for (const char* bad : {"x", "-1", "+1", "1x", ""})
+        EXPECT_EQ(RunTool("board " + file + " --move '" + bad + "'").status, 2);
     EXPECT_EQ(RunTool("board " + Put("bad.sgf", "")).status, 2);
 }
 

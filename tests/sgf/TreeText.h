@@ -35,8 +35,10 @@ inline std::string TreeText(const GameNode& root) {
             for (std::u16string_view value : property.values) out += "[" + Utf16ToUtf8(value) + "]";
         }
         std::vector<const GameNode*> children;
-        for (const GameNode* child = node->FirstChild(); child; child = child->NextSibling()) children.push_back(child);
-        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, false});
+        for (const GameNode* child = node->FirstChild(); child; child = child->NextSibling())
+            children.push_back(child);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back({*it, false});
     }
     return out;
 }

@@ -1,3 +1,5 @@
+#include "text/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,8 +10,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "text/Text.h"
 
 namespace kalvano {
 namespace {
@@ -39,8 +39,8 @@ TEST(Ansi, KnownCharacters) {
         char16_t code;
     };
     const Case kCases[] = {
-        {0x41, u'A'},     {0xC0, u'А'},     {0xFF, u'я'},     {0xA8, u'Ё'},     {0xB8, u'ё'},
-        {0x88, u'€'},     {0xB9, u'№'},     {0x96, u'\u2013'}, {0xA0, u'\u00A0'}, {0x80, u'Ђ'},
+        {0x41, u'A'}, {0xC0, u'А'}, {0xFF, u'я'},      {0xA8, u'Ё'},      {0xB8, u'ё'},
+        {0x88, u'€'}, {0xB9, u'№'}, {0x96, u'\u2013'}, {0xA0, u'\u00A0'}, {0x80, u'Ђ'},
     };
     for (const Case& c : kCases) {
         std::string byte(1, static_cast<char>(c.byte));
@@ -51,7 +51,9 @@ TEST(Ansi, KnownCharacters) {
 
 TEST(Ansi, UnmappableCharactersBecomeOneQuestionMark) {
     // U+1F600 is a surrogate pair: one character, one "?".
-    EXPECT_EQ(Utf16ToAnsi(u"a\u4E2Db\U0001F600c\xD800" u"d"), "a?b?c?d");
+    EXPECT_EQ(Utf16ToAnsi(u"a\u4E2Db\U0001F600c\xD800"
+                          u"d"),
+              "a?b?c?d");
     EXPECT_FALSE(FitsAnsi(u"Ход\u4E2D"));
     EXPECT_TRUE(FitsAnsi(u"Ход КПК: Пас"));
     EXPECT_EQ(Utf16ToAnsi(std::u16string(u"x\0y", 3)), std::string("x\0y", 3));
@@ -121,11 +123,20 @@ TEST(ReadNumbers, IntegerPrefixes) {
         std::size_t length;
     };
     const Case kCases[] = {
-        {"42", 42, 2},           {"  -12abc", -12, 5},         {"+7", 7, 2},
-        {"\t\n 3", 3, 4},        {"", 0, 0},                   {"abc", 0, 0},
-        {"-", 0, 0},             {"- 5", 0, 0},                {"6.5", 6, 1},
-        {"007", 7, 3},           {"2147483647", INT_MAX, 10},  {"-2147483648", INT_MIN, 11},
-        {"2147483648", INT_MAX, 10}, {"-99999999999999999999", INT_MIN, 21},
+        {"42", 42, 2},
+        {"  -12abc", -12, 5},
+        {"+7", 7, 2},
+        {"\t\n 3", 3, 4},
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {"-", 0, 0},
+        {"- 5", 0, 0},
+        {"6.5", 6, 1},
+        {"007", 7, 3},
+        {"2147483647", INT_MAX, 10},
+        {"-2147483648", INT_MIN, 11},
+        {"2147483648", INT_MAX, 10},
+        {"-99999999999999999999", INT_MIN, 21},
         {"99999999999999999999x", INT_MAX, 20},
     };
     for (const Case& c : kCases) {
@@ -144,10 +155,10 @@ TEST(ReadNumbers, DecimalPrefixes) {
         std::size_t length;
     };
     const Case kCases[] = {
-        {"6.5", 6.5, 3},     {" -0.5x", -0.5, 5},  {".5", 0.5, 2},   {"5.", 5.0, 2},
-        {"6,5", 6.0, 1},     {"1e3", 1000.0, 3},   {"1e", 1.0, 1},   {"2E-2z", 0.02, 4},
-        {"+3", 3.0, 2},      {".", 0.0, 0},        {"inf", 0.0, 0},  {"0x10", 0.0, 1},
-        {"nan", 0.0, 0},     {"1e-400", 0.0, 6},   {"0.000", 0.0, 5},
+        {"6.5", 6.5, 3}, {" -0.5x", -0.5, 5}, {".5", 0.5, 2},    {"5.", 5.0, 2},
+        {"6,5", 6.0, 1}, {"1e3", 1000.0, 3},  {"1e", 1.0, 1},    {"2E-2z", 0.02, 4},
+        {"+3", 3.0, 2},  {".", 0.0, 0},       {"inf", 0.0, 0},   {"0x10", 0.0, 1},
+        {"nan", 0.0, 0}, {"1e-400", 0.0, 6},  {"0.000", 0.0, 5},
     };
     for (const Case& c : kCases) {
         DecimalPrefix p = ReadDecimalPrefix(std::string_view(c.text));

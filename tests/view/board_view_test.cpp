@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/ScriptedPlatform.h"
 #include "tests/view/ViewTestSupport.h"
@@ -16,7 +17,9 @@ struct RecordingHost : BoardViewHost {
     Size ClientSize() const override { return {240, 268}; }
     void RepaintNow() override {
         ++repaints;
-        if (view) paints.push_back({view->document.MoveNumber(), view->scoreShown, platform->messages.size()});
+        if (view)
+            paints.push_back(
+                {view->document.MoveNumber(), view->scoreShown, platform->messages.size()});
     }
     void CopyToWindow(const Rect& rect) override { copies.push_back(rect); }
     void MinimizeMainWindow() override { ++minimized; }
@@ -111,7 +114,8 @@ TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
         ASSERT_EQ(platform.messages.size(), 1u);
         EXPECT_EQ(platform.messages[0].caption, u"Конец игры.");
         const RecordingHost::Painted finalBeforeMessage{c.endMove, true, 0};
-        EXPECT_NE(std::find(host.paints.begin(), host.paints.end(), finalBeforeMessage), host.paints.end());
+        EXPECT_NE(std::find(host.paints.begin(), host.paints.end(), finalBeforeMessage),
+                  host.paints.end());
         host.paints.clear();
     }
 }
@@ -175,10 +179,10 @@ TEST(BoardWidgetZoom, PointerPositionsMapBackToViewPixels) {
     const int x = l.boardRect.left + col * l.cellSize + l.cellSize / 2;
     const int y = l.boardRect.top + row * l.cellSize + l.cellSize / 2;
     const auto tap = [&widget](QPointF at) {
-        QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&widget, &press);
         QCoreApplication::sendEvent(&widget, &release);
     };

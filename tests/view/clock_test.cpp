@@ -13,9 +13,10 @@ struct ClockFixture {
     bool whiteInOvertime = false, blackInOvertime = false;
     int whitePeriodsLeft = 0, blackPeriodsLeft = 0;
     platform::TestClock counter;
-    GameClock clock{ClockState{timeSystem, mainTime, periodTime, periodCount, clockRunning, whiteTime, blackTime,
-                               whiteInOvertime, blackInOvertime, whitePeriodsLeft, blackPeriodsLeft},
-                    counter};
+    GameClock clock{
+        ClockState{timeSystem, mainTime, periodTime, periodCount, clockRunning, whiteTime,
+                   blackTime, whiteInOvertime, blackInOvertime, whitePeriodsLeft, blackPeriodsLeft},
+        counter};
 
     ClockFixture(int system, int main, int period, int count) {
         timeSystem = system;
@@ -60,7 +61,7 @@ TEST(GameClock, ByoYomiThreePeriodsOfThirty) {
     EXPECT_EQ(f.Move(20000), StoneColor::Empty);
     EXPECT_DOUBLE_EQ(f.blackTime, 30.0);  // a move resets the period
     EXPECT_EQ(f.blackPeriodsLeft, 3);
-    f.clock.whiteClockRunning = false;     // Black's turn again
+    f.clock.whiteClockRunning = false;  // Black's turn again
     EXPECT_EQ(f.Wait(29600), StoneColor::Empty);
     EXPECT_EQ(f.blackPeriodsLeft, 2);
     EXPECT_DOUBLE_EQ(f.blackTime, 30.0);

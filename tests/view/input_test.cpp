@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -49,7 +49,9 @@ struct ScriptedDialogs : ViewDialogs {
         value = *answer;
         return true;
     }
-    bool NewGame(const GameDocument&, NewGameValues& values) override { return ++shown, Take(newGames, values); }
+    bool NewGame(const GameDocument&, NewGameValues& values) override {
+        return ++shown, Take(newGames, values);
+    }
     bool MoveNumber(int& number) override {
         ++shown;
         lastMoveNumberShown = number;
@@ -81,14 +83,17 @@ struct InputFixture : ::testing::Test {
     // The centre pixel of a board point.
     std::pair<int, int> PixelOf(int row, int col) const {
         const BoardLayout& l = view.Layout();
-        return {l.boardRect.left + col * l.cellSize + l.cellSize / 2, l.boardRect.top + row * l.cellSize + l.cellSize / 2};
+        return {l.boardRect.left + col * l.cellSize + l.cellSize / 2,
+                l.boardRect.top + row * l.cellSize + l.cellSize / 2};
     }
     void Tap(int row, int col) {
         const auto [x, y] = PixelOf(row, col);
         view.OnPointerDown(x, y);
         view.OnPointerUp();
     }
-    int Stone(int row, int col) const { return view.document.board.display[col + row * view.document.board.size]; }
+    int Stone(int row, int col) const {
+        return view.document.board.display[col + row * view.document.board.size];
+    }
 
     platform::ScriptedPlatform platform;
     Host host;
@@ -178,7 +183,8 @@ TEST_F(InputFixture, TwoPassesCountOnceAndLeavingWritesTheResult) {
         std::u16string message;
         std::u16string result;
     };
-    for (const Case& c : {Case{6.5f, u"Белые выиграли 6.5", u"W+6.5"}, Case{0.0f, u"Ничья.", u"Draw"}}) {
+    for (const Case& c :
+         {Case{6.5f, u"Белые выиграли 6.5", u"W+6.5"}, Case{0.0f, u"Ничья.", u"Draw"}}) {
         SCOPED_TRACE(platform::ToQString(c.result).toStdString());
         platform.messages.clear();
         view.document.NewGame(9, c.komi, 0, 0, 0, 0, 1);
@@ -379,7 +385,8 @@ TEST_F(InputFixture, SaveOffersUtf8WhenTheCodePageWouldLoseCharacters) {
     platform.saveAnswers = {platform::FromQString(path)};
     platform.messageAnswers = {MessageAnswer::No};
     EXPECT_EQ(view.Save(), 0);
-    EXPECT_TRUE(readBack().contains("C[\xD1\xE8\xEB\xFC\xED\xFB\xE9 \xF5\xEE\xE4, ??]"));  // Windows-1251
+    EXPECT_TRUE(
+        readBack().contains("C[\xD1\xE8\xEB\xFC\xED\xFB\xE9 \xF5\xEE\xE4, ??]"));  // Windows-1251
 
     view.document.SetComment(u"Сильный ход, 妙手");
     platform.saveAnswers = {platform::FromQString(path)};
@@ -547,8 +554,9 @@ TEST(EngineVertex, ColumnsSkipIAndRowsCountFromTheTop) {
         int row;
         int col;
     };
-    for (const Case& c : {Case{u"=3 Q16", 19, 3, 15}, Case{u"=3 A1", 9, 8, 0}, Case{u"=3 J9", 9, 0, 8},
-                          Case{u"=3 H5", 9, 4, 7}, Case{u"=3 PASS", 9, -1, -1}, Case{u"=3 resign", 9, -1, -1}}) {
+    for (const Case& c :
+         {Case{u"=3 Q16", 19, 3, 15}, Case{u"=3 A1", 9, 8, 0}, Case{u"=3 J9", 9, 0, 8},
+          Case{u"=3 H5", 9, 4, 7}, Case{u"=3 PASS", 9, -1, -1}, Case{u"=3 resign", 9, -1, -1}}) {
         SCOPED_TRACE(platform::ToQString(c.reply).toStdString());
         EXPECT_EQ(BoardView::EngineVertex(c.reply, c.size), std::make_pair(c.row, c.col));
     }
@@ -576,8 +584,9 @@ struct EngineFixture : InputFixture {
         options.extraArguments = {"--seed", "7"};
         auto client = std::make_unique<EngineClient>(options);
         engine = client.get();
-        client->SetNotify([this](int code, const std::u16string& text) { view.OnEngineNotify(code, text); },
-                          [this] { ++wakes; });
+        client->SetNotify(
+            [this](int code, const std::u16string& text) { view.OnEngineNotify(code, text); },
+            [this] { ++wakes; });
         view.document.SetEngine(std::move(client));
         engine->SetEnabled(true);
         engine->SetLevel(1);

@@ -43,7 +43,8 @@ TEST(ComputeBoardLayout, TooSmallClientStillHasCells) {
 }
 
 TEST(PointAt, EdgesOfTheBoard) {
-    const BoardLayout layout = ComputeBoardLayout({0, 0, 240, 268}, 19);  // board (10, 23, 200, 213)
+    const BoardLayout layout =
+        ComputeBoardLayout({0, 0, 240, 268}, 19);  // board (10, 23, 200, 213)
     EXPECT_EQ(PointAt(layout, 10, 23), (Point{0, 0}));
     EXPECT_EQ(PointAt(layout, 19, 23), (Point{0, 0}));  // left + cellSize - 1 is still column 0
     EXPECT_EQ(PointAt(layout, 20, 32), (Point{0, 1}));

@@ -10,13 +10,16 @@ namespace {
 
 using test::MakeRenderer;
 
-std::uint16_t P(Clr which) { return Image::ToRgb565(kDefaultColors[static_cast<int>(which)]); }
+std::uint16_t P(Clr which) {
+    return Image::ToRgb565(kDefaultColors[static_cast<int>(which)]);
+}
 
 bool SameSurface(const BoardRenderer& a, const BoardRenderer& b) {
     const Image& x = a.Surface();
     const Image& y = b.Surface();
     return x.width == y.width && x.height == y.height &&
-           std::memcmp(x.pixels16.get(), y.pixels16.get(), static_cast<std::size_t>(x.width) * x.height * 2) == 0;
+           std::memcmp(x.pixels16.get(), y.pixels16.get(),
+                       static_cast<std::size_t>(x.width) * x.height * 2) == 0;
 }
 
 // 240 × 268 with 19 lines: cells of 10, board (10, 23, 200, 213).
@@ -61,7 +64,8 @@ TEST(DrawBoard, StarPointsOnlyOnNineThirteenNineteen) {
         int found = 0;
         const BoardLayout& layout = r.Layout();
         for (int y = layout.boardRect.top; y < layout.boardRect.bottom; ++y)
-            for (int x = layout.boardRect.left; x < layout.boardRect.right; ++x) found += r.PixelAt(x, y) == star;
+            for (int x = layout.boardRect.left; x < layout.boardRect.right; ++x)
+                found += r.PixelAt(x, y) == star;
         EXPECT_EQ(found, 0) << n;
     }
 }
@@ -96,9 +100,9 @@ TEST(DrawBoard, NoMarksOrLabelsWhileTheScoreIsShown) {
 
 TEST(DrawBoard, CrossOnABlackStoneIsLightAndOnePixelShorter) {
     // 240 × 268, 9 lines: cells of 21, board (10, 23, 199, 212).
-    BoardScene scene = BoardScene::FromRows(
-        {"X........", ".........", ".........", ".........", ".........", ".........", ".........", ".........",
-         "........."});
+    BoardScene scene =
+        BoardScene::FromRows({"X........", ".........", ".........", ".........", ".........",
+                              ".........", ".........", ".........", "........."});
     scene.MarkupAt(0, 0) = 91;
     scene.MarkupAt(0, 2) = 91;
     ViewState state;
@@ -157,7 +161,8 @@ TEST(DrawBoard, ColumnJAndRowNumbersFromTheBottom) {
     const std::uint8_t glyph[5] = {0xB8, 0xA8, 0xB8, 0x88, 0xB8};
     for (int row = 0; row < 5; ++row)
         for (int bit = 0; bit < 5; ++bit)
-            EXPECT_EQ(r.PixelAt(nx + bit, ny + row) == ink, (glyph[row] & (0x80 >> bit)) != 0) << row << bit;
+            EXPECT_EQ(r.PixelAt(nx + bit, ny + row) == ink, (glyph[row] & (0x80 >> bit)) != 0)
+                << row << bit;
 }
 
 TEST(DrawBoard, NoCoordinatesLeavesTheMarginsInTheBackground) {
@@ -187,8 +192,8 @@ TEST(DrawBoard, VariationMarkSkipsTheLastMove) {
 
 TEST(LabelText, CodesToTexts) {
     const std::pair<int, std::u16string> cases[] = {
-        {37, u"a"}, {62, u"z"}, {65, u"A"}, {90, u"Z"}, {101, u"1"}, {199, u"99"},
-        {200, u"0"}, {201, u"101"}, {100, u""}, {91, u""}, {63, u""},
+        {37, u"a"},  {62, u"z"},    {65, u"A"}, {90, u"Z"}, {101, u"1"}, {199, u"99"},
+        {200, u"0"}, {201, u"101"}, {100, u""}, {91, u""},  {63, u""},
     };
     for (const auto& [code, text] : cases) EXPECT_EQ(LabelText(code), text) << code;
 }

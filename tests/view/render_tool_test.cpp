@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "image/Image.h"
 #include "tests/view/ViewTestSupport.h"
@@ -17,7 +18,8 @@ QRgb Rgb(std::uint32_t colour) {
     return qRgb((p >> 8) & 0xF8, (p >> 3) & 0xFC, (p << 3) & 0xF8);
 }
 
-int RunTool(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+int RunTool(const QStringList& arguments,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess tool;
     tool.setProcessEnvironment(env);
     tool.start(QStringLiteral(KALVANO_BINARY_DIR "/tool/kalvano-tool"), arguments);
@@ -29,21 +31,24 @@ TEST(RenderTool, DrawsAPositionIntoAPng) {
     test::EnsureGuiApp();
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("nine.png"));
-    const QString file = QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf");
-    ASSERT_EQ(RunTool({QStringLiteral("render"), file, QStringLiteral("--move"), QStringLiteral("3"),
-                       QStringLiteral("-o"), out}),
+    const QString file =
+        QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf");
+    ASSERT_EQ(RunTool({QStringLiteral("render"), file, QStringLiteral("--move"),
+                       QStringLiteral("3"), QStringLiteral("-o"), out}),
               0);
     QImage picture(out);
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(478, 618));
     // 9 lines in 478 × 618: cells of 52, board from (8, 23); (0, 0)'s centre at (34, 49).
     EXPECT_EQ(picture.pixel(34, 60) & 0xFFF8FCF8, Rgb(kDefaultColors[static_cast<int>(Clr::Grid)]));
-    EXPECT_EQ(picture.pixel(12, 27) & 0xFFF8FCF8, Rgb(kDefaultColors[static_cast<int>(Clr::Board)]));
-    EXPECT_EQ(picture.pixel(300, 5) & 0xFFF8FCF8, Rgb(kDefaultColors[static_cast<int>(Clr::Statusbar)]));
+    EXPECT_EQ(picture.pixel(12, 27) & 0xFFF8FCF8,
+              Rgb(kDefaultColors[static_cast<int>(Clr::Board)]));
+    EXPECT_EQ(picture.pixel(300, 5) & 0xFFF8FCF8,
+              Rgb(kDefaultColors[static_cast<int>(Clr::Statusbar)]));
 
     const QString small = dir.filePath(QStringLiteral("small.png"));
-    ASSERT_EQ(RunTool({QStringLiteral("render"), file, QStringLiteral("--size"), QStringLiteral("240x268"),
-                       QStringLiteral("-o"), small}),
+    ASSERT_EQ(RunTool({QStringLiteral("render"), file, QStringLiteral("--size"),
+                       QStringLiteral("240x268"), QStringLiteral("-o"), small}),
               0);
     EXPECT_EQ(QImage(small).size(), QSize(240, 268));
 }
@@ -53,15 +58,17 @@ TEST(RenderTool, DrawsAPositionIntoAPng) {
 TEST(RenderTool, ThumbnailIsTheFinalBoardAloneFittedIntoNByN) {
     test::EnsureGuiApp();
     QTemporaryDir dir;
-    const QString file = QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf");
+    const QString file =
+        QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf");
     QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
     noDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     noDisplay.remove(QStringLiteral("DISPLAY"));
     noDisplay.remove(QStringLiteral("WAYLAND_DISPLAY"));
     auto thumbnail = [&](const QString& label, int side, QStringList extra) {
         const QString out = dir.filePath(label + QStringLiteral(".png"));
-        QStringList arguments = {QStringLiteral("render"), file, QStringLiteral("--thumbnail"), QString::number(side),
-                                 QStringLiteral("-o"), out};
+        QStringList arguments = {QStringLiteral("render"),      file,
+                                 QStringLiteral("--thumbnail"), QString::number(side),
+                                 QStringLiteral("-o"),          out};
         arguments << extra;
         EXPECT_EQ(RunTool(arguments, noDisplay), 0) << label.toStdString();
         return QImage(out).convertToFormat(QImage::Format_RGB888);
@@ -70,8 +77,10 @@ TEST(RenderTool, ThumbnailIsTheFinalBoardAloneFittedIntoNByN) {
         SCOPED_TRACE(side);
         const QImage picture = thumbnail(QStringLiteral("plain"), side, {});
         ASSERT_EQ(picture.size(), QSize(side, side));
-        EXPECT_EQ(picture, thumbnail(QStringLiteral("final"), side, {QStringLiteral("--move"), QStringLiteral("100000")}));
-        EXPECT_NE(picture, thumbnail(QStringLiteral("start"), side, {QStringLiteral("--move"), QStringLiteral("0")}));
+        EXPECT_EQ(picture, thumbnail(QStringLiteral("final"), side,
+                                     {QStringLiteral("--move"), QStringLiteral("100000")}));
+        EXPECT_NE(picture, thumbnail(QStringLiteral("start"), side,
+                                     {QStringLiteral("--move"), QStringLiteral("0")}));
         // No status strip at the top, no information area at the bottom:
         // the outer rows are board and stones, none of the strip's navy.
         const QColor strip(Rgb(kDefaultColors[static_cast<int>(Clr::Statusbar)]));
@@ -80,7 +89,8 @@ TEST(RenderTool, ThumbnailIsTheFinalBoardAloneFittedIntoNByN) {
             for (int x = 0; x < side; ++x) {
                 const QColor c = picture.pixelColor(x, y);
                 if (std::abs(c.red() - strip.red()) + std::abs(c.green() - strip.green()) +
-                        std::abs(c.blue() - strip.blue()) < 60)
+                        std::abs(c.blue() - strip.blue()) <
+                    60)
                     ++navy;
             }
         }
@@ -98,11 +108,17 @@ TEST(RenderTool, ThumbnailIsTheFinalBoardAloneFittedIntoNByN) {
 TEST(RenderTool, RefusesWhatItCannotDraw) {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("x.png"));
-    EXPECT_EQ(RunTool({QStringLiteral("render"), dir.filePath(QStringLiteral("missing.sgf")), QStringLiteral("-o"), out}), 1);
-    EXPECT_EQ(RunTool({QStringLiteral("render"), QStringLiteral("a.sgf"), QStringLiteral("--size"), QStringLiteral("12")}), 2);
+    EXPECT_EQ(RunTool({QStringLiteral("render"), dir.filePath(QStringLiteral("missing.sgf")),
+                       QStringLiteral("-o"), out}),
+              1);
+    EXPECT_EQ(RunTool({QStringLiteral("render"), QStringLiteral("a.sgf"), QStringLiteral("--size"),
+                       QStringLiteral("12")}),
+              2);
     EXPECT_EQ(RunTool({QStringLiteral("render")}), 2);
     for (const char* side : {"8", "4000", "x"})
-        EXPECT_EQ(RunTool({QStringLiteral("render"), QStringLiteral("a.sgf"), QStringLiteral("--thumbnail"), QLatin1String(side)}), 2);
+        EXPECT_EQ(RunTool({QStringLiteral("render"), QStringLiteral("a.sgf"),
+                           QStringLiteral("--thumbnail"), QLatin1String(side)}),
+                  2);
 }
 
 }  // namespace

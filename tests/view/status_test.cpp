@@ -8,24 +8,28 @@
 namespace kalvano {
 namespace {
 
-int SixPerChar(const std::u16string& text) { return 6 * static_cast<int>(text.size()); }
+int SixPerChar(const std::u16string& text) {
+    return 6 * static_cast<int>(text.size());
+}
 
 TEST(LayOutNames, TwoShortNamesSitSideBySide) {
     // 240 wide with the clock: limit 176, mid 88; boxes (12, 0, 88, 16) and (100, 0, 176, 16).
     NameBoxes boxes = LayOutNames({0, 0, 240, 16}, true, u"Ann", u"Bob", SixPerChar);
-    EXPECT_EQ(boxes.white, (Rect{12, 0, 30, 16}));  // right = left + width of "Ann"
+    EXPECT_EQ(boxes.white, (Rect{12, 0, 30, 16}));   // right = left + width of "Ann"
     EXPECT_EQ(boxes.black, (Rect{46, 0, 176, 16}));  // 16 pixels after White's name
     EXPECT_EQ(boxes.whiteText, u"Ann");
 }
 
 TEST(LayOutNames, LongNamesAreShortenedEachInItsBox) {
     // Boxes of 76 pixels: 12 characters, so 9 and "...".
-    NameBoxes boxes = LayOutNames({0, 0, 240, 16}, true, u"Aleksandrovich Ivanov", u"Bob Bobson", SixPerChar);
+    NameBoxes boxes =
+        LayOutNames({0, 0, 240, 16}, true, u"Aleksandrovich Ivanov", u"Bob Bobson", SixPerChar);
     EXPECT_EQ(boxes.white, (Rect{12, 0, 88, 16}));
     EXPECT_EQ(boxes.whiteText, u"Aleksandr...");
     EXPECT_EQ(boxes.blackText, u"Bob Bobson");  // fits its own box: left alone
     // Without the clock the names reach R - 28: boxes of 94.
-    NameBoxes wide = LayOutNames({0, 0, 240, 16}, false, u"Aleksandrovich Ivanov", u"Boris Borisovich", SixPerChar);
+    NameBoxes wide = LayOutNames({0, 0, 240, 16}, false, u"Aleksandrovich Ivanov",
+                                 u"Boris Borisovich", SixPerChar);
     EXPECT_EQ(wide.white, (Rect{12, 0, 106, 16}));
     EXPECT_EQ(wide.black, (Rect{118, 0, 212, 16}));
     EXPECT_EQ(wide.whiteText, u"Aleksandrovi...");
@@ -40,8 +44,8 @@ TEST(ClockTextFor, MinutesSecondsAndWidening) {
         int widen;
     };
     const Case cases[] = {
-        {59.6, u"00", u"60", 0},    {6060, u"101", u"00", 6},  {61000, u"###", u"40", 6},
-        {125.2, u"02", u"05", 0},   {0.0, u"00", u"00", 0},     {-0.3, u"00", u"00", 0},
+        {59.6, u"00", u"60", 0},  {6060, u"101", u"00", 6}, {61000, u"###", u"40", 6},
+        {125.2, u"02", u"05", 0}, {0.0, u"00", u"00", 0},   {-0.3, u"00", u"00", 0},
     };
     for (const Case& c : cases) {
         ClockText text = ClockTextFor(c.seconds);
@@ -161,7 +165,8 @@ TEST(DrawTimeOfDay, ColonBlinksWithTheSeconds) {
 }
 
 TEST(BreakIntoLines, WordsWrapAtTheWidth) {
-    auto lines = BreakIntoLines(u"one two three four\nfive", 60, SixPerChar);  // 10 characters a line
+    auto lines =
+        BreakIntoLines(u"one two three four\nfive", 60, SixPerChar);  // 10 characters a line
     const std::vector<std::u16string> expected = {u"one two", u"three four", u"five"};
     EXPECT_EQ(lines, expected);
     auto broken = BreakIntoLines(u"abcdefghijklmno", 30, SixPerChar);
@@ -178,7 +183,8 @@ TEST(DrawLowerArea, CommentBoxHoldsWholeElevenPixelLines) {
     for (int i = 0; i < 20; ++i) comment += u"Wwwww Mmmmm ";
     scene.comment = comment;
     r.Paint(scene, ViewState{});
-    const std::uint16_t background = Image::ToRgb565(kDefaultColors[static_cast<int>(Clr::Backgrnd)]);
+    const std::uint16_t background =
+        Image::ToRgb565(kDefaultColors[static_cast<int>(Clr::Backgrnd)]);
     int inked = 0;
     for (int y = 214 + 44; y < 268; ++y)
         for (int x = 10; x < 240; ++x) inked += r.PixelAt(x, y) != background;

@@ -46,7 +46,8 @@ TEST(LayOutNames, ShorteningNeverSplitsACharacterOutsideTheBasicPlane) {
     auto sixPerUnit = [](const std::u16string& text) { return 6 * static_cast<int>(text.size()); };
     // Nine units fit before "...": the ninth would be the first half of U+1D11E.
     const std::u16string name = u"Abcdefgh\U0001D11Exyzxyzxyz";
-    const NameBoxes boxes = LayOutNames({0, 0, 240, 16}, true, name, u"Bob Bobson Bobson", sixPerUnit);
+    const NameBoxes boxes =
+        LayOutNames({0, 0, 240, 16}, true, name, u"Bob Bobson Bobson", sixPerUnit);
     EXPECT_EQ(boxes.whiteText, u"Abcdefgh...");
 }
 

@@ -7,10 +7,13 @@
 
 namespace kalvano::pictures {
 
-Colour Rgb(int r, int g, int b, float a) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+Colour Rgb(int r, int g, int b, float a) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 
 Colour Mix(const Colour& x, const Colour& y, float t) {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+            x.a + (y.a - x.a) * t};
 }
 
 float DistanceToSegment(Vec p, Vec a, Vec b) {
@@ -28,7 +31,8 @@ float DistanceToPolygon(Vec p, const std::vector<Vec>& points) {
     for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
         best = std::min(best, DistanceToSegment(p, points[j], points[i]));
         const Vec a = points[j], b = points[i];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside ? -best : best;
 }
@@ -72,7 +76,8 @@ void Canvas::Shape(const Colour& c, const std::function<float(Vec)>& distance) {
     });
 }
 
-void Canvas::Art(int x, int y, const std::vector<std::string>& rows, const std::function<Colour(char)>& legend) {
+void Canvas::Art(int x, int y, const std::vector<std::string>& rows,
+                 const std::function<Colour(char)>& legend) {
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t col = 0; col < rows[r].size(); ++col) {
             const char ch = rows[r][col];
@@ -132,7 +137,8 @@ Rgba8 FromPoint(const Point4& p) {
     const float a = std::clamp(p[3] / 1.5f, 0.0f, 255.0f);
     if (a < 0.5f) return {0, 0, 0, 0};
     Rgba8 c;
-    for (int i = 0; i < 3; ++i) c[i] = std::uint8_t(std::clamp(std::lround(p[i] * 255.0f / a), 0L, 255L));
+    for (int i = 0; i < 3; ++i)
+        c[i] = std::uint8_t(std::clamp(std::lround(p[i] * 255.0f / a), 0L, 255L));
     c[3] = std::uint8_t(std::lround(a));
     return c;
 }
@@ -144,18 +150,20 @@ struct Entry {
 
 }  // namespace
 
-Indexed Quantize(const std::vector<std::uint8_t>& rgba, int width, int height, int maxColours, bool dither) {
+Indexed Quantize(const std::vector<std::uint8_t>& rgba, int width, int height, int maxColours,
+                 bool dither) {
     const std::size_t count = std::size_t(width) * height;
     std::map<std::uint32_t, double> histogram;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = &rgba[i * 4];
         if (p[3] == 0) continue;
-        histogram[std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24] += 1;
+        histogram[std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                  std::uint32_t(p[3]) << 24] += 1;
     }
     std::vector<Entry> entries;
     for (const auto& [key, weight] : histogram) {
-        const std::uint8_t bytes[4] = {std::uint8_t(key), std::uint8_t(key >> 8), std::uint8_t(key >> 16),
-                                       std::uint8_t(key >> 24)};
+        const std::uint8_t bytes[4] = {std::uint8_t(key), std::uint8_t(key >> 8),
+                                       std::uint8_t(key >> 16), std::uint8_t(key >> 24)};
         entries.push_back({ToPoint(bytes), weight});
     }
 
@@ -188,8 +196,9 @@ Indexed Quantize(const std::vector<std::uint8_t>& rgba, int width, int height, i
             }
             if (bestBox < 0) break;
             std::vector<Entry>& box = boxes[bestBox];
-            std::sort(box.begin(), box.end(),
-                      [&](const Entry& x, const Entry& y) { return x.point[bestAxis] < y.point[bestAxis]; });
+            std::sort(box.begin(), box.end(), [&](const Entry& x, const Entry& y) {
+                return x.point[bestAxis] < y.point[bestAxis];
+            });
             double total = 0;
             for (const Entry& e : box) total += e.weight;
             double run = 0;
@@ -283,7 +292,8 @@ Indexed Quantize(const std::vector<std::uint8_t>& rgba, int width, int height, i
 std::vector<std::uint8_t> Expand(const Indexed& picture) {
     std::vector<std::uint8_t> out;
     out.reserve(picture.indices.size() * 4);
-    for (std::uint8_t i : picture.indices) out.insert(out.end(), picture.palette[i].begin(), picture.palette[i].end());
+    for (std::uint8_t i : picture.indices)
+        out.insert(out.end(), picture.palette[i].begin(), picture.palette[i].end());
     return out;
 }
 

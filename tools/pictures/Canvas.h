@@ -24,14 +24,18 @@ struct Vec {
     float x = 0, y = 0;
 };
 
-inline float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+inline float Clamp01(float v) {
+    return v < 0 ? 0 : v > 1 ? 1 : v;
+}
 inline float Smoothstep(float e0, float e1, float v) {
     const float t = Clamp01((v - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
 // Coverage of a pixel by a shape whose signed distance (pixels, negative
 // inside) at the pixel's centre is d.
-inline float Coverage(float d) { return Clamp01(0.5f - d); }
+inline float Coverage(float d) {
+    return Clamp01(0.5f - d);
+}
 
 float DistanceToSegment(Vec p, Vec a, Vec b);
 // Signed distance to a closed polygon (negative inside, even-odd rule).
@@ -39,7 +43,7 @@ float DistanceToPolygon(Vec p, const std::vector<Vec>& points);
 float DistanceToRoundedBox(Vec p, float left, float top, float right, float bottom, float radius);
 
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
 
     int Width() const { return width_; }
@@ -53,14 +57,15 @@ public:
     void Shape(const Colour& c, const std::function<float(Vec)>& distance);
     // Draws a picture described row by row with one character per pixel;
     // the characters map to colours through legend, ' ' and '.' are left.
-    void Art(int x, int y, const std::vector<std::string>& rows, const std::function<Colour(char)>& legend);
+    void Art(int x, int y, const std::vector<std::string>& rows,
+             const std::function<Colour(char)>& legend);
     // Draws another canvas over this one at (x, y).
     void Draw(const Canvas& other, int x, int y);
 
     Colour At(int x, int y) const;  // straight alpha
     std::vector<std::uint8_t> ToRgba8() const;
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<float> premultiplied_;  // r, g, b, a per pixel
@@ -73,7 +78,8 @@ struct Indexed {
     std::vector<std::uint8_t> indices;
     std::vector<Rgba8> palette;
 };
-Indexed Quantize(const std::vector<std::uint8_t>& rgba, int width, int height, int maxColours, bool dither);
+Indexed Quantize(const std::vector<std::uint8_t>& rgba, int width, int height, int maxColours,
+                 bool dither);
 
 // Expands an indexed picture back to RGBA.
 std::vector<std::uint8_t> Expand(const Indexed& picture);

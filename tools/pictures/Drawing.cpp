@@ -20,7 +20,9 @@ V3 Normalize(V3 v) {
     return {v.x / l, v.y / l, v.z / l};
 }
 
-float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ void DrawStone(Canvas& canvas, Vec c, float r, const StoneStyle& style) {
         const float dist = std::sqrt(dx * dx + dy * dy);
         coverage = Coverage((dist - 1.0f) * r);
         if (coverage <= 0) return;
-        const float z = std::sqrt(std::max(0.0f, 1.0f - std::min(dist, 1.0f) * std::min(dist, 1.0f)));
+        const float z =
+            std::sqrt(std::max(0.0f, 1.0f - std::min(dist, 1.0f) * std::min(dist, 1.0f)));
         // A flattened dome: the lens shape of a real stone.
         const V3 n = Normalize({dx * 0.75f, dy * 0.75f, z + 0.25f});
         const float diffuse = std::max(0.0f, Dot(n, light));
@@ -54,11 +57,13 @@ void DrawStone(Canvas& canvas, Vec c, float r, const StoneStyle& style) {
         } else {
             v = 0.64f + 0.30f * diffuse + 0.10f * spec;
             v *= 0.9f + 0.1f * z;
-            tint = {std::min(v * 1.0f, 1.0f), std::min(v * 0.995f, 1.0f), std::min(v * 0.975f, 1.0f), 1};
+            tint = {std::min(v * 1.0f, 1.0f), std::min(v * 0.995f, 1.0f),
+                    std::min(v * 0.975f, 1.0f), 1};
         }
         if (style.rim > 0) {
             const float edge = Smoothstep(1.0f - style.rim / r * 1.5f, 1.0f, dist);
-            const Colour rimColour = style.black ? Colour{0.02f, 0.02f, 0.02f, 1} : Colour{0.45f, 0.43f, 0.40f, 1};
+            const Colour rimColour =
+                style.black ? Colour{0.02f, 0.02f, 0.02f, 1} : Colour{0.45f, 0.43f, 0.40f, 1};
             tint = Mix(tint, rimColour, edge * 0.8f);
         }
         out = tint;
@@ -83,29 +88,39 @@ std::vector<Vec> Arc(float cx, float cy, float rx, float ry, float fromDeg, floa
 // x-height line y = 0.35; angles run clockwise (y grows downwards).
 const std::map<char32_t, std::pair<Glyph, float>>& Font() {
     static const std::map<char32_t, std::pair<Glyph, float>> font = {
-        {U'K', {{{{0, 0}, {0, 1}}, {{0.56f, 0}, {0.02f, 0.56f}}, {{0.2f, 0.37f}, {0.6f, 1}}}, 0.6f}},
+        {U'K',
+         {{{{0, 0}, {0, 1}}, {{0.56f, 0}, {0.02f, 0.56f}}, {{0.2f, 0.37f}, {0.6f, 1}}}, 0.6f}},
         {U'a', {{Arc(0.26f, 0.675f, 0.26f, 0.325f, 0, 360), {{0.52f, 0.35f}, {0.52f, 1}}}, 0.52f}},
         {U'l', {{{{0, -0.04f}, {0, 1}}}, 0.0f}},
         {U'v', {{{{0, 0.35f}, {0.25f, 1}, {0.5f, 0.35f}}}, 0.5f}},
-        {U'n', {{{{0, 0.35f}, {0, 1}}, [] {
-                      auto a = Arc(0.24f, 0.6f, 0.24f, 0.25f, 180, 360);
-                      a.push_back({0.48f, 1});
-                      return a;
-                  }()},
-                 0.48f}},
+        {U'n',
+         {{{{0, 0.35f}, {0, 1}},
+           [] {
+               auto a = Arc(0.24f, 0.6f, 0.24f, 0.25f, 180, 360);
+               a.push_back({0.48f, 1});
+               return a;
+           }()},
+          0.48f}},
         {U'o', {{Arc(0.27f, 0.675f, 0.27f, 0.325f, 0, 360)}, 0.54f}},
-        {U'Д', {{{{0.16f, 0}, {0.62f, 0}, {0.62f, 0.84f}},
-                 [] {
-                     std::vector<Vec> a = {{0.16f, 0}, {0.14f, 0.35f}, {0.1f, 0.62f}, {0.02f, 0.84f}};
-                     return a;
-                 }(),
-                 {{-0.04f, 1.12f}, {-0.04f, 0.84f}, {0.74f, 0.84f}, {0.74f, 1.12f}}},
-                0.74f}},
-        {U'у', {{{{0, 0.35f}, {0.26f, 0.97f}}, {{0.52f, 0.35f}, {0.2f, 1.17f}, {0.13f, 1.28f}, {0.04f, 1.3f}}}, 0.52f}},
+        {U'Д',
+         {{{{0.16f, 0}, {0.62f, 0}, {0.62f, 0.84f}},
+           [] {
+               std::vector<Vec> a = {{0.16f, 0}, {0.14f, 0.35f}, {0.1f, 0.62f}, {0.02f, 0.84f}};
+               return a;
+           }(),
+           {{-0.04f, 1.12f}, {-0.04f, 0.84f}, {0.74f, 0.84f}, {0.74f, 1.12f}}},
+          0.74f}},
+        {U'у',
+         {{{{0, 0.35f}, {0.26f, 0.97f}},
+           {{0.52f, 0.35f}, {0.2f, 1.17f}, {0.13f, 1.28f}, {0.04f, 1.3f}}},
+          0.52f}},
         {U'м', {{{{0, 1}, {0, 0.35f}, {0.27f, 0.86f}, {0.54f, 0.35f}, {0.54f, 1}}}, 0.54f}},
         {U'а', {{Arc(0.26f, 0.675f, 0.26f, 0.325f, 0, 360), {{0.52f, 0.35f}, {0.52f, 1}}}, 0.52f}},
-        {U'ю', {{{{0, 0.35f}, {0, 1}}, {{0, 0.675f}, {0.14f, 0.675f}}, Arc(0.37f, 0.675f, 0.23f, 0.325f, 0, 360)},
-                0.6f}},
+        {U'ю',
+         {{{{0, 0.35f}, {0, 1}},
+           {{0, 0.675f}, {0.14f, 0.675f}},
+           Arc(0.37f, 0.675f, 0.23f, 0.325f, 0, 360)},
+          0.6f}},
         {U'.', {{{{0.02f, 0.97f}, {0.021f, 0.97f}}}, 0.04f}},
         {U' ', {{}, 0.3f}},
     };
@@ -132,8 +147,8 @@ Strokes LayoutText(const std::u32string& text, float letterSpacing) {
     return out;
 }
 
-void DrawText(Canvas& canvas, const Strokes& text, float x, float y, float height, float strokeWidth,
-              const Colour& colour) {
+void DrawText(Canvas& canvas, const Strokes& text, float x, float y, float height,
+              float strokeWidth, const Colour& colour) {
     const float halfWidth = strokeWidth / 2;
     canvas.Shape(colour, [&](Vec p) {
         float best = std::numeric_limits<float>::max();

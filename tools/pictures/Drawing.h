@@ -13,11 +13,11 @@ namespace kalvano::pictures {
 struct StoneStyle {
     bool black = true;
     bool shadow = true;
-    float shadowDx = 0.09f;    // offset of the shadow, in radii
+    float shadowDx = 0.09f;  // offset of the shadow, in radii
     float shadowDy = 0.11f;
     float shadowBlur = 0.16f;  // soft edge of the shadow, in radii
     float shadowAlpha = 0.45f;
-    float rim = 0.0f;          // darker edge line for small sizes, in pixels
+    float rim = 0.0f;  // darker edge line for small sizes, in pixels
 };
 
 // A stone of radius r (pixels) centred at c, with soft shading lit from the
@@ -34,7 +34,7 @@ Strokes LayoutText(const std::u32string& text, float letterSpacing);
 
 // Draws text with its top-left at (x, y), capital height in pixels, stroke
 // width in pixels.
-void DrawText(Canvas& canvas, const Strokes& text, float x, float y, float height, float strokeWidth,
-              const Colour& colour);
+void DrawText(Canvas& canvas, const Strokes& text, float x, float y, float height,
+              float strokeWidth, const Colour& colour);
 
 }  // namespace kalvano::pictures

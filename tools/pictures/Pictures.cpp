@@ -35,16 +35,19 @@ void Fail(const std::string& what) {
     gOk = false;
 }
 
-void SavePalette(int id, const std::string& file, const std::string& what, const Canvas& canvas, int colours = 256,
-                 bool dither = false) {
-    const Indexed picture = Quantize(canvas.ToRgba8(), canvas.Width(), canvas.Height(), colours, dither);
-    if (!WritePngPalette((gFolder / file).string(), canvas.Width(), canvas.Height(), picture.indices, picture.palette))
+void SavePalette(int id, const std::string& file, const std::string& what, const Canvas& canvas,
+                 int colours = 256, bool dither = false) {
+    const Indexed picture =
+        Quantize(canvas.ToRgba8(), canvas.Width(), canvas.Height(), colours, dither);
+    if (!WritePngPalette((gFolder / file).string(), canvas.Width(), canvas.Height(),
+                         picture.indices, picture.palette))
         Fail(file);
     if (id) gIndex.push_back({id, file, what});
 }
 
 void SaveRgba(int id, const std::string& file, const std::string& what, const Canvas& canvas) {
-    if (!WritePngRgba((gFolder / file).string(), canvas.Width(), canvas.Height(), canvas.ToRgba8())) Fail(file);
+    if (!WritePngRgba((gFolder / file).string(), canvas.Width(), canvas.Height(), canvas.ToRgba8()))
+        Fail(file);
     if (id) gIndex.push_back({id, file, what});
 }
 
@@ -80,7 +83,8 @@ void Marks() {
         Canvas canvas(5, 5);
         Disc(canvas, {2.5f, 2.5f}, 2.0f, 0.6f, {1, 1, 1, 1});
         SavePalette(id, id == 237 ? "marker-black.png" : "marker-white.png",
-                    id == 237 ? "Black's status dot, recoloured" : "White's status dot, recoloured", canvas);
+                    id == 237 ? "Black's status dot, recoloured" : "White's status dot, recoloured",
+                    canvas);
     }
     {
         Canvas canvas(7, 7);
@@ -119,14 +123,17 @@ void Buttons() {
     };
     const Button buttons[] = {
         {239, "button-minimize.png", "minimise button", Rgb(64, 118, 214), false, false},
-        {240, "button-minimize-pressed.png", "minimise button, pressed", Rgb(64, 118, 214), false, true},
+        {240, "button-minimize-pressed.png", "minimise button, pressed", Rgb(64, 118, 214), false,
+         true},
         {241, "button-close.png", "close button", Rgb(214, 52, 40), true, false},
         {242, "button-close-pressed.png", "close button, pressed", Rgb(214, 52, 40), true, true},
     };
     for (const Button& b : buttons) {
         Canvas canvas(11, 11);
-        const Colour top = b.pressed ? Mix(b.face, {0, 0, 0, 1}, 0.35f) : Mix(b.face, {1, 1, 1, 1}, 0.35f);
-        const Colour bottom = b.pressed ? Mix(b.face, {1, 1, 1, 1}, 0.1f) : Mix(b.face, {0, 0, 0, 1}, 0.25f);
+        const Colour top =
+            b.pressed ? Mix(b.face, {0, 0, 0, 1}, 0.35f) : Mix(b.face, {1, 1, 1, 1}, 0.35f);
+        const Colour bottom =
+            b.pressed ? Mix(b.face, {1, 1, 1, 1}, 0.1f) : Mix(b.face, {0, 0, 0, 1}, 0.25f);
         canvas.Paint([&](Vec p, Colour& out, float& coverage) {
             out = Mix(top, bottom, p.y / 11.0f);
             coverage = Coverage(DistanceToRoundedBox(p, 0, 0, 11, 11, 2.2f));
@@ -134,7 +141,8 @@ void Buttons() {
         // A light edge, so the button stands out on the dark strip.
         canvas.Paint([&](Vec p, Colour& out, float& coverage) {
             out = {1, 1, 1, b.pressed ? 0.35f : 0.6f};
-            coverage = Coverage(std::abs(DistanceToRoundedBox(p, 0.5f, 0.5f, 10.5f, 10.5f, 1.8f)) - 0.5f);
+            coverage =
+                Coverage(std::abs(DistanceToRoundedBox(p, 0.5f, 0.5f, 10.5f, 10.5f, 1.8f)) - 0.5f);
         });
         const float shift = b.pressed ? 0.5f : 0.0f;
         const Colour glyph = {1, 1, 1, 1};
@@ -172,7 +180,8 @@ void Thinking() {
         }
         char name[32];
         std::snprintf(name, sizeof name, "thinking-%02d.png", frame + 1);
-        SavePalette(1095 + frame, name, "thinking animation, frame " + std::to_string(frame + 1), canvas);
+        SavePalette(1095 + frame, name, "thinking animation, frame " + std::to_string(frame + 1),
+                    canvas);
     }
     Canvas label(72, 17);
     const Strokes text = LayoutText(U"Думаю...", 0.16f);
@@ -206,7 +215,8 @@ void Splash() {
     });
     canvas.Paint([&](Vec p, Colour& out, float& coverage) {
         out = Wood(p.x, p.y);
-        coverage = Coverage(boardTop - p.y) * Coverage(DistanceToRoundedBox(p, 0, 0, float(w), float(h), 9));
+        coverage = Coverage(boardTop - p.y) *
+                   Coverage(DistanceToRoundedBox(p, 0, 0, float(w), float(h), 9));
     });
     const float cell = 22, x0 = 32, y0 = boardTop + 26;
     const Colour grid = Rgb(92, 62, 24, 0.85f);
@@ -230,8 +240,9 @@ void Splash() {
         int col, row;
         bool black;
     };
-    const Stone stones[] = {{3, 2, true}, {2, 3, false}, {4, 3, true}, {3, 4, false}, {5, 2, true},
-                            {2, 2, false}, {6, 4, true}, {4, 5, false}, {7, 1, true}, {5, 4, false}};
+    const Stone stones[] = {{3, 2, true}, {2, 3, false}, {4, 3, true}, {3, 4, false},
+                            {5, 2, true}, {2, 2, false}, {6, 4, true}, {4, 5, false},
+                            {7, 1, true}, {5, 4, false}};
     for (const Stone& s : stones) {
         StoneStyle style;
         style.black = s.black;
@@ -246,7 +257,9 @@ void Splash() {
     const float nameHeight = 30;
     DrawText(canvas, name, 42, 92, nameHeight, 4.2f, Rgb(255, 255, 255, 0.8f));
     DrawText(canvas, name, 42, 91, nameHeight, 3.6f, Rgb(66, 40, 20));
-    canvas.Shape(Rgb(150, 110, 60, 0.7f), [&](Vec p) { return DistanceToSegment(p, {42, 131}, {200, 131}) - 0.5f; });
+    canvas.Shape(Rgb(150, 110, 60, 0.7f), [&](Vec p) {
+        return DistanceToSegment(p, {42, 131}, {200, 131}) - 0.5f;
+    });
     // A black and a white stone above the name, like a logo.
     StoneStyle logo;
     logo.shadowAlpha = 0.3f;
@@ -274,14 +287,16 @@ Canvas Icon(int size) {
     const float radius = s * 0.16f;
     canvas.Paint([&](Vec p, Colour& out, float& coverage) {
         out = Wood(p.x * 256 / s, p.y * 256 / s);
-        coverage = Coverage(DistanceToRoundedBox(p, margin, margin, s - margin, s - margin, radius));
+        coverage =
+            Coverage(DistanceToRoundedBox(p, margin, margin, s - margin, s - margin, radius));
     });
     const float line = std::max(1.0f, s / 64);
     const float a = s * 0.3f, b = s * 0.7f;
     const float snap = size <= 32 ? std::floor(a) + 0.5f : a;
     const float snapB = size <= 32 ? std::floor(b) + 0.5f : b;
     canvas.Shape(Rgb(92, 62, 24, 0.9f), [&](Vec p) {
-        if (DistanceToRoundedBox(p, margin, margin, s - margin, s - margin, radius) > -line) return 1e9f;
+        if (DistanceToRoundedBox(p, margin, margin, s - margin, s - margin, radius) > -line)
+            return 1e9f;
         float d = 1e9f;
         for (const float v : {snap, snapB}) {
             d = std::min(d, DistanceToSegment(p, {v, 0}, {v, s}));

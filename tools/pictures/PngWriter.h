@@ -14,15 +14,17 @@ namespace kalvano::pictures {
 using Rgba8 = std::array<std::uint8_t, 4>;
 
 // rgba: width × height × 4 bytes, straight alpha.
-bool WritePngRgba(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+bool WritePngRgba(const std::string& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgba);
 
 // indices: width × height palette indices; palette: at most 256 entries.
 // The tRNS table covers the palette up to its last entry with alpha < 255
 // (at least one entry, so that every palette picture carries one).
-bool WritePngPalette(const std::string& path, int width, int height, const std::vector<std::uint8_t>& indices,
-                     const std::vector<Rgba8>& palette);
+bool WritePngPalette(const std::string& path, int width, int height,
+                     const std::vector<std::uint8_t>& indices, const std::vector<Rgba8>& palette);
 
 // RGB without alpha, for preview pictures only.
-bool WritePngRgb(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);
+bool WritePngRgb(const std::string& path, int width, int height,
+                 const std::vector<std::uint8_t>& rgb);
 
 }  // namespace kalvano::pictures

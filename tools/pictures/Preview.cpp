@@ -23,7 +23,8 @@ std::string gFolder;
 
 bool Load(Image& image, const std::string& file) {
     std::ifstream in(gFolder + "/" + file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     const bool ok = image.LoadPng(std::span<const std::uint8_t>(bytes));
     if (!ok) std::fprintf(stderr, "cannot load %s\n", file.c_str());
     return ok;
@@ -78,15 +79,18 @@ void Render(int n, const std::string& out) {
         const int y = board.top + i * cell + h;
         for (int x = board.left + h; x < board.right - h; ++x) s.pixels16[y * clientW + x] = grid;
         const int x = board.left + i * cell + h;
-        for (int yy = board.top + h; yy <= board.top + h + (n - 1) * cell; ++yy) s.pixels16[yy * clientW + x] = grid;
+        for (int yy = board.top + h; yy <= board.top + h + (n - 1) * cell; ++yy)
+            s.pixels16[yy * clientW + x] = grid;
     }
     std::vector<std::pair<int, int>> stars;
-    if (n == 19) stars = {{3, 3}, {9, 3}, {15, 3}, {3, 9}, {9, 9}, {15, 9}, {3, 15}, {9, 15}, {15, 15}};
+    if (n == 19)
+        stars = {{3, 3}, {9, 3}, {15, 3}, {3, 9}, {9, 9}, {15, 9}, {3, 15}, {9, 15}, {15, 15}};
     if (n == 13) stars = {{3, 3}, {9, 3}, {6, 6}, {3, 9}, {9, 9}};
     if (n == 9) stars = {{2, 2}, {6, 2}, {4, 4}, {2, 6}, {6, 6}};
     for (auto [c, r] : stars) {
         const Image& p = skin.starPointScaled;
-        s.DrawImage(board.left + c * cell + h - p.width / 2, board.top + r * cell + h - p.height / 2, p, false);
+        s.DrawImage(board.left + c * cell + h - p.width / 2,
+                    board.top + r * cell + h - p.height / 2, p, false);
     }
     // A position with groups in contact, a dead stone, territory and shading.
     const char* position19[] = {
@@ -97,9 +101,10 @@ void Render(int n, const std::string& out) {
         ".O.X..........XXOO.", "..OX...........XO..", "..................."};
     const char* position9[] = {"..XO.....", "..XO.O...", ".XXOO....", "..XXOOO..", "X.X.XO...",
                                ".X..XOO..", "..XX.XO..", "...XXO...", "....XO..."};
-    const char* position13[] = {"..........", "...XO..O...", "..XO.....X..", "..XXO..X.O...", "...X.........",
-                                "...........", "......X.O....", ".............", "...O......X..", "..XO...OX.X..",
-                                "..X....OOX...", ".............", "............."};
+    const char* position13[] = {"..........",    "...XO..O...",   "..XO.....X..",  "..XXO..X.O...",
+                                "...X.........", "...........",   "......X.O....", ".............",
+                                "...O......X..", "..XO...OX.X..", "..X....OOX...", ".............",
+                                "............."};
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r) {
             const char* line = n == 19 ? position19[r] : n == 9 ? position9[r] : position13[r];
@@ -109,10 +114,14 @@ void Render(int n, const std::string& out) {
             if (ch == 'O') s.DrawImage(x0, y0, skin.whiteStoneScaled, false);
             // Counting marks in the lower right of the 9×9 board and
             // territory shading on the right of the larger boards.
-            if (n == 9 && ch == '.' && c >= 7 && r >= 4) s.DrawImage(x0 + q, y0 + q, skin.whiteStoneSmall, false);
-            if (n == 9 && ch == '.' && c <= 1 && r >= 6) s.DrawImage(x0 + q, y0 + q, skin.blackStoneSmall, false);
-            if (n != 9 && ch == '.' && c >= n - 3 && r < 6) s.Tint(0xFFFFFF, 43 + 45 * (r % 4), x0, y0, cell, cell);
-            if (n != 9 && ch == '.' && c >= n - 3 && r >= n - 5) s.Tint(0x1B3A8D, 51 * (1 + r % 4), x0, y0, cell, cell);
+            if (n == 9 && ch == '.' && c >= 7 && r >= 4)
+                s.DrawImage(x0 + q, y0 + q, skin.whiteStoneSmall, false);
+            if (n == 9 && ch == '.' && c <= 1 && r >= 6)
+                s.DrawImage(x0 + q, y0 + q, skin.blackStoneSmall, false);
+            if (n != 9 && ch == '.' && c >= n - 3 && r < 6)
+                s.Tint(0xFFFFFF, 43 + 45 * (r % 4), x0, y0, cell, cell);
+            if (n != 9 && ch == '.' && c >= n - 3 && r >= n - 5)
+                s.Tint(0x1B3A8D, 51 * (1 + r % 4), x0, y0, cell, cell);
         }
     if (n == 9) {
         const int c = 8, r = 8;
@@ -143,7 +152,8 @@ void Render(int n, const std::string& out) {
     }
     pictures::WritePngRgb(out, clientW, clientH, rgb);
     std::printf("%s: %d lines, cell %d, stone %d, small %d, star %d\n", out.c_str(), n, cell,
-                skin.blackStoneScaled.width, skin.blackStoneSmall.width, skin.starPointScaled.width);
+                skin.blackStoneScaled.width, skin.blackStoneSmall.width,
+                skin.starPointScaled.width);
 }
 
 }  // namespace
@@ -154,6 +164,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     gFolder = argv[1];
-    for (const int n : {19, 13, 9}) Render(n, std::string(argv[2]) + "-" + std::to_string(n) + ".png");
+    for (const int n : {19, 13, 9})
+        Render(n, std::string(argv[2]) + "-" + std::to_string(n) + ".png");
     return 0;
 }

@@ -16,7 +16,9 @@ constexpr int kH = 12;
 const Colour kNavBlue = Rgb(34, 84, 170);
 const Colour kMarkBlue = Rgb(28, 64, 200);
 
-float Line(Vec p, Vec a, Vec b, float width) { return DistanceToSegment(p, a, b) - width / 2; }
+float Line(Vec p, Vec a, Vec b, float width) {
+    return DistanceToSegment(p, a, b) - width / 2;
+}
 
 Canvas Delete() {
     Canvas c(kW, kH);
@@ -35,7 +37,8 @@ Canvas Arrow(bool left, bool bar) {
         const Vec q{left ? kW - p.x : p.x, p.y};
         if (!bar) return DistanceToPolygon(q, {{3.5f, 2.0f}, {9.5f, cy}, {3.5f, 10.0f}});
         const float tri = DistanceToPolygon(q, {{2.5f, 2.0f}, {8.5f, cy}, {2.5f, 10.0f}});
-        const float stick = DistanceToPolygon(q, {{9.0f, 2.0f}, {11.0f, 2.0f}, {11.0f, 10.0f}, {9.0f, 10.0f}});
+        const float stick =
+            DistanceToPolygon(q, {{9.0f, 2.0f}, {11.0f, 2.0f}, {11.0f, 10.0f}, {9.0f, 10.0f}});
         return std::min(tri, stick);
     });
     return c;
@@ -43,9 +46,12 @@ Canvas Arrow(bool left, bool bar) {
 
 Canvas Tree() {
     Canvas c(kW, kH);
-    c.Shape(Rgb(120, 72, 30), [](Vec p) { return DistanceToPolygon(p, {{5.5f, 7}, {7.5f, 7}, {7.5f, 11.5f}, {5.5f, 11.5f}}); });
+    c.Shape(Rgb(120, 72, 30), [](Vec p) {
+        return DistanceToPolygon(p, {{5.5f, 7}, {7.5f, 7}, {7.5f, 11.5f}, {5.5f, 11.5f}});
+    });
     c.Paint([](Vec p, Colour& out, float& coverage) {
-        const float d = std::min({std::hypot(p.x - 6.5f, p.y - 3.6f) - 3.2f, std::hypot(p.x - 4.0f, p.y - 6.2f) - 2.6f,
+        const float d = std::min({std::hypot(p.x - 6.5f, p.y - 3.6f) - 3.2f,
+                                  std::hypot(p.x - 4.0f, p.y - 6.2f) - 2.6f,
                                   std::hypot(p.x - 9.0f, p.y - 6.2f) - 2.6f});
         out = Mix(Rgb(70, 170, 60), Rgb(20, 110, 30), Clamp01((p.y - 1) / 8));
         coverage = Coverage(d);
@@ -59,12 +65,16 @@ Canvas Nodes(bool highlightBranch) {
     Canvas c(kW, kH);
     const Vec a{2.5f, 3.5f}, b{6.5f, 3.5f}, d{10.5f, 3.5f}, e{10.5f, 8.5f};
     c.Shape(Rgb(40, 40, 40), [&](Vec p) {
-        return std::min({Line(p, a, d, 1.0f), DistanceToSegment(p, b, {8.5f, 8.5f}) - 0.5f, Line(p, {8.5f, 8.5f}, e, 1.0f)});
+        return std::min({Line(p, a, d, 1.0f), DistanceToSegment(p, b, {8.5f, 8.5f}) - 0.5f,
+                         Line(p, {8.5f, 8.5f}, e, 1.0f)});
     });
     for (const Vec& n : {a, b, d, e}) {
         const bool hot = highlightBranch ? (n.x == e.x && n.y == e.y) : (n.x == b.x && n.y == b.y);
-        c.Shape(hot ? Rgb(214, 40, 30) : Rgb(30, 30, 30), [&](Vec p) { return std::hypot(p.x - n.x, p.y - n.y) - 1.9f; });
-        if (!hot) c.Shape(Rgb(245, 245, 245), [&](Vec p) { return std::hypot(p.x - n.x, p.y - n.y) - 0.8f; });
+        c.Shape(hot ? Rgb(214, 40, 30) : Rgb(30, 30, 30),
+                [&](Vec p) { return std::hypot(p.x - n.x, p.y - n.y) - 1.9f; });
+        if (!hot)
+            c.Shape(Rgb(245, 245, 245),
+                    [&](Vec p) { return std::hypot(p.x - n.x, p.y - n.y) - 0.8f; });
     }
     return c;
 }
@@ -88,12 +98,18 @@ Canvas Calculator() {
           },
           [](char ch) {
               switch (ch) {
-              case '#': return Rgb(70, 70, 78);
-              case 'd': return Rgb(40, 70, 50);
-              case 'l': return Rgb(150, 220, 150);
-              case 'g': return Rgb(90, 150, 90);
-              case 'r': return Rgb(230, 120, 40);
-              default: return Rgb(225, 225, 232);
+                  case '#':
+                      return Rgb(70, 70, 78);
+                  case 'd':
+                      return Rgb(40, 70, 50);
+                  case 'l':
+                      return Rgb(150, 220, 150);
+                  case 'g':
+                      return Rgb(90, 150, 90);
+                  case 'r':
+                      return Rgb(230, 120, 40);
+                  default:
+                      return Rgb(225, 225, 232);
               }
           });
     return c;
@@ -106,8 +122,12 @@ Canvas Pen() {
     c.Shape(Rgb(60, 40, 10), [&](Vec p) { return Line(p, {3.6f, 8.9f}, end, 3.4f); });
     c.Shape(Rgb(246, 196, 40), [&](Vec p) { return Line(p, {4.2f, 8.3f}, {9.8f, 2.7f}, 2.2f); });
     c.Shape(Rgb(236, 130, 150), [&](Vec p) { return Line(p, {9.9f, 2.6f}, end, 2.2f); });
-    c.Shape(Rgb(232, 200, 150), [&](Vec p) { return DistanceToPolygon(p, {{2.4f, 7.4f}, {5.1f, 10.1f}, tip}); });
-    c.Shape(Rgb(30, 30, 30), [&](Vec p) { return DistanceToPolygon(p, {{2.0f, 9.0f}, {3.5f, 10.5f}, tip}) - 0.15f; });
+    c.Shape(Rgb(232, 200, 150), [&](Vec p) {
+        return DistanceToPolygon(p, {{2.4f, 7.4f}, {5.1f, 10.1f}, tip});
+    });
+    c.Shape(Rgb(30, 30, 30), [&](Vec p) {
+        return DistanceToPolygon(p, {{2.0f, 9.0f}, {3.5f, 10.5f}, tip}) - 0.15f;
+    });
     return c;
 }
 
@@ -121,19 +141,24 @@ Canvas Cross() {
 
 Canvas Square() {
     Canvas c(kW, kH);
-    c.Shape(kMarkBlue, [](Vec p) { return std::abs(DistanceToRoundedBox(p, 3, 2.5f, 10, 9.5f, 0.1f)) - 0.75f; });
+    c.Shape(kMarkBlue, [](Vec p) {
+        return std::abs(DistanceToRoundedBox(p, 3, 2.5f, 10, 9.5f, 0.1f)) - 0.75f;
+    });
     return c;
 }
 
 Canvas Triangle() {
     Canvas c(kW, kH);
-    c.Shape(kMarkBlue, [](Vec p) { return std::abs(DistanceToPolygon(p, {{6.5f, 2.0f}, {11.0f, 10.0f}, {2.0f, 10.0f}})) - 0.7f; });
+    c.Shape(kMarkBlue, [](Vec p) {
+        return std::abs(DistanceToPolygon(p, {{6.5f, 2.0f}, {11.0f, 10.0f}, {2.0f, 10.0f}})) - 0.7f;
+    });
     return c;
 }
 
 Canvas Circle() {
     Canvas c(kW, kH);
-    c.Shape(kMarkBlue, [](Vec p) { return std::abs(std::hypot(p.x - 6.5f, p.y - 6.0f) - 3.9f) - 0.75f; });
+    c.Shape(kMarkBlue,
+            [](Vec p) { return std::abs(std::hypot(p.x - 6.5f, p.y - 6.0f) - 3.9f) - 0.75f; });
     return c;
 }
 
@@ -152,8 +177,9 @@ Canvas StonePlus(bool black) {
     DrawStone(c, {5.0f, 5.0f}, 4.3f, style);
     // A green plus with a light halo, so that it reads on the stone.
     const auto plus = [](Vec p, float grow) {
-        return std::min(DistanceToRoundedBox(p, 9.5f - grow, 5.5f - grow, 11.5f + grow, 11.5f + grow, 0.1f),
-                        DistanceToRoundedBox(p, 7.5f - grow, 7.5f - grow, 13.5f + grow, 9.5f + grow, 0.1f));
+        return std::min(
+            DistanceToRoundedBox(p, 9.5f - grow, 5.5f - grow, 11.5f + grow, 11.5f + grow, 0.1f),
+            DistanceToRoundedBox(p, 7.5f - grow, 7.5f - grow, 13.5f + grow, 9.5f + grow, 0.1f));
     };
     c.Shape(Rgb(255, 255, 255, 0.9f), [&](Vec p) { return plus(p, 0.8f); });
     c.Shape(Rgb(20, 150, 40), [&](Vec p) { return plus(p, 0.0f); });
@@ -170,9 +196,10 @@ Canvas Strip(const std::vector<Canvas>& pictures) {
 
 void Toolbars(const SaveFunction& save) {
     save(229, "toolbar-navigation.png",
-         "toolbar 229: delete, start, back, forward, end, tree, variation, variation start, score, position",
-         Strip({Delete(), Arrow(true, true), Arrow(true, false), Arrow(false, false), Arrow(false, true), Tree(),
-                Nodes(true), Nodes(false), Calculator(), Pen()}));
+         "toolbar 229: delete, start, back, forward, end, tree, variation, variation start, score, "
+         "position",
+         Strip({Delete(), Arrow(true, true), Arrow(true, false), Arrow(false, false),
+                Arrow(false, true), Tree(), Nodes(true), Nodes(false), Calculator(), Pen()}));
     const Canvas capitalA = Letter({
         ".............",
         "......#......",
@@ -216,8 +243,10 @@ void Toolbars(const SaveFunction& save) {
         ".............",
     });
     save(230, "toolbar-markup.png",
-         "toolbar 230: cross, square, triangle, circle, capital letter, number, black stone, white stone, small letter",
-         Strip({Cross(), Square(), Triangle(), Circle(), capitalA, digitOne, StonePlus(true), StonePlus(false), smallA}));
+         "toolbar 230: cross, square, triangle, circle, capital letter, number, black stone, white "
+         "stone, small letter",
+         Strip({Cross(), Square(), Triangle(), Circle(), capitalA, digitOne, StonePlus(true),
+                StonePlus(false), smallA}));
 }
 
 }  // namespace kalvano::pictures

@@ -7,7 +7,8 @@
 
 namespace kalvano::pictures {
 
-using SaveFunction = std::function<void(int id, const std::string& file, const std::string& what, const Canvas&)>;
+using SaveFunction =
+    std::function<void(int id, const std::string& file, const std::string& what, const Canvas&)>;
 
 // Draws the two toolbar strips (13 × 12 pictures side by side, RGBA):
 // 229 navigation, 230 markup with the lower-case letter as its ninth picture.
