@@ -1,14 +1,13 @@
 #include "engine/EngineClient.h"
 
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
-#include "engine/EngineSocket.h"
 #include "engine/GtpText.h"
 #include "model/GameCollection.h"
 #include "model/GameDocument.h"
@@ -19,11 +18,40 @@ namespace kalvano {
 
 namespace {
 
-std::u16string ErrorText(int id, int error) {
-    return FormatText(LoadString(id), {error});
+std::u16string SystemText(int error) {
+    // strerror_r in its GNU form: the text may not be in the buffer.
+    char buffer[256];
+    return Utf8ToUtf16(strerror_r(error, buffer, sizeof buffer));
 }
 
 }  // namespace
+
+std::u16string EngineClient::SystemErrorText(int textId, int error) const {
+    if (error == ETIMEDOUT && textId == kTextReceiveFailed) {
+        auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options.replyTimeout);
+        return FormatText(LoadString(kTextNoReply),
+                          {name, static_cast<int>(std::max<std::int64_t>(1, seconds.count()))});
+    }
+    return FormatText(LoadString(textId), {name, SystemText(error)});
+}
+
+std::u16string EngineClient::EndedText(pid_t pid) const {
+    // The output may end a moment before the process does.
+    for (int i = 0; i < 50; ++i) {
+        bool signalled = false;
+        int code = 0;
+        if (EngineProcess::PeekExit(pid, signalled, code)) {
+            if (signalled) {
+                return FormatText(
+                    LoadString(kTextSignal),
+                    {name, code, Utf8ToUtf16(sigdescr_np(code) ? sigdescr_np(code) : "?")});
+            }
+            return FormatText(LoadString(kTextExitCode), {name, code});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return FormatText(LoadString(kTextConversationEnded), {name});
+}
 
 EngineOptions EngineOptionsFromSettings(std::u16string_view gnuGoArgs, int engineTimeoutSeconds) {
     EngineOptions options;
@@ -34,7 +62,8 @@ EngineOptions EngineOptionsFromSettings(std::u16string_view gnuGoArgs, int engin
     return options;
 }
 
-EngineClient::EngineClient(EngineOptions engineOptions) : options(std::move(engineOptions)) {}
+EngineClient::EngineClient(EngineOptions engineOptions)
+    : options(std::move(engineOptions)), name(Utf8ToUtf16(options.name)) {}
 
 EngineClient::~EngineClient() {
     Stop();
@@ -54,7 +83,9 @@ void EngineClient::FindProgram() {
 }
 
 void EngineClient::SetOptions(EngineOptions newOptions) {
+    Stop();
     options = std::move(newOptions);
+    name = Utf8ToUtf16(options.name);
     if (owner != nullptr) {
         FindProgram();
     }
@@ -84,7 +115,6 @@ bool EngineClient::Start() {
     reconfigure = true;
     std::uint64_t mySession = ++session;
     sendFailed = false;
-    connectError = 0;
     {
         std::lock_guard lock(outputMutex);
         commandsSent = 0;
@@ -101,46 +131,26 @@ bool EngineClient::Start() {
     if (program.empty()) {
         FindProgram();
     }
-    std::string path = program;
-    EngineListener listener;
-    int error = 0;
-    bool listening = listener.Open(error);
-    std::vector<std::string> arguments = {"--mode", "gtp", "--gtp-connect",
-                                          "127.0.0.1:" + std::to_string(listener.Port()),
-                                          "--quiet"};
+    std::vector<std::string> arguments = options.baseArguments;
     arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
-    if (!listening) {
-        // Without a port to give the engine there is nothing to start; the
-        // failure shows at the first command, as a failed connection does.
-        connectError = error;
-    } else if (!process.Spawn(path, arguments, error)) {
-        QueueError(mySession, std::u16string(LoadString(kTextCannotStart)));
+    int error = 0;
+    // Spawn waits only for the exec itself (a missing or unusable program
+    // fails here); everything after it is the reader's to report.
+    if (!process.Spawn(program, arguments, error, toEngine, fromEngine) ||
+        pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (error == 0) {
+            error = errno;
+        }
+        process.Kill();
+        CloseConnection();
+        QueueError(mySession, FormatText(LoadString(kTextCannotStart),
+                                         {name, SystemText(error != 0 ? error : ENOENT)}));
         return false;
-    } else {
-        socket = listener.AcceptOne(
-            process.Pid(), options.connectTimeout, [this] { return process.HasExited(); }, error);
-        if (socket < 0) {
-            connectError = error;
-            process.Kill();
-        }
-    }
-
-    if (socket >= 0) {
-        int on = 1;
-        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            connectError = errno;
-            close(socket);
-            socket = -1;
-            process.Kill();
-        }
     }
     engineRunning = true;
     readerEnded = false;
     connected = true;
-    if (socket >= 0) {
-        readerThread = std::thread(&EngineClient::ReaderLoop, this, mySession);
-    }
+    readerThread = std::thread(&EngineClient::ReaderLoop, this, mySession);
     Send("0 version");
     return true;
 }
@@ -165,10 +175,11 @@ void EngineClient::Stop() {
 }
 
 void EngineClient::CloseConnection() {
-    if (socket >= 0) {
-        shutdown(socket, SHUT_RD);
-        close(socket);
-        socket = -1;
+    for (int* fd : {&toEngine, &fromEngine}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
     }
     for (int& fd : wakePipe) {
         if (fd >= 0) {
@@ -200,8 +211,8 @@ void EngineClient::SendLines(const std::string_view* lines, std::size_t count) {
     if (!connected || sendFailed || count == 0) {
         return;
     }
-    if (socket < 0) {
-        FailSend(connectError != 0 ? connectError : ENOTCONN);
+    if (toEngine < 0) {
+        FailSend(ENOTCONN);
         return;
     }
     int error = 0;
@@ -235,7 +246,9 @@ void EngineClient::SendLines(const std::string_view* lines, std::size_t count) {
 
 bool EngineClient::FlushLocked(int& error) {
     while (!output.empty()) {
-        ssize_t n = ::send(socket, output.data(), output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        // SIGPIPE is ignored once an engine is started (EngineProcess), so
+        // an engine that has gone gives EPIPE here.
+        ssize_t n = ::write(toEngine, output.data(), output.size());
         if (n > 0) {
             output.erase(0, static_cast<std::size_t>(n));
         } else if (n < 0 && errno == EINTR) {
@@ -252,7 +265,7 @@ bool EngineClient::FlushLocked(int& error) {
 
 void EngineClient::FailSend(int error) {
     sendFailed = true;
-    QueueError(session, ErrorText(kTextSendFailed, error));
+    QueueError(session, SystemErrorText(kTextSendFailed, error));
 }
 
 void EngineClient::Prepare() {
@@ -325,7 +338,7 @@ void EngineClient::SetLevel(int newLevel) {
 
 std::u16string EngineClient::VersionText() const {
     std::lock_guard lock(noticeMutex);
-    return u"GNU Go " + version;
+    return name + u" " + version;
 }
 
 RequestTiming EngineClient::LastRequestTiming() const {
@@ -347,6 +360,18 @@ void EngineClient::Queue(Notice notice) {
 
 void EngineClient::QueueError(std::uint64_t noticeSession, std::u16string text) {
     Queue({noticeSession, 0, kNotifyError, std::move(text), std::chrono::steady_clock::now()});
+}
+
+bool EngineClient::IsPlayableReply(std::u16string_view reply) const {
+    if (owner == nullptr) {
+        return true;
+    }
+    const Board& board = owner->board;
+    std::optional<Point> point = ParseMoveReply(reply, board.size);
+    if (!point) {
+        return false;
+    }
+    return *point == kPass || board.ColorAt(point->row, point->col) == StoneColor::Empty;
 }
 
 void EngineClient::DeliverNotifications() {
@@ -379,6 +404,19 @@ void EngineClient::DeliverNotifications() {
             lastTiming.replay = done - requestStart;
             lastTiming.think = notice.arrived - done;
             lastTiming.handOver = std::chrono::steady_clock::now() - notice.arrived;
+        }
+        if (!IsPlayableReply(notice.text)) {
+            // Off the board or on a stone: the game cannot go on with it.
+            busy = false;
+            std::u16string_view vertex = std::u16string_view(notice.text).substr(2);
+            while (!vertex.empty() && vertex.front() == u' ') {
+                vertex.remove_prefix(1);
+            }
+            if (handler) {
+                handler(kNotifyError, FormatText(LoadString(kTextImpossibleMove),
+                                                 {name, ShortReplyText(vertex)}));
+            }
+            continue;
         }
         std::uint64_t mySession = session;
         std::uint64_t myRequest = requestSerial;

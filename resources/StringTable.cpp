@@ -50,9 +50,9 @@ constexpr StringEntry kStrings[] = {
     {302, u"Дата/Время"},
     {303, u"Остальное"},
     // Engine transport errors (caption 411).
-    {304, u"Передача данных на сервер не удалась. Ошибка: %d"},
-    {305, u"Данные не получены. Error=%d"},
-    {306, u"Обмен данными завершён."},
+    {304, u"%s: не удалось передать команду (%s)"},
+    {305, u"%s: не удалось прочитать ответ (%s)"},
+    {306, u"%s завершил работу"},
     // Key actions (the settings names "Key " + name) and key names.
     {308, u"Неизвестно"},
     {309, u"В начало"},
@@ -127,7 +127,7 @@ constexpr StringEntry kStrings[] = {
     {407, u"Фон дерева"},
     {408, u"Дерево"},
     // Engine start failure and the caption of every engine error.
-    {409, u"Невозможно запустить gnugoce"},
+    {409, u"%s не запустился: %s"},
     {411, u"Работа gnugoce"},
     // The question at start-up when a game was left unsaved by a crash.
     {412, u"Обнаружена несохранённая партия.\nВосстановить её?"},
@@ -136,6 +136,13 @@ constexpr StringEntry kStrings[] = {
      u"В записи есть знаки, которых нет\nв кодировке Windows-1251: они станут \"?\".\nСохранить "
      u"файл в UTF-8?"},
     // Commands: the menu text, then after a line break the toolbar tooltip.
+    // What went wrong with an engine, in words (caption 411).
+    {4200, u"%s не ответил за %i с"},
+    {4201, u"%s предложил невозможный ход %s"},
+    {4202, u"%s ответил на запрос хода непонятно: %s"},
+    {4203, u"%s завершил работу с кодом %i"},
+    {4204, u"%s завершил работу: сигнал %i (%s)"},
+    {4205, u"%s ответил ошибкой: %s"},
     {32786, u"В начало\nStart"},
     {32787, u"Назад на 10"},
     {32788, u"Назад\nBack"},

@@ -6,17 +6,15 @@
 //  - SingleCommand: one command's round trip (clear_board) through the same
 //    path.
 //  - SerialReplay300: the same 300 plays with one command in flight at a
-//    time, each waiting for its reply: what every command costs when GNU Go's
-//    small writes meet delayed acknowledgements.
-// Each with quickack:1 (TCP_QUICKACK before every read) and quickack:0.
+//    time, each waiting for its reply: what every command's round trip over
+//    the engine's standard input and output costs.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/socket.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "engine/EngineProcess.h"
-#include "engine/EngineSocket.h"
 #include "tests/engine/EngineHarness.h"
 
 namespace kalvano {
@@ -26,11 +24,10 @@ using namespace std::chrono_literals;
 
 constexpr const char* kGnuGo = "/usr/games/gnugo";
 
-EngineOptions Options(bool quickAck) {
+EngineOptions Options() {
     EngineOptions options;
     options.program = kGnuGo;
     options.extraArguments = {"--seed", "1"};
-    options.quickAck = quickAck;
     return options;
 }
 
@@ -45,8 +42,7 @@ void PlayLongLine(GameDocument& document) {
 }
 
 void Measure(benchmark::State& state, bool longLine) {
-    bool quickAck = state.range(0) != 0;
-    test::EngineHarness h(Options(quickAck));
+    test::EngineHarness h(Options());
     h.client.SetLevel(1);
     if (longLine) {
         PlayLongLine(h.document);
@@ -68,52 +64,33 @@ void Measure(benchmark::State& state, bool longLine) {
 void RequestMoveOverhead(benchmark::State& state) {
     Measure(state, true);
 }
-BENCHMARK(RequestMoveOverhead)
-    ->ArgName("quickack")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RequestMoveOverhead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void SingleCommand(benchmark::State& state) {
     Measure(state, false);
 }
-BENCHMARK(SingleCommand)
-    ->ArgName("quickack")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SingleCommand)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void SerialReplay300(benchmark::State& state) {
-    bool quickAck = state.range(0) != 0;
-    EngineListener listener;
     EngineProcess process;
     int error = 0;
-    if (!listener.Open(error) ||
-        !process.Spawn(kGnuGo,
-                       {"--mode", "gtp", "--gtp-connect",
-                        "127.0.0.1:" + std::to_string(listener.Port()), "--quiet"},
-                       error)) {
+    int in = -1;
+    int out = -1;
+    if (!process.Spawn(kGnuGo, {"--mode", "gtp", "--quiet"}, error, in, out)) {
         state.SkipWithError("cannot start GNU Go");
         return;
     }
-    int fd = listener.AcceptOne(process.Pid(), 10s, nullptr, error);
-    if (fd < 0) {
-        state.SkipWithError("GNU Go did not connect");
-        return;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
+    fcntl(out, F_SETFL, fcntl(out, F_GETFL) & ~O_NONBLOCK);
     std::string pending;
     auto roundTrip = [&](const std::string& line) {
         std::string bytes = line + "\r\n";
-        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (write(in, bytes.data(), bytes.size()) < 0) {
+            return false;
+        }
         char buffer[1024];
         while (pending.find("\n\n") == std::string::npos) {
-            if (quickAck) {
-                SetQuickAck(fd);
-            }
-            ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            ssize_t n = read(out, buffer, sizeof buffer);
             if (n == 0) {
                 return false;
             }
@@ -134,14 +111,10 @@ void SerialReplay300(benchmark::State& state) {
                       std::to_string(19 - i % 19));
         }
     }
-    close(fd);
+    close(in);
+    close(out);
 }
-BENCHMARK(SerialReplay300)
-    ->ArgName("quickack")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SerialReplay300)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kalvano

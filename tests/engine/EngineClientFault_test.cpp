@@ -29,7 +29,6 @@ EngineOptions PeerOptions(const std::string& fault, std::vector<std::string> mor
     options.program = KALVANO_FAULT_PEER;
     options.extraArguments = {"--fault", fault};
     options.extraArguments.insert(options.extraArguments.end(), more.begin(), more.end());
-    options.connectTimeout = 2s;
     options.replyTimeout = 5s;
     return options;
 }
@@ -79,19 +78,20 @@ struct FailureCase {
 
 TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft) {
     const FailureCase kCases[] = {
-        {"exit", "Передача данных на сервер не удалась. Ошибка: 111"},  // gone before connecting
-        {"noconnect", "Передача данных на сервер не удалась. Ошибка: 110"},  // never connects
-        {"foreign", "Передача данных на сервер не удалась. Ошибка: 1"},  // another process connects
-        {"closemid", "Обмен данными завершён."},
-        {"crash", "Обмен данными завершён."},
-        {"error", "? cannot do that"},
-        {"hang", "Данные не получены. Error=110"},  // the move request's time limit
+        {"exit", "GNU Go завершил работу с кодом 3"},  // gone before the first reply
+        {"silent", "GNU Go не ответил за 1 с"},        // reads, never answers
+        {"closemid", "GNU Go завершил работу с кодом 0"},
+        {"crash", "GNU Go завершил работу: сигнал 6 (Aborted)"},
+        {"error", "GNU Go ответил ошибкой: cannot do that"},
+        {"hang", "GNU Go не ответил за 1 с"},  // the move request's time limit
+        // No GTP reply where the move should be: at once, not at the limit.
+        {"garbagemove", "GNU Go ответил на запрос хода непонятно: Hello there"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.fault);
         EngineOptions options = PeerOptions(c.fault);
-        options.connectTimeout = 500ms;
-        options.replyTimeout = 400ms;
+        options.replyTimeout = std::string_view(c.fault) == "garbagemove" ? 30s : 400ms;
+        auto start = std::chrono::steady_clock::now();
         EngineHarness h(options);
         h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
         h.client.RequestMove(StoneColor::Black);
@@ -101,6 +101,7 @@ TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft) {
         ASSERT_EQ(h.notices.size(), 1u);  // one message, not one per command
         EXPECT_EQ(h.notices[0].code, Engine::kNotifyError);
         EXPECT_EQ(Utf8(h.notices[0].text), c.text);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         h.client.Stop();
         EXPECT_FALSE(h.client.Connected());
         EXPECT_EQ(h.client.ProcessId(), -1);
@@ -111,13 +112,40 @@ TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft) {
     }
 }
 
+// A move that cannot be played ends play with a message naming it, instead of
+// leaving the game waiting.
+TEST(EngineClientFaults, AnImpossibleMoveIsReportedByName) {
+    struct Case {
+        const char* genmove;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"Z99", "GNU Go предложил невозможный ход Z99"},  // no such column
+        {"J10", "GNU Go предложил невозможный ход J10"},  // row 10 on 9 x 9
+        {"E5", "GNU Go предложил невозможный ход E5"},    // a stone is there
+        {"I5", "GNU Go предложил невозможный ход I5"},    // GTP has no column I
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.genmove);
+        EngineHarness h(PeerOptions("none", {"--genmove", c.genmove}));
+        h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+        h.document.PlayMove(4, 4, StoneColor::Black, false);  // E5
+        h.client.RequestMove(StoneColor::White);
+        ASSERT_TRUE(h.WaitForNotice(5s));
+        ASSERT_EQ(h.notices.size(), 1u);
+        EXPECT_EQ(h.notices[0].code, Engine::kNotifyError);
+        EXPECT_EQ(Utf8(h.notices[0].text), c.text);
+        EXPECT_FALSE(h.client.Busy());
+    }
+}
+
 TEST(EngineClientFaults, ABrokenConversationIsNotResumed) {
     EngineHarness h(PeerOptions("crash"));
     h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     h.client.RequestMove(StoneColor::Black);
     int first = h.client.ProcessId();
     ASSERT_TRUE(h.WaitForNotice());
-    EXPECT_EQ(Utf8(h.notices.back().text), "Обмен данными завершён.");
+    EXPECT_EQ(Utf8(h.notices.back().text), "GNU Go завершил работу: сигнал 6 (Aborted)");
     // The owner did not stop the engine; the next request starts a new one.
     h.client.RequestMove(StoneColor::Black);
     EXPECT_NE(h.client.ProcessId(), first);
@@ -137,7 +165,7 @@ TEST(EngineClientFaults, MissingProgram) {
     EXPECT_FALSE(h.client.Connected());
     ASSERT_TRUE(h.WaitForNotice(1s));
     EXPECT_EQ(h.notices[0].code, Engine::kNotifyError);
-    EXPECT_EQ(Utf8(h.notices[0].text), "Невозможно запустить gnugoce");
+    EXPECT_EQ(Utf8(h.notices[0].text), "GNU Go не запустился: No such file or directory");
     h.client.RequestMove(StoneColor::Black);  // tries again, fails again, never hangs
     EXPECT_FALSE(h.client.Busy());
 }
