@@ -198,35 +198,28 @@ void GtpEngine::Enqueue(std::string_view line, Pending pending) {
         lineObserver_(true, text);
     }
     bool failed;
+    bool writeFailed = false;
     {
         std::lock_guard lock(mutex_);
         failed = !failure_.empty() || !running_;
         if (!failed) {
-            pending_.push_back(std::move(pending));
             bool idle = output_.empty();
             output_ += text;
             output_ += '\n';
             if (idle && !FlushLocked()) {
-                failed = true;
+                failed = writeFailed = true;
+            } else {
+                pending_.push_back(std::move(pending));
             }
         }
     }
     if (failed) {
-        if (Failure().empty()) {
+        if (writeFailed) {
             Fail(FormatText(LoadString(kTextSendFailed), {name16_, SystemText(EPIPE)}));
         }
-        // The reply handler of a command that never went out.
-        std::deque<Pending> left;
-        {
-            std::lock_guard lock(mutex_);
-            if (!running_ || !failure_.empty()) {
-                left.swap(pending_);
-            }
-        }
-        for (Pending& p : left) {
-            if (p.done) {
-                p.done(GtpReply{});
-            }
+        // A command that never went out is answered as failed at once.
+        if (pending.done) {
+            pending.done(GtpReply{});
         }
         return;
     }
@@ -349,18 +342,34 @@ std::optional<AnalysisUpdate> GtpEngine::AnalyseFor(StoneColor side, int boardSi
         std::optional<AnalysisUpdate> update;
         std::chrono::steady_clock::time_point at;
         int updates = 0;
+        bool answered = false;  // the analysis command's reply came
+        bool accepted = false;
     };
     auto latest = std::make_shared<Latest>();
-    if (!StartAnalysis(side, boardSize, 1, false, [latest](const AnalysisUpdate& update) {
-            std::lock_guard lock(latest->mutex);
-            latest->update = update;
-            latest->at = std::chrono::steady_clock::now();
-            ++latest->updates;
-            latest->cv.notify_all();
-        })) {
+    if (!dialect_) {
         message = FormatText(LoadString(kTextReceiveFailed), {name16_, SystemText(ENOSYS)});
         return std::nullopt;
     }
+    std::string line = *dialect_ == AnalysisDialect::Kata ? "kata-analyze " : "lz-analyze ";
+    line += side == StoneColor::White ? "W 1" : "B 1";
+    Pending pending;
+    pending.analysis = true;
+    pending.dialect = *dialect_;
+    pending.boardSize = boardSize;
+    pending.done = [latest](const GtpReply& reply) {
+        std::lock_guard lock(latest->mutex);
+        latest->answered = true;
+        latest->accepted = reply.ok;
+        latest->cv.notify_all();
+    };
+    pending.handler = [latest](const AnalysisUpdate& update) {
+        std::lock_guard lock(latest->mutex);
+        latest->update = update;
+        latest->at = std::chrono::steady_clock::now();
+        ++latest->updates;
+        latest->cv.notify_all();
+    };
+    Enqueue(line, std::move(pending));
     // An engine with its own visit limit stops searching below ours: a
     // second without a new update ends the wait as well.
     constexpr auto kQuiet = std::chrono::seconds(1);
@@ -374,7 +383,8 @@ std::optional<AnalysisUpdate> GtpEngine::AnalyseFor(StoneColor side, int boardSi
             if (latest->update && latest->update->visits + 1 >= visits) {
                 break;
             }
-            if (now >= deadline || !running_ || !Failure().empty()) {
+            if (now >= deadline || !running_ || !Failure().empty() ||
+                (latest->answered && !latest->accepted)) {
                 break;
             }
             if (latest->update && now - latest->at >= kQuiet) {
@@ -384,6 +394,16 @@ std::optional<AnalysisUpdate> GtpEngine::AnalyseFor(StoneColor side, int boardSi
             latest->cv.wait_until(lock, wakeAt);
         }
         result = latest->update;
+        if (!latest->answered && Failure().empty()) {
+            // Not even the analysis command was answered: the engine is stuck.
+            lock.unlock();
+            auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+            Fail(FormatText(LoadString(kTextNoReply),
+                            {name16_, static_cast<int>(std::max<std::int64_t>(1, seconds))}));
+            Stop();
+            message = Failure();
+            return std::nullopt;
+        }
     }
     // Any command ends the analysis; its reply says the engine is still in
     // step with us.
