@@ -151,7 +151,7 @@ bool EngineClient::Start() {
     readerEnded = false;
     connected = true;
     readerThread = std::thread(&EngineClient::ReaderLoop, this, mySession);
-    Send("0 version");
+    SendOne("0 version");
     return true;
 }
 
@@ -172,6 +172,7 @@ void EngineClient::Stop() {
     busy = false;
     connected = false;
     reconfigure = true;
+    engineLineKnown = false;
 }
 
 void EngineClient::CloseConnection() {
@@ -199,6 +200,7 @@ void EngineClient::WakeReader() {
 }
 
 void EngineClient::Send(std::string_view line) {
+    engineLineKnown = false;  // the command may change the engine's board
     SendLines(&line, 1);
 }
 
@@ -279,12 +281,13 @@ void EngineClient::Prepare() {
         return;
     }
     const Board& board = owner->board;
-    Send(GtpIntCommand("boardsize", board.size));
-    Send(GtpKomiCommand(board.komi));
+    SendOne(GtpIntCommand("boardsize", board.size));
+    SendOne(GtpKomiCommand(board.komi));
     if (board.handicap > 1) {
-        Send(GtpIntCommand("fixed_handicap", board.handicap));
+        SendOne(GtpIntCommand("fixed_handicap", board.handicap));
     }
-    Send(GtpIntCommand("level", level));
+    SendOne(GtpIntCommand("level", level));
+    engineLineKnown = false;  // boardsize clears the board
     reconfigure = false;
 }
 
@@ -295,16 +298,25 @@ void EngineClient::RequestMove(StoneColor colour) {
     }
     auto start = std::chrono::steady_clock::now();
     int size = owner->board.size;
-    std::vector<std::string> lines;
-    lines.emplace_back("clear_board");
+    std::vector<std::string> plays;
     const GameNode* current = owner->collection.Current();
     for (const GameNode* node = owner->collection.Root(); node != nullptr;
          node = node->SelectedChild()) {
-        AppendNodeCommands(*node, size, lines);
+        AppendNodeCommands(*node, size, plays);
         if (node == current) {
             break;
         }
     }
+    if (busy) {
+        // The outstanding genmove will still be played on the engine's
+        // board, and its reply dropped: what the board holds is not known.
+        engineLineKnown = false;
+    }
+    std::vector<std::string> lines;
+    SyncCommands(plays, lines);
+    requestLine = std::move(plays);
+    requestColour = colour;
+    engineLineKnown = false;  // until the genmove reply tells what was played
     // Everything is recorded before the first line goes out: the replies may
     // come back before Send returns.
     {
@@ -329,10 +341,31 @@ void EngineClient::RequestMove(StoneColor colour) {
     WakeReader();
 }
 
+void EngineClient::SyncCommands(const std::vector<std::string>& plays,
+                                std::vector<std::string>& out) const {
+    // More undos than this and a replay is as quick.
+    constexpr std::size_t kMaxUndo = 16;
+    if (engineLineKnown && options.incrementalSync) {
+        std::size_t common = 0;
+        while (common < engineLine.size() && common < plays.size() &&
+               engineLine[common] == plays[common]) {
+            ++common;
+        }
+        std::size_t back = engineLine.size() - common;
+        if (back == 0 || (options.canUndo && back <= kMaxUndo)) {
+            out.insert(out.end(), back, "undo");
+            out.insert(out.end(), plays.begin() + static_cast<std::ptrdiff_t>(common), plays.end());
+            return;
+        }
+    }
+    out.emplace_back("clear_board");
+    out.insert(out.end(), plays.begin(), plays.end());
+}
+
 void EngineClient::SetLevel(int newLevel) {
     level = newLevel;
     if (connected) {
-        Send(GtpIntCommand("level", level));
+        SendOne(GtpIntCommand("level", level));
     }
 }
 
@@ -389,13 +422,15 @@ void EngineClient::DeliverNotifications() {
             continue;
         }
         if (notice.code != kNotifyMove) {
+            engineLineKnown = false;
             if (handler) {
                 handler(notice.code, notice.text);
             }
             continue;
         }
         if (!busy || notice.reply < genmoveIndex) {
-            continue;  // the answer to a request that is no longer outstanding
+            engineLineKnown = false;  // its move is on the engine's board all the same
+            continue;                 // the answer to a request that is no longer outstanding
         }
         {
             std::lock_guard lock(noticeMutex);
@@ -408,6 +443,7 @@ void EngineClient::DeliverNotifications() {
         if (!IsPlayableReply(notice.text)) {
             // Off the board or on a stone: the game cannot go on with it.
             busy = false;
+            engineLineKnown = false;
             std::u16string_view vertex = std::u16string_view(notice.text).substr(2);
             while (!vertex.empty() && vertex.front() == u' ') {
                 vertex.remove_prefix(1);
@@ -418,6 +454,17 @@ void EngineClient::DeliverNotifications() {
             }
             continue;
         }
+        // The engine played its move on its own board (a resignation plays
+        // nothing there).
+        engineLine = std::move(requestLine);
+        std::optional<Point> point =
+            owner != nullptr ? ParseMoveReply(notice.text, owner->board.size) : std::nullopt;
+        if (point && !IsResignReply(notice.text)) {
+            std::string vertex = point->IsPass() ? "pass" : GtpVertex(*point, owner->board.size);
+            engineLine.push_back(requestColour == StoneColor::White ? "2 play white " + vertex
+                                                                    : "1 play black " + vertex);
+        }
+        engineLineKnown = point.has_value();
         std::uint64_t mySession = session;
         std::uint64_t myRequest = requestSerial;
         if (handler) {

@@ -45,6 +45,15 @@ struct EngineOptions {
     // A move request without a reply after this long fails with the
     // time-out message (the "EngineTimeout" setting).
     std::chrono::milliseconds replyTimeout{std::chrono::seconds(120)};
+    // Keep the engine's board in step instead of replaying the whole line
+    // for every move request: while the engine holds the previous position a
+    // step costs one command (its own move is already there, the player's is
+    // one play, a step back one undo). Off for GNU Go: its clear_board also
+    // advances the random seed (after the first move of a game), so the
+    // replay is what makes a game with "--seed N" come out the same.
+    bool incrementalSync = false;
+    // The engine takes "undo" (GNU Go does).
+    bool canUndo = true;
 };
 
 // The options from the settings: "GNUGoArgs" (split at spaces) and
@@ -96,7 +105,8 @@ class EngineClient final : public Engine {
 
     // Sends one GTP command line (without its line end; a CR or LF inside it
     // becomes a space, so one call is one command). Never waits: what the
-    // pipe does not take at once is written by the reader thread.
+    // pipe does not take at once is written by the reader thread. The next
+    // move request then sets the engine's board up anew.
     void Send(std::string_view line);
 
     // Changing the options takes effect at the next Start (the program is
@@ -138,8 +148,13 @@ class EngineClient final : public Engine {
         std::chrono::steady_clock::time_point arrived;
     };
 
-    // Sends several command lines with one write where the socket allows.
+    // Sends several command lines with one write where the pipe allows.
     void SendLines(const std::string_view* lines, std::size_t count);
+    void SendOne(std::string_view line) { SendLines(&line, 1); }
+    // The commands that bring the engine's board to plays: the difference
+    // to what it holds when that is known (plays, or undos then plays), else
+    // clear_board and the whole line.
+    void SyncCommands(const std::vector<std::string>& plays, std::vector<std::string>& out) const;
     void FindProgram();
     void ReaderLoop(std::uint64_t session);
     // False when the reader must end (an error line was notified).
@@ -202,6 +217,12 @@ class EngineClient final : public Engine {
     std::uint64_t repliesSeen = 0;    // reader thread, under noticeMutex
     std::uint64_t expectReplay = 0;   // replies that finish the replay, under noticeMutex
     std::chrono::steady_clock::time_point requestStart, replayDone, moveArrived;
+    // UI thread: the plays the engine's board holds after its clear_board,
+    // while known; the line and colour of the outstanding request.
+    std::vector<std::string> engineLine;
+    bool engineLineKnown = false;
+    std::vector<std::string> requestLine;
+    StoneColor requestColour = StoneColor::Black;
     RequestTiming lastTiming;
 };
 

@@ -3,6 +3,8 @@
 //    engine's thinking (configuration, clear_board, 300 plays, and the
 //    hand-over of the reply to the UI thread), as the client sends it: every
 //    command written at once, the replies read as they come.
+//    incremental:1 keeps the engine in step instead (the request at the
+//    same position after the engine's move costs one undo).
 //  - SingleCommand: one command's round trip (clear_board) through the same
 //    path.
 //  - SerialReplay300: the same 300 plays with one command in flight at a
@@ -24,10 +26,11 @@ using namespace std::chrono_literals;
 
 constexpr const char* kGnuGo = "/usr/games/gnugo";
 
-EngineOptions Options() {
+EngineOptions Options(bool incremental) {
     EngineOptions options;
     options.program = kGnuGo;
     options.extraArguments = {"--seed", "1"};
+    options.incrementalSync = incremental;
     return options;
 }
 
@@ -42,7 +45,7 @@ void PlayLongLine(GameDocument& document) {
 }
 
 void Measure(benchmark::State& state, bool longLine) {
-    test::EngineHarness h(Options());
+    test::EngineHarness h(Options(state.range(0) != 0));
     h.client.SetLevel(1);
     if (longLine) {
         PlayLongLine(h.document);
@@ -64,12 +67,21 @@ void Measure(benchmark::State& state, bool longLine) {
 void RequestMoveOverhead(benchmark::State& state) {
     Measure(state, true);
 }
-BENCHMARK(RequestMoveOverhead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RequestMoveOverhead)
+    ->ArgName("incremental")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void SingleCommand(benchmark::State& state) {
     Measure(state, false);
 }
-BENCHMARK(SingleCommand)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SingleCommand)
+    ->ArgName("incremental")
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void SerialReplay300(benchmark::State& state) {
     EngineProcess process;

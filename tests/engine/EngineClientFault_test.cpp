@@ -243,6 +243,42 @@ TEST(EngineClientFaults, CommandTextsAsSentOverTheConnection) {
     EXPECT_EQ(received, expected);
 }
 
+// While the engine holds the previous position, a step costs one command:
+// the engine's own move is already on its board, a move of the player one
+// play, a step back one undo; anything else is a replay from clear_board.
+TEST(EngineClientFaults, TheEngineIsKeptInStepWithFewCommands) {
+    EngineOptions options = PeerOptions("none", {"--genmove", "PASS"});
+    options.incrementalSync = true;
+    EngineHarness h(options);
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    auto request = [&](StoneColor colour) {
+        h.commands.clear();
+        h.client.RequestMove(colour);
+        EXPECT_TRUE(h.WaitForNotice());
+        EXPECT_EQ(h.notices.back().code, Engine::kNotifyMove);
+        return h.commands;
+    };
+    using Lines = std::vector<std::string>;
+    h.document.PlayMove(4, 4, StoneColor::Black, false);  // E5
+    ASSERT_GE(request(StoneColor::White).size(), 3u);     // first: configuration and replay
+    h.document.PlayMove(-1, -1, StoneColor::White, false);  // the engine's pass, as the view plays it
+    EXPECT_EQ(request(StoneColor::Black), (Lines{"3 genmove black"}));
+    h.document.PlayMove(2, 2, StoneColor::Black, false);  // C7 instead of the engine's pass
+    EXPECT_EQ(request(StoneColor::White), (Lines{"undo", "1 play black c7", "3 genmove white"}));
+    h.document.PlayMove(6, 3, StoneColor::White, false);  // D3 instead of the engine's pass
+    h.document.PlayMove(0, 0, StoneColor::Black, false);  // A9
+    EXPECT_EQ(request(StoneColor::White),
+              (Lines{"undo", "2 play white d3", "1 play black a9", "3 genmove white"}));
+    h.document.Back();
+    h.document.Back();  // back at C7: the engine's pass, A9 and D3 are taken back
+    EXPECT_EQ(request(StoneColor::White), (Lines{"undo", "undo", "undo", "3 genmove white"}));
+    // A command of the user's may have changed the board: a replay.
+    h.client.Send("showboard");
+    EXPECT_EQ(request(StoneColor::White),
+              (Lines{"clear_board", "1 play black e5", "2 play white pass", "1 play black c7",
+                     "3 genmove white"}));
+}
+
 TEST(EngineClientFaults, OneSendIsOneCommand) {
     std::string log = ::testing::TempDir() + "engine_one_command.log";
     std::remove(log.c_str());
@@ -279,6 +315,7 @@ TEST(EngineClientFaults, ConfigurationIsSentOncePerStart) {
     h.client.SetLevel(4);  // connected: sent at once, and not again with the request
     h.client.RequestMove(StoneColor::White);
     ASSERT_TRUE(h.WaitForNotice());
+    // GNU Go's way: every request replays the line from clear_board.
     const std::vector<std::string> second = {"level 4", "clear_board", "1 play black e5",
                                              "3 genmove white"};
     EXPECT_EQ(h.commands, second);
