@@ -36,8 +36,9 @@ std::u16string EngineClient::SystemErrorText(int textId, int error) const {
 }
 
 std::u16string EngineClient::EndedText(pid_t pid) const {
-    // The output may end a moment before the process does.
-    for (int i = 0; i < 50; ++i) {
+    // The output may end a moment before the process does (up to 2 s on a
+    // loaded machine; this runs on the reader thread).
+    for (int i = 0; i < 500; ++i) {
         bool signalled = false;
         int code = 0;
         if (EngineProcess::PeekExit(pid, signalled, code)) {
@@ -424,7 +425,7 @@ void EngineClient::DeliverNotifications() {
         if (notice.code != kNotifyMove) {
             engineLineKnown = false;
             if (handler) {
-                handler(notice.code, notice.text);
+                handler({EngineEvent::Kind::Error, kPass, notice.text});
             }
             continue;
         }
@@ -449,8 +450,9 @@ void EngineClient::DeliverNotifications() {
                 vertex.remove_prefix(1);
             }
             if (handler) {
-                handler(kNotifyError, FormatText(LoadString(kTextImpossibleMove),
-                                                 {name, ShortReplyText(vertex)}));
+                handler({EngineEvent::Kind::Error, kPass,
+                         FormatText(LoadString(kTextImpossibleMove),
+                                    {name, ShortReplyText(vertex)})});
             }
             continue;
         }
@@ -468,7 +470,7 @@ void EngineClient::DeliverNotifications() {
         std::uint64_t mySession = session;
         std::uint64_t myRequest = requestSerial;
         if (handler) {
-            handler(kNotifyMove, notice.text);
+            handler(MoveEventOf(notice.text, owner ? owner->board.size : 19));
         }
         if (session == mySession && requestSerial == myRequest) {
             busy = false;  // unless the handler asked for the next move already

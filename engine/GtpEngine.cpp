@@ -441,7 +441,7 @@ void GtpEngine::ReaderLoop() {
     char buffer[65536];
     pid_t pid = process_.Pid();
     auto ended = [&] {
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 500; ++i) {
             bool signalled = false;
             int code = 0;
             if (EngineProcess::PeekExit(pid, signalled, code)) {

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "EngineHarness.h"
+#include "engine/GtpText.h"
 #include "text/Text.h"
 
 namespace kalvano::test {
@@ -39,7 +40,7 @@ std::string Utf8(const std::u16string& text) {
 
 struct ReplyCase {
     const char* fault;
-    const char* move;  // the reply line delivered with code 3
+    const char* move;  // the reply line whose move is delivered
 };
 
 TEST(EngineClientFaults, BadlyFramedRepliesStillDeliverTheMoveOnce) {
@@ -59,8 +60,7 @@ TEST(EngineClientFaults, BadlyFramedRepliesStillDeliverTheMoveOnce) {
         ASSERT_TRUE(h.WaitForNotice());
         h.DeliverFor(50ms);
         ASSERT_EQ(h.notices.size(), 1u);
-        EXPECT_EQ(h.notices[0].code, Engine::kNotifyMove);
-        EXPECT_EQ(Utf8(h.notices[0].text), c.move);
+        EXPECT_EQ(h.notices[0], MoveEventOf(Utf8ToUtf16(c.move), 9));
         EXPECT_FALSE(h.client.Busy());
         std::string version = Utf8(h.client.VersionText());
         EXPECT_EQ(version.substr(0, 7), "GNU Go ");
@@ -99,8 +99,8 @@ TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft) {
         ASSERT_TRUE(h.WaitForNotice(5s));
         h.DeliverFor(50ms);
         ASSERT_EQ(h.notices.size(), 1u);  // one message, not one per command
-        EXPECT_EQ(h.notices[0].code, Engine::kNotifyError);
-        EXPECT_EQ(Utf8(h.notices[0].text), c.text);
+        EXPECT_EQ(h.notices[0].kind, EngineEvent::Kind::Error);
+        EXPECT_EQ(Utf8(h.notices[0].message), c.text);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         h.client.Stop();
         EXPECT_FALSE(h.client.Connected());
@@ -133,8 +133,8 @@ TEST(EngineClientFaults, AnImpossibleMoveIsReportedByName) {
         h.client.RequestMove(StoneColor::White);
         ASSERT_TRUE(h.WaitForNotice(5s));
         ASSERT_EQ(h.notices.size(), 1u);
-        EXPECT_EQ(h.notices[0].code, Engine::kNotifyError);
-        EXPECT_EQ(Utf8(h.notices[0].text), c.text);
+        EXPECT_EQ(h.notices[0].kind, EngineEvent::Kind::Error);
+        EXPECT_EQ(Utf8(h.notices[0].message), c.text);
         EXPECT_FALSE(h.client.Busy());
     }
 }
@@ -145,7 +145,7 @@ TEST(EngineClientFaults, ABrokenConversationIsNotResumed) {
     h.client.RequestMove(StoneColor::Black);
     int first = h.client.ProcessId();
     ASSERT_TRUE(h.WaitForNotice());
-    EXPECT_EQ(Utf8(h.notices.back().text), "GNU Go завершил работу: сигнал 6 (Aborted)");
+    EXPECT_EQ(Utf8(h.notices.back().message), "GNU Go завершил работу: сигнал 6 (Aborted)");
     // The owner did not stop the engine; the next request starts a new one.
     h.client.RequestMove(StoneColor::Black);
     EXPECT_NE(h.client.ProcessId(), first);
@@ -164,8 +164,8 @@ TEST(EngineClientFaults, MissingProgram) {
     EXPECT_FALSE(h.client.Start());
     EXPECT_FALSE(h.client.Connected());
     ASSERT_TRUE(h.WaitForNotice(1s));
-    EXPECT_EQ(h.notices[0].code, Engine::kNotifyError);
-    EXPECT_EQ(Utf8(h.notices[0].text), "GNU Go не запустился: No such file or directory");
+    EXPECT_EQ(h.notices[0].kind, EngineEvent::Kind::Error);
+    EXPECT_EQ(Utf8(h.notices[0].message), "GNU Go не запустился: No such file or directory");
     h.client.RequestMove(StoneColor::Black);  // tries again, fails again, never hangs
     EXPECT_FALSE(h.client.Busy());
 }
@@ -204,7 +204,7 @@ TEST(EngineClientFaults, OnlyTheOutstandingRequestIsAnswered) {
     ASSERT_TRUE(h.WaitForNotice());
     h.DeliverFor(700ms);
     ASSERT_EQ(h.notices.size(), 1u);
-    EXPECT_EQ(Utf8(h.notices[0].text), "=3 C3");
+    EXPECT_EQ(h.notices[0], MoveEventOf(u"=3 C3", 9));
 
     // A reply that arrives after Stop is dropped as well.
     h.client.RequestMove(StoneColor::White);
@@ -255,7 +255,7 @@ TEST(EngineClientFaults, TheEngineIsKeptInStepWithFewCommands) {
         h.commands.clear();
         h.client.RequestMove(colour);
         EXPECT_TRUE(h.WaitForNotice());
-        EXPECT_EQ(h.notices.back().code, Engine::kNotifyMove);
+        EXPECT_EQ(IsAnswer(h.notices.back()), true);
         return h.commands;
     };
     using Lines = std::vector<std::string>;
