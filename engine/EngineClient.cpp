@@ -450,9 +450,9 @@ void EngineClient::DeliverNotifications() {
                 vertex.remove_prefix(1);
             }
             if (handler) {
-                handler({EngineEvent::Kind::Error, kPass,
-                         FormatText(LoadString(kTextImpossibleMove),
-                                    {name, ShortReplyText(vertex)})});
+                handler(
+                    {EngineEvent::Kind::Error, kPass,
+                     FormatText(LoadString(kTextImpossibleMove), {name, ShortReplyText(vertex)})});
             }
             continue;
         }

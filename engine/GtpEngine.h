@@ -104,6 +104,8 @@ class GtpEngine {
     bool Knows(std::string_view command) const { return commands_.count(std::string(command)); }
     // kata-analyze when the engine knows it, else lz-analyze, else none.
     std::optional<AnalysisDialect> Dialect() const { return dialect_; }
+    // For an owner that learned the commands with its own list_commands.
+    void SetDialect(std::optional<AnalysisDialect> dialect) { dialect_ = dialect; }
     const std::string& EngineName() const { return engineName_; }
     const std::string& EngineVersion() const { return engineVersion_; }
     const EngineProfile& Profile() const { return profile_; }

@@ -261,7 +261,8 @@ TEST(EngineClientFaults, TheEngineIsKeptInStepWithFewCommands) {
     using Lines = std::vector<std::string>;
     h.document.PlayMove(4, 4, StoneColor::Black, false);  // E5
     ASSERT_GE(request(StoneColor::White).size(), 3u);     // first: configuration and replay
-    h.document.PlayMove(-1, -1, StoneColor::White, false);  // the engine's pass, as the view plays it
+    h.document.PlayMove(-1, -1, StoneColor::White,
+                        false);  // the engine's pass, as the view plays it
     EXPECT_EQ(request(StoneColor::Black), (Lines{"3 genmove black"}));
     h.document.PlayMove(2, 2, StoneColor::Black, false);  // C7 instead of the engine's pass
     EXPECT_EQ(request(StoneColor::White), (Lines{"undo", "1 play black c7", "3 genmove white"}));

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
+#include "engine/AnalysisSession.h"
 #include "engine/Review.h"
 #include "model/GameCollection.h"
 #include "model/GameDocument.h"
@@ -248,6 +250,69 @@ TEST(Review, AnEngineThatCrashesKeepsThePositionsDone) {
         << run.output;
     EXPECT_NE(run.output.find("reviewed: 0 of 5 moves (0 new)"), std::string::npos);
     EXPECT_EQ(ReadAll(in), kFiveMoves);
+}
+
+// Live analysis follows the position with one command per step while the
+// engine holds the previous one, and only updates of the current position
+// come through.
+TEST(LeelaZero, LiveAnalysisFollowsThePositionStepByStep) {
+    if (access(kLeela, X_OK) != 0) {
+        GTEST_SKIP() << "Leela Zero (Debian package leela-zero) is not installed";
+    }
+    ASSERT_FALSE(TinyNetwork().empty());
+    AnalysisSession session(
+        {"Leela Zero", kLeela, {"--gtp", "--cpu-only", "--noponder", "-w", TinyNetwork()}});
+    std::u16string message;
+    ASSERT_TRUE(session.Start(message)) << Utf8(message);
+    auto wait = [&] {
+        AnalysisUpdate update;
+        for (int i = 0; i < 500; ++i) {
+            if (session.TakeUpdate(update)) return std::optional<AnalysisUpdate>(update);
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::optional<AnalysisUpdate>();
+    };
+    AnalysisPosition position{19, 7.5, StoneColor::White, {"1 play black q16"}};
+    session.SetPosition(position);
+    auto console = [&] {
+        std::string all;
+        for (const std::string& line : session.ConsoleLines()) all += line + "\n";
+        return all;
+    };
+    ASSERT_TRUE(wait()) << console();
+    position.plays.push_back("2 play white d4");
+    position.toMove = StoneColor::Black;
+    session.SetPosition(position);
+    auto update = wait();
+    ASSERT_TRUE(update);
+    // D4 and Q16 are taken: no candidate there.
+    for (const AnalysisCandidate& c : update->candidates) {
+        EXPECT_NE(c.move, "D4");
+        EXPECT_NE(c.move, "Q16");
+    }
+    position.plays.pop_back();
+    position.toMove = StoneColor::White;
+    session.SetPosition(position);
+    ASSERT_TRUE(wait());
+    EXPECT_EQ(session.Identity(), "Leela Zero 0.17");
+    std::vector<std::string> sent;
+    for (const std::string& line : session.ConsoleLines()) {
+        if (line.rfind("> ", 0) == 0) sent.push_back(line.substr(2));
+    }
+    const std::vector<std::string> expected = {"list_commands",
+                                               "name",
+                                               "version",
+                                               "boardsize 19",
+                                               "komi 7.500000",
+                                               "clear_board",
+                                               "1 play black q16",
+                                               "lz-analyze W 10",
+                                               "2 play white d4",
+                                               "lz-analyze B 10",
+                                               "undo",
+                                               "lz-analyze W 10"};
+    EXPECT_EQ(sent, expected);
+    EXPECT_TRUE(session.Failure().empty());
 }
 
 TEST(LeelaZero, AnalysesAPositionAndReviewsAGameThatOthersRead) {
