@@ -6,6 +6,7 @@
 // the drawing code reads nothing else and tests can draw any state.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,29 @@ namespace kalvano {
 struct ScenePoint {
     int col = 0;
     int row = 0;
+};
+
+// The engine's analysis drawn over the board.
+struct SceneCandidate {
+    Point point;
+    double winrate = 0;  // for the side to move, 0..1
+    std::optional<double> lead;
+    int visits = 0;
+    std::vector<Point> pv;  // the candidate first
+};
+
+struct SceneAnalysis {
+    bool on = false;
+    std::vector<SceneCandidate> candidates;  // best first
+    int hovered = -1;                        // the candidate whose line is shown, or -1
+    // size × size, index col + row × size, -1..1 for Black; empty for none.
+    std::vector<float> blackOwnership;
+    bool showOwnership = false;
+    // The position's values for the side to move; visits 0 while none came.
+    double winrate = 0;
+    std::optional<double> lead;
+    int visits = 0;
+    std::u16string engine;  // the engine's name, for the information line
 };
 
 struct BoardScene {
@@ -37,6 +61,7 @@ struct BoardScene {
     bool currentIsPass = false;
     bool lastMoveByEngine = false;
     std::u16string comment;
+    SceneAnalysis analysis;
 
     int timeSystem = 0;
     double whiteTime = 0.0;

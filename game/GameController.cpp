@@ -1,9 +1,14 @@
 #include "game/GameController.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/AnalysisSession.h"
+#include "engine/GtpText.h"
+#include "model/GameNode.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
+#include "settings/EngineProfiles.h"
 #include "settings/Settings.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
@@ -132,6 +137,13 @@ BoardScene GameController::Scene() const {
     scene.currentIsPass = document.lastWasPass && !document.IsAtRoot();
     scene.lastMoveByEngine = document.lastMoveByEngine;
     scene.comment = document.Comment();
+    scene.analysis = analysisScene_;
+    // The engine's territory in place of the program's count.
+    if (scoreShown && !analysisScene_.blackOwnership.empty()) {
+        scene.analysis.showOwnership = true;
+        for (std::int32_t& code : scene.display)
+            if (code >= 9 && code <= 16) code = 0;
+    }
     scene.timeSystem = document.timeSystem;
     scene.whiteTime = document.whiteTime;
     scene.blackTime = document.blackTime;
@@ -185,6 +197,124 @@ void GameController::TimeOut(StoneColor loser) {
 
 void GameController::OnTimer(int timerId) {
     if (timerId == kTimerClock) OnClockTimer();
+    if (timerId == kTimerAnalysis) OnAnalysisTimer();
+}
+
+// ---- Live analysis ---------------------------------------------------------------
+
+void GameController::ToggleAnalysis() {
+    if (analysis_) {
+        StopAnalysis({});
+        return;
+    }
+    EngineProfileSettings profiles;
+    ReadEngineProfiles(profiles);
+    const StoredEngineProfile* stored = FindEngineProfile(profiles, profiles.analysisEngine);
+    if (stored == nullptr && !profiles.engines.empty()) stored = &profiles.engines.front();
+    std::optional<EngineProfile> profile;
+    if (stored != nullptr)
+        profile =
+            ProfileFromCommandLine(Utf16ToUtf8(stored->name), Utf16ToUtf8(stored->commandLine));
+    if (!profile) {
+        platform_.ShowMessage(std::u16string(LoadString(4213)), Text(411),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        return;
+    }
+    auto session = std::make_unique<AnalysisSession>(*profile);
+    std::u16string message;
+    if (!session->Start(message)) {
+        platform_.ShowMessage(message, Text(411), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Error);
+        return;
+    }
+    analysis_ = std::move(session);
+    analysisScene_ = {};
+    analysisScene_.on = true;
+    analysisScene_.engine = Utf8ToUtf16(profile->name);
+    SendAnalysisPosition();
+    platform_.StartTimer(this, kTimerAnalysis, 100);
+    Repaint();
+}
+
+void GameController::StopAnalysis(const std::u16string& message) {
+    platform_.StopTimer(this, kTimerAnalysis);
+    analysis_.reset();
+    analysisScene_ = {};
+    Repaint();
+    if (!message.empty())
+        platform_.ShowMessage(message, Text(411), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Error);
+}
+
+void GameController::SendAnalysisPosition() {
+    if (!analysis_) return;
+    AnalysisPosition position;
+    position.boardSize = document.board.size;
+    position.komi = document.board.komi;
+    position.toMove = document.board.sideToMove;
+    const GameNode* current = document.collection.Current();
+    for (const GameNode* node = document.collection.Root(); node != nullptr;
+         node = node->SelectedChild()) {
+        AppendNodeCommands(*node, position.boardSize, position.plays);
+        if (node == current) break;
+    }
+    analysis_->SetPosition(position);
+    // What was shown belongs to the position left.
+    const std::u16string engine = analysisScene_.engine;
+    analysisScene_ = {};
+    analysisScene_.on = true;
+    analysisScene_.engine = engine;
+}
+
+void GameController::OnAnalysisTimer() {
+    if (!analysis_) return;
+    std::u16string failure = analysis_->Failure();
+    if (!failure.empty()) {
+        StopAnalysis(failure);
+        return;
+    }
+    if (analysis_->CannotAnalyse()) {
+        StopAnalysis(FormatText(LoadString(4206), {analysisScene_.engine}));
+        return;
+    }
+    AnalysisUpdate update;
+    if (!analysis_->TakeUpdate(update)) return;
+    const int n = document.board.size;
+    SceneAnalysis& scene = analysisScene_;
+    scene.candidates.clear();
+    // The moves the engine looked at seriously: at most 50, each with a
+    // tenth of the most visits or more.
+    constexpr std::size_t kMaxShown = 50;
+    int most = 0;
+    for (const AnalysisCandidate& c : update.candidates) most = std::max(most, c.visits);
+    for (const AnalysisCandidate& c : update.candidates) {
+        if (scene.candidates.size() >= kMaxShown) break;
+        if (!scene.candidates.empty() && c.visits * 10 < most) continue;
+        scene.candidates.push_back({c.point, c.winrate, c.lead, c.visits, c.pvPoints});
+    }
+    scene.winrate = update.winrate;
+    scene.lead = update.lead;
+    scene.visits = update.visits;
+    scene.blackOwnership.clear();
+    if (static_cast<int>(update.ownership.size()) == n * n) {
+        const float sign = document.board.sideToMove == StoneColor::Black ? 1.0f : -1.0f;
+        scene.blackOwnership.resize(update.ownership.size());
+        for (std::size_t i = 0; i < update.ownership.size(); ++i)
+            scene.blackOwnership[i] = sign * update.ownership[i];
+    }
+    HoverPoint(hover_);
+}
+
+void GameController::HoverPoint(std::optional<Point> point) {
+    hover_ = point;
+    int hovered = -1;
+    if (point) {
+        for (std::size_t i = 0; i < analysisScene_.candidates.size(); ++i)
+            if (analysisScene_.candidates[i].point == *point) hovered = static_cast<int>(i);
+    }
+    const bool changed = hovered != analysisScene_.hovered;
+    analysisScene_.hovered = hovered;
+    if (analysis_ && (changed || point == hover_)) Repaint();
 }
 
 void GameController::OnPostedMessage(const platform::PostedMessage& message) {
@@ -287,6 +417,7 @@ void GameController::AfterPositionChange() {
         }
     }
     if (scoreShown) score = document.CountScore(counting || document.GameOverByPasses());
+    SendAnalysisPosition();
     // The message box sits over the board: the count it speaks of must be
     // on the screen behind it, not the position before.
     Repaint();
@@ -689,6 +820,9 @@ bool GameController::OnCommand(int commandId) {
         case CmdShowTree:
             SetThinking(!engineThinking);
             return true;
+        case CmdAnalysis:
+            ToggleAnalysis();
+            return true;
         case CmdToolLetter:
         case CmdToolCapital:
             if (commandId == CmdToolLetter)
@@ -952,8 +1086,15 @@ void GameController::OnKeyDown(int keyCode) {
         return;
     }
     if (keyCode == 0) return;
-    for (int i = 0; i < KeyBindings::kActionCount; ++i)
-        if (keyBindings[i] == keyCode) RunKeyAction(static_cast<KeyAction>(i));
+    bool bound = false;
+    for (int i = 0; i < KeyBindings::kActionCount; ++i) {
+        if (keyBindings[i] == keyCode) {
+            RunKeyAction(static_cast<KeyAction>(i));
+            bound = true;
+        }
+    }
+    // F4 unless the user gave it to a key action.
+    if (!bound && keyCode == kAnalysisKey) ToggleAnalysis();
 }
 
 void GameController::OnHotKey(int keyCode) {

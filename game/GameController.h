@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,11 @@
 
 namespace kalvano {
 
-inline constexpr int kTimerClock = 1002;  // every 1000 ms: clocks and time of day
+inline constexpr int kTimerClock = 1002;     // every 1000 ms: clocks and time of day
+inline constexpr int kTimerAnalysis = 1003;  // every 100 ms while the engine analyses
+inline constexpr int kAnalysisKey = 115;     // F4: analysis on and off
+
+class AnalysisSession;
 
 // What the controller needs of the board view.
 class ControllerHost {
@@ -117,10 +122,24 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // An event of the engine, delivered on the UI thread.
     void OnEngineEvent(const EngineEvent& event);
 
+    // Live analysis of the position on the board ("Анализ", F4).
+    void ToggleAnalysis();
+    bool AnalysisOn() const { return analysis_ != nullptr; }
+    // The pointer is over this point (none: it left the board): a
+    // candidate's line is shown while it stays there.
+    void HoverPoint(std::optional<Point> point);
+    AnalysisSession* Analysis() { return analysis_.get(); }
+
     void OnTimer(int timerId) override;
     void OnPostedMessage(const platform::PostedMessage& message) override;
     // The one-second timer's work (also called by tests).
     void OnClockTimer();
+    void OnAnalysisTimer();
+    void SendAnalysisPosition();
+    void StopAnalysis(const std::u16string& message);
+    std::unique_ptr<AnalysisSession> analysis_;
+    SceneAnalysis analysisScene_;
+    std::optional<Point> hover_;
 
     GameClock& Clock() { return clock_; }
 

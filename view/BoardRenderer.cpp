@@ -106,6 +106,19 @@ std::u16string LabelText(std::int32_t code) {
 }
 
 std::u16string InformationLine(const BoardScene& scene, const ViewState& state) {
+    if (scene.analysis.on && !state.counting) {
+        const SceneAnalysis& a = scene.analysis;
+        if (a.visits == 0) return FormatText(LoadString(4210), {std::u16string(a.engine)});
+        const std::u16string side = scene.sideToMove == StoneColor::Black ? u"Ч" : u"Б";
+        const std::u16string percent =
+            (QString::number(a.winrate * 100.0, 'f', 1) + "%").toStdU16String();
+        std::u16string line =
+            FormatText(LoadString(4211), {side, percent, static_cast<long long>(a.visits)});
+        if (a.lead)
+            line += FormatText(LoadString(4212),
+                               {QString::asprintf("%+.1f", *a.lead).toStdU16String()});
+        return line;
+    }
     if (scene.atFirstNode || state.counting) {
         const long long komiWhole = WholePart(scene.komi);
         const std::u16string komi = FormatText(
@@ -255,6 +268,105 @@ QImage BoardRenderer::SurfaceImage() const {
                   surface.height, surface.Stride(), QImage::Format_RGB16);
 }
 
+namespace {
+
+// From green (the best candidate) through yellow to red (the worst shown).
+QColor CandidateColour(double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    const int red = t < 0.5 ? static_cast<int>(60 + 390 * t) : 255;
+    const int green = t < 0.5 ? 200 : static_cast<int>(200 - 300 * (t - 0.5));
+    return QColor(red, std::max(green, 40), 40, 200);
+}
+
+}  // namespace
+
+void BoardRenderer::DrawAnalysis(const BoardScene& scene) {
+    const SceneAnalysis& analysis = scene.analysis;
+    const BoardLayout& L = layout_;
+    const int n = scene.size;
+    const int cs = L.cellSize;
+    const Rect& board = L.boardRect;
+    Image& surface = images_.backBuffer;
+    // The territory look of the count: codes 9-12 white, 13-16 black, by
+    // how sure the engine is.
+    if (analysis.showOwnership && static_cast<int>(analysis.blackOwnership.size()) == n * n) {
+        for (int row = 0; row < n; ++row) {
+            for (int col = 0; col < n; ++col) {
+                const float owner = analysis.blackOwnership[col + row * n];
+                const int strength = std::min(3, static_cast<int>(std::fabs(owner) * 4));
+                if (std::fabs(owner) < 0.2f) continue;
+                const int x0 = board.left + col * cs, y0 = board.top + row * cs;
+                if (owner > 0)
+                    surface.Tint(0x1B3A8D, kBlackTint[strength], x0, y0, cs, cs);
+                else
+                    surface.Tint(0xFFFFFF, kWhiteTint[strength], x0, y0, cs, cs);
+            }
+        }
+    }
+    QImage target = DrawingTarget();
+    if (target.isNull()) return;
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont small = labelFont_;
+    small.setPixelSize(std::max(7, cs * 3 / 10));
+    QFont tiny = labelFont_;
+    tiny.setPixelSize(std::max(6, cs / 4));
+    auto centre = [&](Point p) {
+        return QPointF(board.left + p.col * cs + cs / 2.0, board.top + p.row * cs + cs / 2.0);
+    };
+
+    if (analysis.hovered >= 0 && analysis.hovered < static_cast<int>(analysis.candidates.size())) {
+        // The line as numbered translucent stones, the side to move first.
+        const std::vector<Point>& pv = analysis.candidates[analysis.hovered].pv;
+        bool black = scene.sideToMove == StoneColor::Black;
+        std::vector<bool> drawn(static_cast<std::size_t>(n * n), false);
+        for (std::size_t i = 0; i < pv.size(); ++i, black = !black) {
+            const Point p = pv[i];
+            if (p.IsPass() || p.row < 0 || p.col < 0 || p.row >= n || p.col >= n) continue;
+            if (drawn[static_cast<std::size_t>(p.col + p.row * n)]) continue;  // a capture's retake
+            drawn[static_cast<std::size_t>(p.col + p.row * n)] = true;
+            const QPointF c = centre(p);
+            painter.setPen(QPen(QColor(0, 0, 0, 160), 1));
+            painter.setBrush(black ? QColor(20, 20, 20, 170) : QColor(250, 250, 250, 190));
+            painter.drawEllipse(c, cs * 0.46, cs * 0.46);
+            painter.setPen(black ? QColor(255, 255, 255) : QColor(0, 0, 0));
+            painter.setFont(small);
+            painter.drawText(QRectF(c.x() - cs / 2.0, c.y() - cs / 2.0, cs, cs), Qt::AlignCenter,
+                             QString::number(static_cast<int>(i) + 1));
+        }
+        return;
+    }
+
+    const auto& candidates = analysis.candidates;
+    if (candidates.empty()) return;
+    double best = candidates.front().winrate, worst = best;
+    for (const SceneCandidate& c : candidates) worst = std::min(worst, c.winrate);
+    for (std::size_t i = candidates.size(); i-- > 0;) {
+        const SceneCandidate& c = candidates[i];
+        const Point p = c.point;
+        if (p.IsPass() || p.row < 0 || p.col < 0 || p.row >= n || p.col >= n) continue;
+        const QPointF centrePoint = centre(p);
+        const double t = best > worst ? (best - c.winrate) / (best - worst) : 0.0;
+        painter.setPen(i == 0 ? QPen(QColor(20, 60, 200), std::max(2, cs / 10)) : Qt::NoPen);
+        painter.setBrush(CandidateColour(i == 0 ? 0.0 : std::max(t, 0.05)));
+        painter.drawEllipse(centrePoint, cs * 0.45, cs * 0.45);
+        painter.setPen(QColor(0, 0, 0));
+        const QRectF cell(centrePoint.x() - cs / 2.0, centrePoint.y() - cs / 2.0, cs, cs);
+        painter.setFont(small);
+        const QString percent = QString::number(c.winrate * 100.0, 'f', cs >= 30 ? 1 : 0);
+        if (cs >= 22) {
+            painter.drawText(cell.adjusted(0, 0, 0, -cs * 0.3), Qt::AlignCenter, percent);
+            painter.setFont(tiny);
+            QString below = c.lead ? QString::asprintf("%+.1f", *c.lead)
+                                   : (c.visits >= 1000 ? QString::number(c.visits / 1000) + "k"
+                                                       : QString::number(c.visits));
+            painter.drawText(cell.adjusted(0, cs * 0.35, 0, 0), Qt::AlignCenter, below);
+        } else {
+            painter.drawText(cell, Qt::AlignCenter, percent);
+        }
+    }
+}
+
 QImage BoardRenderer::DrawingTarget() {
     Image& surface = images_.backBuffer;
     if (!surface.pixels16) return {};
@@ -394,6 +506,8 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
         }
     }
     painter.reset();
+
+    if (scene.analysis.on) DrawAnalysis(scene);
 
     if (state.showVariants && !scene.variations.empty()) {
         const std::uint32_t variant = ColorOf(colors_, Clr::Variant);

@@ -71,6 +71,8 @@ class BoardRenderer {
     // The whole picture.
     void Paint(const BoardScene& scene, const ViewState& state);
     void DrawBoard(const BoardScene& scene, const ViewState& state);
+    // The engine's candidates (or the hovered one's line) and its territory.
+    void DrawAnalysis(const BoardScene& scene);
     void DrawStatusStrip(const BoardScene& scene, const ViewState& state);
     void DrawTimeOfDay(const BoardScene& scene, const ViewState& state);
     void DrawClocks(const BoardScene& scene, const ViewState& state);

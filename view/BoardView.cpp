@@ -163,6 +163,7 @@ void BoardView::OnPointerUp() {
 }
 
 void BoardView::OnPointerMove(int x, int y) {
+    if (controller_.AnalysisOn()) controller_.HoverPoint(PointAt(x, y));
     if (closePressed && !InCloseButton(Layout(), x, y)) {
         closePressed = false;
         Repaint();
@@ -171,6 +172,10 @@ void BoardView::OnPointerMove(int x, int y) {
         minimizePressed = false;
         Repaint();
     }
+}
+
+void BoardView::OnPointerLeave() {
+    if (controller_.AnalysisOn()) controller_.HoverPoint(std::nullopt);
 }
 
 void BoardView::OnDoubleTap(int x, int y) {

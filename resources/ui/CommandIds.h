@@ -42,6 +42,8 @@ enum CommandId : int {
     CmdExit = 57665,
     CmdShowScore = 32801,
     CmdShowTree = 32814,
+    // Live analysis by the analysis engine.
+    CmdAnalysis = 33010,
     // The zoom submenu of the desktop program.
     CmdZoom100 = 33001,
     CmdZoom200 = 33002,

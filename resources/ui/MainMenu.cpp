@@ -52,6 +52,7 @@ constexpr MenuItem kMenu128[] = {
     {K::Command, CmdSelectGame, u"Выбрать игру"},
     {K::EndSubmenu, 0, nullptr},
     {K::Command, CmdPlayComputer, u"Игра против КПК"},
+    {K::Command, CmdAnalysis, u"Анализ\tF4"},
     {K::Separator, 0, nullptr},
     {K::Command, CmdOptions, u"Настройки..."},
     {K::Separator, 0, nullptr},
