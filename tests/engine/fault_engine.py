@@ -51,7 +51,10 @@ def main():
             second = "info move D4 visits %d winrate %.6f scoreLead 0.0 prior 0.2 order 1 pv D4 C3" % (
                 max(1, visits // 2), max(0.0, w - 0.1))
             line = first + " " + second
-            line += " ownership " + " ".join("0.5" for _ in range(size * size))
+            # The side to move owns the left half, the other the right.
+            line += " ownership " + " ".join(
+                "0.9" if i % size < size // 2 else ("-0.6" if i % size > size // 2 else "0.1")
+                for i in range(size * size))
         else:
             first = "info move %s visits %d winrate %d prior 3000 lcb 4000 order 0 pv %s" % (
                 args.best, visits, int(w * 10000), pv)
