@@ -40,6 +40,15 @@ struct SceneAnalysis {
     std::optional<double> lead;
     int visits = 0;
     std::u16string engine;  // the engine's name, for the information line
+
+    // A whole-game review running: positions done of all (total 0: none).
+    int reviewDone = 0;
+    int reviewTotal = 0;
+    // Black's win rate after every move of the main line of a reviewed
+    // record (position 0 the root's), -1 where none is known; empty when
+    // the record has no review. The graph marks the move shown.
+    std::vector<float> blackWinrates;
+    int graphMove = 0;
 };
 
 struct BoardScene {

@@ -1,10 +1,13 @@
 #include "game/GameController.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "engine/AnalysisSession.h"
 #include "engine/GtpText.h"
+#include "engine/Review.h"
 #include "model/GameNode.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
@@ -14,6 +17,17 @@
 #include "text/Text.h"
 
 namespace kalvano {
+
+struct GameController::ReviewJob {
+    ReviewPlan plan;
+    std::vector<PositionReview> results;
+    std::u16string failure;
+    std::atomic<bool> cancel{false};
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+    std::atomic<bool> finished{false};
+    std::thread worker;
+};
 namespace {
 
 // Cursor keys and Enter: back, forward, next variation, start of the
@@ -78,6 +92,10 @@ GameController::GameController(platform::Platform& platform, ControllerHost& hos
       clock_(ClockState::Of(document), platform.Clock()) {}
 
 GameController::~GameController() {
+    if (review_) {
+        review_->cancel = true;
+        review_->worker.join();
+    }
     Destroy();
     platform_.CancelPosted(this);
     if (busyCursorShown_) platform_.SetBusyCursor(false);
@@ -138,6 +156,12 @@ BoardScene GameController::Scene() const {
     scene.lastMoveByEngine = document.lastMoveByEngine;
     scene.comment = document.Comment();
     scene.analysis = analysisScene_;
+    if (review_) {
+        scene.analysis.reviewDone = review_->done;
+        scene.analysis.reviewTotal = std::max(1, review_->total.load());
+    }
+    scene.analysis.blackWinrates = graph_;
+    scene.analysis.graphMove = document.MoveNumber();
     // The engine's territory in place of the program's count.
     if (scoreShown && !analysisScene_.blackOwnership.empty()) {
         scene.analysis.showOwnership = true;
@@ -202,19 +226,110 @@ void GameController::OnTimer(int timerId) {
 
 // ---- Live analysis ---------------------------------------------------------------
 
+std::optional<EngineProfile> GameController::AnalysisProfile() {
+    EngineProfileSettings profiles;
+    ReadEngineProfiles(profiles);
+    const StoredEngineProfile* stored = FindEngineProfile(profiles, profiles.analysisEngine);
+    if (stored == nullptr && !profiles.engines.empty()) stored = &profiles.engines.front();
+    if (stored == nullptr) return std::nullopt;
+    return ProfileFromCommandLine(Utf16ToUtf8(stored->name), Utf16ToUtf8(stored->commandLine));
+}
+
+void GameController::ToggleReview() {
+    if (review_) {
+        review_->cancel = true;  // the worker ends after its positions in hand
+        return;
+    }
+    std::optional<EngineProfile> profile = AnalysisProfile();
+    if (!profile) {
+        platform_.ShowMessage(std::u16string(LoadString(4213)), Text(411),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        return;
+    }
+    auto job = std::make_unique<ReviewJob>();
+    const int moveNumber = document.MoveNumber();
+    job->plan = PlanReview(document);
+    document.GoToMove(moveNumber);
+    std::vector<int> wanted = PositionsToAnalyse(job->plan);
+    job->total = static_cast<int>(wanted.size());
+    ReviewOptions options;
+    options.visits = 200;
+    options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+    ReviewJob* raw = job.get();
+    // The plan's plays are copies; its node pointers are used only back on
+    // this thread, after checking that the nodes are still on the main line.
+    job->worker = std::thread([raw, wanted, profile = *profile, options] {
+        raw->results = AnalysePositions(
+            raw->plan, wanted, profile, options, &raw->cancel,
+            [raw](int done, int) { raw->done = done; }, raw->failure);
+        raw->finished = true;
+    });
+    review_ = std::move(job);
+    platform_.StartTimer(this, kTimerAnalysis, 100);
+    Repaint();
+}
+
+void GameController::PollReview() {
+    if (!review_) return;
+    if (review_->finished) {
+        FinishReview();
+        return;
+    }
+    Repaint();
+}
+
+void GameController::FinishReview() {
+    std::unique_ptr<ReviewJob> job = std::move(review_);
+    job->worker.join();
+    if (!analysis_) platform_.StopTimer(this, kTimerAnalysis);
+    // Only the nodes still on the main line get their results.
+    std::vector<const GameNode*> line;
+    for (const GameNode* node = document.collection.Root(); node; node = node->FirstChild())
+        line.push_back(node);
+    ReviewPlan& plan = job->plan;
+    bool intact =
+        !plan.positions.empty() && !line.empty() && plan.positions.front().node == line.front();
+    for (const ReviewPosition& position : plan.positions)
+        if (std::find(line.begin(), line.end(), position.node) == line.end()) intact = false;
+    int written = 0;
+    if (intact) written = ApplyReview(plan, job->results);
+    if (written > 0) {
+        document.collection.CurrentGame()->modified = true;
+        graphDirty_ = true;
+    }
+    RefreshGraph();
+    Repaint();
+    if (!job->failure.empty())
+        platform_.ShowMessage(job->failure, Text(411), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Error);
+}
+
+void GameController::RefreshGraph() {
+    const GameNode* root = document.collection.Root();
+    if (root == graphRoot_ && !graphDirty_) return;
+    graphRoot_ = root;
+    graphDirty_ = false;
+    graph_.clear();
+    if (root == nullptr) return;
+    bool any = false;
+    for (const std::optional<double>& w : ReviewedBlackWinrates(*root)) {
+        graph_.push_back(w ? static_cast<float>(*w) : -1.0f);
+        any = any || w.has_value();
+    }
+    if (!any) graph_.clear();
+}
+
+void GameController::GoToGraphMove(int move) {
+    document.GoToMove(move);
+    AfterPositionChange();
+}
+
 void GameController::ToggleAnalysis() {
     if (analysis_) {
         StopAnalysis({});
         return;
     }
-    EngineProfileSettings profiles;
-    ReadEngineProfiles(profiles);
-    const StoredEngineProfile* stored = FindEngineProfile(profiles, profiles.analysisEngine);
-    if (stored == nullptr && !profiles.engines.empty()) stored = &profiles.engines.front();
-    std::optional<EngineProfile> profile;
-    if (stored != nullptr)
-        profile =
-            ProfileFromCommandLine(Utf16ToUtf8(stored->name), Utf16ToUtf8(stored->commandLine));
+    std::optional<EngineProfile> profile = AnalysisProfile();
     if (!profile) {
         platform_.ShowMessage(std::u16string(LoadString(4213)), Text(411),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
@@ -237,7 +352,7 @@ void GameController::ToggleAnalysis() {
 }
 
 void GameController::StopAnalysis(const std::u16string& message) {
-    platform_.StopTimer(this, kTimerAnalysis);
+    if (!review_) platform_.StopTimer(this, kTimerAnalysis);
     analysis_.reset();
     analysisScene_ = {};
     Repaint();
@@ -267,6 +382,7 @@ void GameController::SendAnalysisPosition() {
 }
 
 void GameController::OnAnalysisTimer() {
+    PollReview();
     if (!analysis_) return;
     std::u16string failure = analysis_->Failure();
     if (!failure.empty()) {
@@ -418,6 +534,7 @@ void GameController::AfterPositionChange() {
     }
     if (scoreShown) score = document.CountScore(counting || document.GameOverByPasses());
     SendAnalysisPosition();
+    RefreshGraph();
     // The message box sits over the board: the count it speaks of must be
     // on the screen behind it, not the position before.
     Repaint();
@@ -822,6 +939,9 @@ bool GameController::OnCommand(int commandId) {
             return true;
         case CmdAnalysis:
             ToggleAnalysis();
+            return true;
+        case CmdReviewGame:
+            ToggleReview();
             return true;
         case CmdToolLetter:
         case CmdToolCapital:

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/GtpEngine.h"
 #include "game/BoardScene.h"
 #include "game/GameClock.h"
 #include "game/GameDialogs.h"
@@ -130,6 +131,14 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     void HoverPoint(std::optional<Point> point);
     AnalysisSession* Analysis() { return analysis_.get(); }
 
+    // A review of the whole main line by the analysis engine ("Анализ
+    // партии"), in the background; the command again (or Esc) cancels and
+    // keeps what was done.
+    void ToggleReview();
+    bool ReviewRunning() const { return review_ != nullptr; }
+    // A tap on the win-rate graph: to that move of the main line.
+    void GoToGraphMove(int move);
+
     void OnTimer(int timerId) override;
     void OnPostedMessage(const platform::PostedMessage& message) override;
     // The one-second timer's work (also called by tests).
@@ -140,6 +149,16 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     std::unique_ptr<AnalysisSession> analysis_;
     SceneAnalysis analysisScene_;
     std::optional<Point> hover_;
+    struct ReviewJob;
+    std::unique_ptr<ReviewJob> review_;
+    void PollReview();
+    void FinishReview();
+    std::optional<EngineProfile> AnalysisProfile();
+    // Black's win rates of the reviewed main line, for the graph.
+    std::vector<float> graph_;
+    const void* graphRoot_ = nullptr;
+    bool graphDirty_ = true;
+    void RefreshGraph();
 
     GameClock& Clock() { return clock_; }
 

@@ -384,6 +384,25 @@ std::uint16_t BoardRenderer::Pixel(Clr which) const {
     return Image::ToRgb565(ColorOf(colors_, which));
 }
 
+Rect BoardRenderer::GraphBox(const BoardScene& scene, const ViewState& state) const {
+    constexpr int kGraphHeight = 44;
+    Rect box = LowerTextBox(state);
+    if (scene.analysis.blackWinrates.size() < 2 || state.engineThinking) return {};
+    box.top = layout_.infoLineRect.bottom + 1;
+    box.bottom = std::min(box.bottom, box.top + kGraphHeight);
+    box.left += 2;
+    box.right -= 2;
+    if (box.Height() < 12 || box.Width() < 20) return {};
+    return box;
+}
+
+int BoardRenderer::GraphMoveAt(const Rect& graph, int moves, int x) {
+    if (moves < 2 || graph.Width() <= 1) return 0;
+    const int move = static_cast<int>(
+        std::lround(static_cast<double>(x - graph.left) * (moves - 1) / (graph.Width() - 1)));
+    return std::clamp(move, 0, moves - 1);
+}
+
 Rect BoardRenderer::LowerTextBox(const ViewState& state) const {
     Rect box = layout_.lowerArea;
     if (state.positionMode || state.treeShown) box.bottom = layout_.treeRect.top;
@@ -725,6 +744,56 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         painter.setPen(ToQColor(ColorOf(colors_, Clr::SysMsg)));
         TextAt(painter, layout_.infoLineRect.left, layout_.infoLineRect.top, line);
         box.top = layout_.infoLineRect.bottom;
+    }
+    const SceneAnalysis& analysis = scene.analysis;
+    if (analysis.reviewTotal > 0) {
+        // The review's progress across the information line's right part.
+        const Rect& info = layout_.infoLineRect;
+        const int width = std::max(20, info.Width() / 3);
+        const QRect bar(info.right - width - 2, info.top + 2, width,
+                        std::max(4, info.Height() - 4));
+        painter.setPen(QColor(60, 60, 60));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(bar);
+        painter.fillRect(
+            bar.adjusted(1, 1, 0, 0)
+                .adjusted(0, 0,
+                          -(bar.width() - 1) * (analysis.reviewTotal - analysis.reviewDone) /
+                              analysis.reviewTotal,
+                          0),
+            QColor(40, 160, 60));
+    }
+    if (const Rect graph = GraphBox(scene, state); graph.Width() > 0) {
+        // Black's win rate move by move: above the middle line Black leads.
+        const QRect area(graph.left, graph.top, graph.Width(), graph.Height());
+        painter.fillRect(area, QColor(245, 245, 245));
+        painter.setPen(QColor(180, 180, 180));
+        painter.drawLine(area.left(), area.center().y(), area.right(), area.center().y());
+        const int moves = static_cast<int>(analysis.blackWinrates.size());
+        auto xAt = [&](int move) {
+            return graph.left + static_cast<double>(move) * (graph.Width() - 1) / (moves - 1);
+        };
+        auto yAt = [&](float w) { return graph.top + (1.0 - w) * (graph.Height() - 1); };
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(20, 20, 20), 1.5));
+        QPointF last;
+        bool have = false;
+        for (int m = 0; m < moves; ++m) {
+            const float w = analysis.blackWinrates[static_cast<std::size_t>(m)];
+            if (w < 0) {
+                have = false;
+                continue;
+            }
+            const QPointF p(xAt(m), yAt(w));
+            if (have) painter.drawLine(last, p);
+            last = p;
+            have = true;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QColor(200, 40, 40));
+        const int x = static_cast<int>(xAt(std::clamp(analysis.graphMove, 0, moves - 1)));
+        painter.drawLine(x, area.top(), x, area.bottom());
+        box.top = graph.bottom + 1;
     }
     box.bottom = box.top + (std::max(box.Height(), 0) / 11) * 11;
     if (scene.comment.empty() || box.Height() <= 0) return;

@@ -84,6 +84,11 @@ class BoardRenderer {
 
     // The box DrawLowerArea draws the comment into (for the comment area).
     Rect LowerTextBox(const ViewState& state) const;
+    // The win-rate graph of a reviewed record, under the information line
+    // (empty when there is no graph).
+    Rect GraphBox(const BoardScene& scene, const ViewState& state) const;
+    // The move of the graph at x.
+    static int GraphMoveAt(const Rect& graph, int moves, int x);
 
     SkinImages& Images() { return images_; }
     const Image& Surface() const { return images_.backBuffer; }

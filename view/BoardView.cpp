@@ -129,6 +129,17 @@ void BoardView::OnTimer(int timerId) {
 
 void BoardView::OnPointerDown(int x, int y) {
     if (controller_.StopEngineAgainstEngine()) return;
+    {
+        // A tap on the win-rate graph goes to that move.
+        const BoardScene scene = controller_.Scene();
+        const Rect graph = renderer_.GraphBox(scene, controller_.State());
+        if (graph.Width() > 0 && x >= graph.left && x < graph.right && y >= graph.top &&
+            y < graph.bottom) {
+            controller_.GoToGraphMove(BoardRenderer::GraphMoveAt(
+                graph, static_cast<int>(scene.analysis.blackWinrates.size()), x));
+            return;
+        }
+    }
     if (const std::optional<Point> point = PointAt(x, y))
         controller_.TapPoint(point->row, point->col);
     const BoardLayout& layout = Layout();

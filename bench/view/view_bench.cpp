@@ -96,7 +96,12 @@ void BM_AnalysisOverlay19(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
     }
 }
-BENCHMARK(BM_AnalysisOverlay19)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalysisOverlay19)
+    ->ArgName("mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_StatusRefresh(benchmark::State& state) {
     App();

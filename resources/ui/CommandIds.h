@@ -44,6 +44,7 @@ enum CommandId : int {
     CmdShowTree = 32814,
     // Live analysis by the analysis engine.
     CmdAnalysis = 33010,
+    CmdReviewGame = 33011,
     // The zoom submenu of the desktop program.
     CmdZoom100 = 33001,
     CmdZoom200 = 33002,

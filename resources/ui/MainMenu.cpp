@@ -53,6 +53,7 @@ constexpr MenuItem kMenu128[] = {
     {K::EndSubmenu, 0, nullptr},
     {K::Command, CmdPlayComputer, u"Игра против КПК"},
     {K::Command, CmdAnalysis, u"Анализ\tF4"},
+    {K::Command, CmdReviewGame, u"Анализ партии"},
     {K::Separator, 0, nullptr},
     {K::Command, CmdOptions, u"Настройки..."},
     {K::Separator, 0, nullptr},
