@@ -268,6 +268,12 @@ bool EngineClient::FlushLocked(int& error) {
 
 void EngineClient::FailSend(int error) {
     sendFailed = true;
+    // An engine that has gone closes its output too: the reader reports
+    // that, with the exit code, as the one message of the conversation.
+    if (error == EPIPE && !readerEnded) {
+        WakeReader();
+        return;
+    }
     QueueError(session, SystemErrorText(kTextSendFailed, error));
 }
 

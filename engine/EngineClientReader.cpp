@@ -86,18 +86,24 @@ void EngineClient::ReaderLoop(std::uint64_t mySession) {
             fail(kTextReceiveFailed, ETIMEDOUT);
             return;
         }
+        // The engine no longer reads: what is left to write is dropped,
+        // and the end of its output (with the exit code) is the message.
+        auto dropOutput = [&] {
+            std::lock_guard lock(outputMutex);
+            output.clear();
+        };
         if (fds[2].revents & POLLERR) {
-            fail(kTextSendFailed, EPIPE);
-            return;
-        }
-        if (fds[2].revents & POLLOUT) {
+            dropOutput();
+        } else if (fds[2].revents & POLLOUT) {
             int error = 0;
             bool ok;
             {
                 std::lock_guard lock(outputMutex);
                 ok = FlushLocked(error);
             }
-            if (!ok) {
+            if (!ok && error == EPIPE) {
+                dropOutput();
+            } else if (!ok) {
                 fail(kTextSendFailed, error);
                 return;
             }
