@@ -282,7 +282,7 @@ CommandContext MainFrame::Context() {
     c.counted = game.counting;
     c.treeShown = game.treeShown;
     c.editTool = game.editTool;
-    c.sideToMove = static_cast<int>(document.board.sideToMove);
+    c.sideToMove = document.board.sideToMove;
     c.engineEnabled = document.GetEngine().Enabled();
     c.boardSize = document.board.size;
     return c;
@@ -319,9 +319,9 @@ void MainFrame::UpdateCommandStates(bool force) {
 
 void MainFrame::SwapLetterButton() {
     if (!letterAction_) return;
-    const int tool = Controller().editTool;
-    if ((letterCommand_ == CmdToolLetter && tool == 7) ||
-        (letterCommand_ == CmdToolCapital && tool == 8))
+    const EditTool tool = Controller().editTool;
+    if ((letterCommand_ == CmdToolLetter && tool == EditTool::Letter) ||
+        (letterCommand_ == CmdToolCapital && tool == EditTool::Capital))
         return;
     auto& oldList = actions_[letterCommand_];
     std::erase(oldList, letterAction_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/StoneColor.h"
+#include "model/TimeSystem.h"
 
 namespace kalvano {
 
@@ -38,7 +39,7 @@ struct BoardScene {
     bool lastMoveByEngine = false;
     std::u16string comment;
 
-    int timeSystem = 0;
+    TimeSystem timeSystem = TimeSystem::None;
     double whiteTime = 0.0;
     double blackTime = 0.0;
     bool whiteInOvertime = false;

@@ -691,33 +691,34 @@ bool GameController::OnCommand(int commandId) {
             return true;
         case CmdToolLetter:
         case CmdToolCapital:
+            // The active letter tool chosen again switches the case.
             if (commandId == CmdToolLetter)
-                editTool = editTool == 7 ? 8 : 7;
+                editTool = editTool == EditTool::Letter ? EditTool::Capital : EditTool::Letter;
             else
-                editTool = editTool == 8 ? 7 : 8;
+                editTool = editTool == EditTool::Capital ? EditTool::Letter : EditTool::Capital;
             PostToFrame(platform::kMsgSwapLetterButton, 0);
             if (!positionMode) PostToFrame(platform::kMsgCommand, CmdPositionEditor);
             return true;
         case CmdToolWhiteStone:
-            editTool = 1;
+            editTool = EditTool::WhiteStone;
             break;
         case CmdToolBlackStone:
-            editTool = 2;
+            editTool = EditTool::BlackStone;
             break;
         case CmdToolCross:
-            editTool = 3;
+            editTool = EditTool::Cross;
             break;
         case CmdToolSquare:
-            editTool = 4;
+            editTool = EditTool::Square;
             break;
         case CmdToolTriangle:
-            editTool = 5;
+            editTool = EditTool::Triangle;
             break;
         case CmdToolCircle:
-            editTool = 6;
+            editTool = EditTool::Circle;
             break;
         case CmdToolNumber:
-            editTool = 9;
+            editTool = EditTool::Number;
             break;
         default:
             return false;
@@ -822,43 +823,42 @@ void GameController::TapInEditor(int row, int col) {
     const std::size_t p = static_cast<std::size_t>(col + row * document.board.size);
     const bool stone = p < document.board.display.size() && document.board.display[p] != 0;
     const bool marked = p < document.board.markup.size() && document.board.markup[p] != 0;
+    const bool stoneTool = editTool == EditTool::WhiteStone || editTool == EditTool::BlackStone;
     bool ok = true;
-    if ((editTool == 1 || editTool == 2) && stone) {
+    if (stoneTool && stone) {
         ok = document.RemoveStone(row, col);
-    } else if (editTool != 1 && editTool != 2 && marked) {
+    } else if (!stoneTool && marked) {
         ok = document.RemoveMark(row, col);
     } else {
         switch (editTool) {
-            case 1:
-            case 2: {
-                const StoneColor colour = editTool == 1 ? StoneColor::White : StoneColor::Black;
+            case EditTool::WhiteStone:
+            case EditTool::BlackStone: {
+                const StoneColor colour =
+                    editTool == EditTool::WhiteStone ? StoneColor::White : StoneColor::Black;
                 ok = document.board.IsLegal(row, col, colour, false) &&
                      document.AddSetupStone(row, col, colour);
                 break;
             }
-            case 3:
+            case EditTool::Cross:
                 ok = document.AddMark(row, col, PropertyId::MA);
                 break;
-            case 4:
+            case EditTool::Square:
                 ok = document.AddMark(row, col, PropertyId::SQ);
                 break;
-            case 5:
+            case EditTool::Triangle:
                 ok = document.AddMark(row, col, PropertyId::TR);
                 break;
-            case 6:
+            case EditTool::Circle:
                 ok = document.AddMark(row, col, PropertyId::CR);
                 break;
-            case 7:
+            case EditTool::Letter:
                 ok = document.AddLetterLabel(row, col, false);
                 break;
-            case 8:
+            case EditTool::Capital:
                 ok = document.AddLetterLabel(row, col, true);
                 break;
-            case 9:
+            case EditTool::Number:
                 ok = document.AddNumberLabel(row, col);
-                break;
-            default:
-                ok = false;
                 break;
         }
     }

@@ -19,6 +19,7 @@
 #include "model/Board.h"
 #include "model/Engine.h"
 #include "model/GameCollection.h"
+#include "model/TimeSystem.h"
 
 namespace kalvano {
 
@@ -232,7 +233,7 @@ class GameDocument {
     bool blackInOvertime = false;
     int whitePeriodsLeft = 0;
     int blackPeriodsLeft = 0;
-    int timeSystem = 0;   // 0 none, 1 absolute, 2 byo-yomi, 3 Canadian
+    TimeSystem timeSystem = TimeSystem::None;
     int mainTime = 0;     // seconds
     int periodTime = 0;   // seconds
     int periodCount = 1;  // byo-yomi periods, or stones per Canadian period
@@ -265,7 +266,7 @@ class GameDocument {
     // force when a game was adopted), so that TM and OT met on an earlier
     // visit further down the line do not leak into the nodes above them.
     struct TimeSettings {
-        int timeSystem = 0;
+        TimeSystem timeSystem = TimeSystem::None;
         int mainTime = 0;
         int periodTime = 0;
         int periodCount = 1;

@@ -567,13 +567,16 @@ void BoardRenderer::DrawClock(QPainter& painter, int x, double seconds, Clr colo
 }
 
 void BoardRenderer::DrawClocks(const BoardScene& scene, const ViewState& state) {
-    if (!state.statusShowsGame || scene.timeSystem == 0 || !images_.backBuffer.pixels16) return;
+    if (!state.statusShowsGame || scene.timeSystem == TimeSystem::None ||
+        !images_.backBuffer.pixels16)
+        return;
     const int L = layout_.statusRect.left, T = layout_.statusRect.top;
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(statusFont_);
     auto counter = [&scene](int value) {
-        return scene.timeSystem == 3 ? u"/" + IntText(value) : u"(" + IntText(value) + u")";
+        return scene.timeSystem == TimeSystem::Canadian ? u"/" + IntText(value)
+                                                        : u"(" + IntText(value) + u")";
     };
     int widenW = 0, widenB = 0;
     DrawClock(painter, L + 33, scene.whiteTime, Clr::White, widenW);

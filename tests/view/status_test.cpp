@@ -100,7 +100,7 @@ TEST(DrawClocks, BlackClockMovesRightAfterWhiteOvertime) {
     for (bool overtime : {false, true}) {
         BoardRenderer r = test::MakeRenderer(240, 268, 19);
         BoardScene scene = BoardScene::Empty(19);
-        scene.timeSystem = 2;
+        scene.timeSystem = TimeSystem::ByoYomi;
         scene.whiteTime = scene.blackTime = 30;
         scene.whiteInOvertime = overtime;
         scene.whitePeriodsLeft = 3;
@@ -120,7 +120,7 @@ TEST(DrawClocks, OvertimeCounterFollowsTheTime) {
     const auto strip = [](int timeSystem, bool overtime, int left) {
         BoardRenderer r = test::MakeRenderer(240, 268, 19);
         BoardScene scene = BoardScene::Empty(19);
-        scene.timeSystem = timeSystem;
+        scene.timeSystem = TimeSystemFromCode(timeSystem);
         scene.whiteTime = scene.blackTime = 30;
         scene.whiteInOvertime = overtime;
         scene.whitePeriodsLeft = left;
