@@ -21,7 +21,9 @@ struct ScenePoint {
 
 struct BoardScene {
     int size = 19;
-    std::vector<std::int32_t> display;  // size × size, index col + row × size
+    // size × size, index col + row × size: the board's DisplayCode and
+    // MarkupCode values (model/Board.h). Display codes 7 and 8 are not used.
+    std::vector<std::int32_t> display;
     std::vector<std::int32_t> markup;
     Point lastMove = kPass;
     StoneColor sideToMove = StoneColor::Black;

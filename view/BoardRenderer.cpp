@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "model/Board.h"
 #include "platform/QtText.h"
 #include "resources/Strings.h"
 #include "view/Raster.h"
@@ -98,10 +99,13 @@ ClockText ClockTextFor(double t) {
 }
 
 std::u16string LabelText(std::int32_t code) {
-    if (code >= 37 && code <= 62) return std::u16string(1, static_cast<char16_t>(code + 60));
-    if (code >= 65 && code <= 90) return std::u16string(1, static_cast<char16_t>(code));
-    if (code == 200) return u"0";
-    if (code >= 101) return IntText(code - 100);
+    if (code >= MarkupCode::LowerLetterFirst && code <= MarkupCode::LowerLetterLast)
+        return std::u16string(1, static_cast<char16_t>(code + 60));
+    if (code >= MarkupCode::UpperLetterFirst && code <= MarkupCode::UpperLetterLast)
+        return std::u16string(1, static_cast<char16_t>(code));
+    // Number labels show n mod 100 (MarkupCode::ForNumber): 100 is drawn as 0.
+    if (code == MarkupCode::NumberLast) return u"0";
+    if (code > MarkupCode::NumberBase) return IntText(code - MarkupCode::NumberBase);
     return {};
 }
 
@@ -345,46 +349,40 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
             const int x0 = board.left + col * cs, y0 = board.top + row * cs;
             const std::int32_t code = scene.display[col + row * n];
             switch (code) {
-                case 1:
-                case 7:
+                case DisplayCode::White:
                     draw(x0, y0, images_.whiteStoneScaled, false);
                     break;
-                case 2:
-                case 8:
+                case DisplayCode::Black:
                     draw(x0, y0, images_.blackStoneScaled, false);
                     break;
-                case 3:
+                case DisplayCode::WhiteTerritory:
                     draw(x0 + q, y0 + q, images_.whiteStoneSmall, false);
                     break;
-                case 4:
+                case DisplayCode::BlackTerritory:
                     draw(x0 + q, y0 + q, images_.blackStoneSmall, false);
                     break;
-                case 5:
+                case DisplayCode::DeadBlack:
                     draw(x0, y0, images_.blackStoneScaled, true);
                     draw(x0 + q, y0 + q, images_.whiteStoneSmall, false);
                     break;
-                case 6:
+                case DisplayCode::DeadWhite:
                     draw(x0, y0, images_.whiteStoneScaled, true);
                     draw(x0 + q, y0 + q, images_.blackStoneSmall, false);
                     break;
-                case 9:
-                case 10:
-                case 11:
-                case 12:
-                    surface.Tint(0xFFFFFF, kWhiteTint[code - 9], x0, y0, cs, cs);
-                    break;
-                case 13:
-                case 14:
-                case 15:
-                case 16:
-                    surface.Tint(0x1B3A8D, kBlackTint[code - 13], x0, y0, cs, cs);
-                    break;
                 default:
+                    if (code >= DisplayCode::WhiteInfluenceFirst &&
+                        code <= DisplayCode::WhiteInfluenceLast)
+                        surface.Tint(0xFFFFFF, kWhiteTint[code - DisplayCode::WhiteInfluenceFirst],
+                                     x0, y0, cs, cs);
+                    else if (code >= DisplayCode::BlackInfluenceFirst &&
+                             code <= DisplayCode::BlackInfluenceLast)
+                        surface.Tint(0x1B3A8D, kBlackTint[code - DisplayCode::BlackInfluenceFirst],
+                                     x0, y0, cs, cs);
                     break;
             }
             if (state.scoreShown || !haveMarks) continue;
             const std::int32_t mark = scene.markup[col + row * n];
-            if (mark == 0) continue;
+            if (mark == MarkupCode::None) continue;
             if (!painter) {
                 target = DrawingTarget();
                 painter.emplace(&target);
@@ -443,26 +441,26 @@ void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t dis
     Image& surface = images_.backBuffer;
     const int cs = layout_.cellSize;
     const int x1 = x0 + cs, y1 = y0 + cs, h = cs / 2;
-    const int s = display != 0 ? 1 : 0;
-    const std::uint16_t pen = Pixel(display == 2 ? Clr::MWhite : Clr::MBlack);
+    const int s = display != DisplayCode::Empty ? 1 : 0;
+    const std::uint16_t pen = Pixel(display == DisplayCode::Black ? Clr::MWhite : Clr::MBlack);
     switch (mark) {
-        case 91:
+        case MarkupCode::Cross:
             raster::Line(surface, x0 + 3, y0 + 3, x1 - s - 2, y1 - s - 2, pen);
             raster::Line(surface, x0 + 3, y1 - s - 3, x1 - s - 2, y0 + 2, pen);
             return;
-        case 92: {
+        case MarkupCode::Square: {
             const int xs[] = {x0 + 3, x1 - s - 3, x1 - s - 3, x0 + 3, x0 + 3};
             const int ys[] = {y0 + 3, y0 + 3, y1 - s - 3, y1 - s - 3, y0 + 3};
             for (int i = 0; i < 4; ++i)
                 raster::Line(surface, xs[i], ys[i], xs[i + 1], ys[i + 1], pen);
             return;
         }
-        case 93:
+        case MarkupCode::Triangle:
             raster::Line(surface, x0 + h - s, y0 + s + 1, x0 - s + 3, y1 - 4, pen);
             raster::Line(surface, x0 + h, y0 + s + 1, x1 - 3, y1 - 4, pen);
             raster::Line(surface, x0 - s + 3, y1 - 4, x1 - 2, y1 - 4, pen);
             return;
-        case 94:
+        case MarkupCode::Circle:
             raster::EllipseOutline(surface, x0 + 3 - s, y0 + 3 - s, x1 - 2, y1 - 2, pen);
             return;
         default:
@@ -470,11 +468,13 @@ void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t dis
     }
     const std::u16string text = LabelText(mark);
     if (text.empty()) return;
-    if (display == 0) surface.FillRect(x0, y0 + 1, cs, cs - 2, ColorOf(colors_, Clr::Board));
+    if (display == DisplayCode::Empty)
+        surface.FillRect(x0, y0 + 1, cs, cs - 2, ColorOf(colors_, Clr::Board));
     QFontMetrics metrics(painter.font());
     const QString label = platform::ToQString(text);
     const int cx = metrics.horizontalAdvance(label), cy = metrics.height();
-    painter.setPen(ToQColor(ColorOf(colors_, display == 2 ? Clr::LWhite : Clr::LBlack)));
+    painter.setPen(
+        ToQColor(ColorOf(colors_, display == DisplayCode::Black ? Clr::LWhite : Clr::LBlack)));
     painter.drawText(QPoint(x0 + (cs - cx + 1) / 2, y0 + (cs - cy) / 2 + metrics.ascent()), label);
 }
 

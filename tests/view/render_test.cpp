@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/Board.h"
 #include "tests/view/ViewTestSupport.h"
 #include "view/BoardRenderer.h"
 
@@ -70,24 +71,11 @@ TEST(DrawBoard, StarPointsOnlyOnNineThirteenNineteen) {
     }
 }
 
-TEST(DrawBoard, CodesSevenAndEightDrawLikeOneAndTwo) {
-    const std::pair<std::vector<std::string>, std::vector<std::string>> pairs[] = {
-        {{"8..", "...", "..7"}, {"X..", "...", "..O"}},
-    };
-    for (const auto& [odd, plain] : pairs) {
-        BoardRenderer a = MakeRenderer(240, 268, 3);
-        BoardRenderer b = MakeRenderer(240, 268, 3);
-        a.Paint(BoardScene::FromRows(odd), ViewState{});
-        b.Paint(BoardScene::FromRows(plain), ViewState{});
-        EXPECT_TRUE(SameSurface(a, b));
-    }
-}
-
 TEST(DrawBoard, NoMarksOrLabelsWhileTheScoreIsShown) {
     BoardScene marked = BoardScene::FromRows({".....", ".X...", ".....", "...O.", "....."});
-    marked.MarkupAt(1, 1) = 91;
-    marked.MarkupAt(3, 3) = 65;
-    marked.MarkupAt(0, 4) = 94;
+    marked.MarkupAt(1, 1) = MarkupCode::Cross;
+    marked.MarkupAt(3, 3) = MarkupCode::UpperLetterFirst;
+    marked.MarkupAt(0, 4) = MarkupCode::Circle;
     const BoardScene plain = BoardScene::FromRows({".....", ".X...", ".....", "...O.", "....."});
     ViewState scoring;
     scoring.scoreShown = true;
@@ -103,8 +91,8 @@ TEST(DrawBoard, CrossOnABlackStoneIsLightAndOnePixelShorter) {
     BoardScene scene =
         BoardScene::FromRows({"X........", ".........", ".........", ".........", ".........",
                               ".........", ".........", ".........", "........."});
-    scene.MarkupAt(0, 0) = 91;
-    scene.MarkupAt(0, 2) = 91;
+    scene.MarkupAt(0, 0) = MarkupCode::Cross;
+    scene.MarkupAt(0, 2) = MarkupCode::Cross;
     ViewState state;
     state.showCoordinates = false;
     BoardRenderer r = MakeRenderer(240, 268, 9);
@@ -127,7 +115,7 @@ TEST(DrawBoard, CrossOnABlackStoneIsLightAndOnePixelShorter) {
 
 TEST(DrawBoard, CircleStaysInsideItsBox) {
     BoardScene scene = BoardScene::Empty(9);
-    scene.MarkupAt(4, 4) = 94;
+    scene.MarkupAt(4, 4) = MarkupCode::Circle;
     ViewState state;
     BoardRenderer r = MakeRenderer(240, 268, 9);
     r.Paint(scene, state);
