@@ -20,6 +20,7 @@
 #include "model/Engine.h"
 #include "model/GameCollection.h"
 #include "model/TimeSystem.h"
+#include "resources/StringIds.h"
 
 namespace kalvano {
 
@@ -166,10 +167,10 @@ class GameDocument {
     int DeletionQuestionId() const;
     // The text of that question, empty when none is asked.
     std::u16string_view DeletionQuestion() const;
-    static constexpr int kDeletionCaption = 292;              // "Удаление"
-    static constexpr int kDeleteLastAndResultQuestion = 293;  // last move and the result
-    static constexpr int kDeleteAllAndResultQuestion = 294;   // what follows and the result
-    static constexpr int kDeleteAllQuestion = 295;            // what follows
+    static constexpr int kDeletionCaption = text::kDeletionCaption;
+    static constexpr int kDeleteLastAndResultQuestion = text::kDeleteMoveAndResult;
+    static constexpr int kDeleteAllAndResultQuestion = text::kDeleteAllAndResult;
+    static constexpr int kDeleteAllQuestion = text::kDeleteAll;
 
     // One after the highest letter label of the node's first LB; the space
     // character when that is past z (Z).

@@ -6,6 +6,7 @@
 
 #include "model/Board.h"
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "view/Raster.h"
 #include "view/TextFormat.h"
@@ -112,8 +113,9 @@ std::u16string LabelText(std::int32_t code) {
 std::u16string InformationLine(const BoardScene& scene, const ViewState& state) {
     if (scene.atFirstNode || state.counting) {
         const long long komiWhole = WholePart(scene.komi);
-        const std::u16string komi = FormatText(
-            LoadString(267), {komiWhole, std::u16string(HasHalf(scene.komi) ? u".5" : u"")});
+        const std::u16string komi =
+            FormatText(LoadString(text::kKomiLine),
+                       {komiWhole, std::u16string(HasHalf(scene.komi) ? u".5" : u"")});
         if (scene.atFirstNode) {
             std::u16string line = scene.resultText;
             if (!line.empty()) line += u"  ";
@@ -121,20 +123,21 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
         }
         const long long scoreWhole = WholePart(state.score);
         std::u16string line = FormatText(
-            u"%s %s+%i%s  %s", {std::u16string(LoadString(268)),
+            u"%s %s+%i%s  %s", {std::u16string(LoadString(text::kScore)),
                                 std::u16string(LoadString(state.score > 0 ? 270 : 271)),
                                 scoreWhole < 0 ? -scoreWhole : scoreWhole,
                                 std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
-        return line + std::u16string(LoadString(272));
+        return line + std::u16string(LoadString(text::kMarkDeadGroups));
     }
     if (scene.lastMoveByEngine) {
-        if (scene.currentIsPass || scene.lastMove.IsPass()) return std::u16string(LoadString(273));
+        if (scene.currentIsPass || scene.lastMove.IsPass())
+            return std::u16string(LoadString(text::kEngineMovePass));
         char16_t letter =
             static_cast<char16_t>(u'A' + scene.lastMove.col + (scene.lastMove.col > 7 ? 1 : 0));
-        return FormatText(LoadString(274),
+        return FormatText(LoadString(text::kEngineMove),
                           {letter, static_cast<long long>(scene.size - scene.lastMove.row)});
     }
-    if (scene.currentIsPass) return std::u16string(LoadString(275));
+    if (scene.currentIsPass) return std::u16string(LoadString(text::kPass));
     return {};
 }
 
