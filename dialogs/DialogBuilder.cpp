@@ -101,7 +101,8 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, const DialogUnit
                 return edit;
             }
             auto* edit = new QLineEdit(parent);
-            // No 254-character buffer: long names and comments stay whole.
+            // Qt limits a line edit to 32767 characters by default; long names
+            // and comments stay whole.
             edit->setMaxLength(std::numeric_limits<int>::max());
             edit->setAlignment(HorizontalAlignment(c.style) | Qt::AlignVCenter);
             if (c.style & cs::Digits)

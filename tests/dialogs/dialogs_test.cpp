@@ -1,4 +1,4 @@
-// The dialog builder and the four dialogs of the board view, on real
+// The dialog builder and the four dialogs of the game controller, on real
 // widgets: filled from a record, poked as a user would, read back.
 
 #include <gtest/gtest.h>
