@@ -1,9 +1,8 @@
 #pragma once
 
 // The window-system services the game controller, the board view, the main
-// frame and the dialogs
-// need, as narrow interfaces. QtPlatform implements them for the program;
-// ScriptedPlatform answers them from a script in tests.
+// frame and the dialogs need, as narrow interfaces. QtPlatform implements
+// them for the program; ScriptedPlatform answers them from a script in tests.
 
 #include <cstdint>
 #include <optional>
