@@ -71,12 +71,13 @@ bool AppDialogs::GameInfo(GameInfoTexts& texts) {
     return true;
 }
 
-bool AppDialogs::SgfText(GameDocument& document, std::u16string& path) {
+bool AppDialogs::SgfText(GameDocument& document, std::u16string& path, FileIdentity& identity) {
 #if KALVANO_HAVE_SGF_UI
-    return EditSgfText(document, path, platform_, owner_);
+    return EditSgfText(document, path, identity, platform_, owner_);
 #else
     (void)document;
     (void)path;
+    (void)identity;
     platform_.Beep();
     return false;
 #endif

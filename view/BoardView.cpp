@@ -610,7 +610,7 @@ void BoardView::ShowGameInfo() {
 void BoardView::EditSgfText() {
     scoreShown = false;
     LeavePositionEditor();
-    if (dialogs_ && dialogs_->SgfText(document, filePath)) {
+    if (dialogs_ && dialogs_->SgfText(document, filePath, fileIdentity)) {
         renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height},
                                 document.board.size);
         showVariants = document.ShowVariationMarks();
@@ -726,6 +726,7 @@ void BoardView::NewGame() {
     showVariants = document.ShowVariationMarks();
     statusShowsGame = false;
     filePath.clear();
+    fileIdentity = FileIdentity{};
 
     WriteNewGameSettings(values);
 
@@ -862,7 +863,10 @@ int BoardView::Save() {
         Repaint();
         return -1;
     }
+    // The file read is known only under the name it was read from.
+    const FileIdentity read = *chosen == filePath ? fileIdentity : FileIdentity{};
     filePath = *chosen;
+    fileIdentity = read;
     // Characters the code page lacks would come back as "?": offer UTF-8,
     // which the first root's CA makes the next read use.
     if (document.collection.ansiEncoding && !CanWriteLosslessly(document.collection)) {
@@ -881,9 +885,13 @@ int BoardView::Save() {
             document.collection.ansiEncoding = false;
         }
     }
+    if (!MaySaveOver(filePath, read)) {
+        Repaint();
+        return -1;
+    }
     ShowBusy(true);
     int result = 0;
-    if (!WriteFile(document.collection, PathBytes(filePath))) {
+    if (!WriteFile(document.collection, PathBytes(filePath), &fileIdentity)) {
         ShowBusy(false);
         platform_.ShowMessage(Text(291), Text(290), platform::MessageButtons::Ok,
                               platform::MessageIcon::None);
@@ -892,6 +900,13 @@ int BoardView::Save() {
     ShowBusy(false);
     Repaint();
     return result;
+}
+
+bool BoardView::MaySaveOver(const std::u16string& path, const FileIdentity& read) {
+    const std::u16string question = SaveQuestion(CheckBeforeSave(PathBytes(path), read), path);
+    return question.empty() ||
+           platform_.ShowMessage(question, Text(290), platform::MessageButtons::YesNoDefaultNo,
+                                 platform::MessageIcon::Warning) == platform::MessageAnswer::Yes;
 }
 
 void BoardView::OpenFile(const std::u16string& path, bool ask, bool problem) {
@@ -919,11 +934,12 @@ void BoardView::OpenFile(const std::u16string& path, bool ask, bool problem) {
     }
     problemMode = problem;
     ShowBusy(true);
-    if (ReadFile(document.collection, PathBytes(filePath))) {
+    if (ReadFile(document.collection, PathBytes(filePath), &fileIdentity)) {
         document.AdoptCurrentGame(true);
         counting = false;
         announcedEnd_ = 0;
     } else {
+        fileIdentity = FileIdentity{};
         ShowBusy(false);
         platform_.ShowMessage(Text(288), Text(287), platform::MessageButtons::Ok,
                               platform::MessageIcon::None);

@@ -133,6 +133,9 @@ class BoardView final : public platform::MessageTarget, public platform::TimerTa
     // Fields of the view.
     GameDocument document;
     std::u16string filePath;
+    // The file last read from or written to filePath, as it was then
+    // (unknown for a new game or a copy restored after a crash).
+    FileIdentity fileIdentity;
     bool waitCursorShown = false;
     bool engineThinking = false;
     int animationFrame = 0;
@@ -177,6 +180,10 @@ class BoardView final : public platform::MessageTarget, public platform::TimerTa
     // The unsaved-changes question before a new game or an open; false when
     // the user's save failed or was cancelled (the game is kept).
     bool AskToSave(int captionId);
+    // Before a save to path: when it no longer leads to the file `read`
+    // describes (or to that file unchanged), or is a link of another user,
+    // asks whether to save anyway. False when the user said No.
+    bool MaySaveOver(const std::u16string& path, const FileIdentity& read);
     void Repaint() { host_.RepaintNow(); }
     void ShowBusy(bool on);
 

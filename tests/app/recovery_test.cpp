@@ -182,7 +182,9 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     platform.messageAnswers.push_back(MessageAnswer::Yes);
     EXPECT_TRUE(keeper->Start());
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, u"Обнаружена несохранённая партия.\nВосстановить её?");
+    EXPECT_EQ(platform.messages[0].text, u"Обнаружена несохранённая партия файла\n" +
+                                             Utf8ToUtf16(game) + u"\nВосстановить её?")
+        << "the file a restored game will be saved to is named";
     EXPECT_EQ(platform.messages[0].caption, u"Восстановление");
     EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Question);
@@ -319,6 +321,49 @@ TEST_F(RecoveryFixture, DamagedCopiesFailToOpenWithTheReadMessageAndGo) {
             EXPECT_EQ(View().filePath, u"") << "the copy's own path is not taken for the game's";
         }
     }
+}
+
+// A state folder that another user made, or that others may write, is not
+// ours: a copy planted there is never offered, and none is written there.
+TEST_F(RecoveryFixture, AFolderOthersCanWriteIsNeverUsed) {
+    ASSERT_EQ(::mkdir((dir.path().toStdString() + "/state").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    // Run as root, the test can make the folder truly someone else's.
+    const bool foreign = ::geteuid() == 0;
+    if (foreign) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    const std::string planted =
+        "Kalvano-recovery encoding=utf-8 game=0 at= path=%2Fhome%2Fvictim%2F.bashrc\n"
+        "(;GM[1]FF[4]SZ[9];B[ee])";
+    Put(folder + "/recovery.sgf", planted);
+
+    Launch();
+    platform.messageAnswers.push_back(MessageAnswer::Yes);
+    EXPECT_FALSE(keeper->Start());
+    EXPECT_TRUE(platform.messages.empty()) << "a planted copy is not offered";
+    EXPECT_TRUE(View().filePath.empty());
+    Play(3, 3);
+    keeper->Check();
+    EXPECT_EQ(keeper->WriteCount(), foreign ? 0 : 1);
+    if (foreign) {
+        EXPECT_EQ(Slurp(folder + "/recovery.sgf"), planted) << "nothing written into it";
+        keeper.reset();
+        EXPECT_EQ(Slurp(folder + "/recovery.sgf"), planted) << "nor deleted from it";
+    } else {
+        // The user's own folder is shut again before the copy goes in.
+        EXPECT_EQ(Mode(folder), 0700);
+        EXPECT_EQ(CopyMoves(), "Bdd ");
+    }
+}
+
+// A FIFO where the copy belongs must not hang the start.
+TEST_F(RecoveryFixture, AFifoInPlaceOfTheCopyIsPassedOver) {
+    ASSERT_EQ(::mkdir((dir.path().toStdString() + "/state").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((folder + "/recovery.sgf").c_str(), 0600), 0);
+    Launch();
+    EXPECT_FALSE(keeper->Start());
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 }  // namespace

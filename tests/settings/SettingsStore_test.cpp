@@ -305,7 +305,7 @@ TEST_F(Store, AFailedWriteLeavesTheOldFile) {
     // No temporary files are left behind, and one that a writer killed in
     // the middle left goes with the next write; a copy the user keeps beside
     // the store, whatever its name, stays.
-    std::ofstream(Folder() / ".settings.reg.tmp-Ab12Cd") << "half";
+    std::ofstream(Folder() / "settings.reg.ab12cd34.tmp") << "half";
     for (const char* copy : {"settings.reg.backup", "settings.reg.Ab12Cd"})
         std::ofstream(Folder() / copy) << before;
     ASSERT_TRUE(WriteShowTree(true));

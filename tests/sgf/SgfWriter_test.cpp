@@ -12,7 +12,7 @@
 
 #include "model/GameCollection.h"
 #include "model/GameDocument.h"
-#include "sgf/AtomicFile.h"
+#include "io/File.h"
 #include "sgf/SgfFile.h"
 #include "tests/sgf/TreeText.h"
 #include "text/Text.h"

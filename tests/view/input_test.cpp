@@ -59,7 +59,7 @@ struct ScriptedDialogs : ViewDialogs {
     }
     bool Comment(GameDocument&) override { return ++shown, false; }
     bool GameInfo(GameInfoTexts&) override { return ++shown, false; }
-    bool SgfText(GameDocument&, std::u16string&) override { return ++shown, false; }
+    bool SgfText(GameDocument&, std::u16string&, FileIdentity&) override { return ++shown, false; }
     std::function<bool(GameDocument&)> choose;
     bool ChooseGame(GameDocument& document) override { return ++shown, choose && choose(document); }
     std::function<bool(OptionsValues&)> options;
