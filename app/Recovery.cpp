@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "io/File.h"
 #include "model/GameCollection.h"
 #include "resources/Strings.h"
-#include "io/File.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
 #include "view/BoardView.h"
@@ -295,9 +295,8 @@ bool RecoveryKeeper::Restore() {
     const Header header = ReadHeader(bytes);
     // The user sees where a restored game will be saved before agreeing.
     const std::u16string question =
-        header.path.empty()
-            ? std::u16string(LoadString(kQuestionText))
-            : FormatText(LoadString(kQuestionWithPath), {TextArg(header.path)});
+        header.path.empty() ? std::u16string(LoadString(kQuestionText))
+                            : FormatText(LoadString(kQuestionWithPath), {TextArg(header.path)});
     const platform::MessageAnswer answer =
         platform_.ShowMessage(question, std::u16string(LoadString(kQuestionCaption)),
                               platform::MessageButtons::YesNo, platform::MessageIcon::Question);

@@ -61,8 +61,8 @@ ReadStatus OpenForReading(const std::string& path, FileDescriptor& file, FileIde
     // regular file reads the same either way, and the flag is dropped once
     // the file is known to be one.
     FileDescriptor opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!opened.IsOpen()) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing
-                                                                      : ReadStatus::Failed;
+    if (!opened.IsOpen())
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
     struct stat info;
     if (::fstat(opened.Get(), &info) != 0) return ReadStatus::Failed;
     if (!S_ISREG(info.st_mode)) return ReadStatus::NotRegular;

@@ -61,8 +61,7 @@ struct FileIdentity {
     }
     // The same file with the same size and modification time.
     bool Unchanged(const FileIdentity& other) const {
-        return SameFile(other) && size == other.size &&
-               modifiedSeconds == other.modifiedSeconds &&
+        return SameFile(other) && size == other.size && modifiedSeconds == other.modifiedSeconds &&
                modifiedNanoseconds == other.modifiedNanoseconds;
     }
 };
@@ -119,8 +118,8 @@ struct ReplaceOptions {
 // allows). False when any step fails, when the target is not a regular file,
 // and for a file the user may not write; the temporary file is then removed.
 // `written`, when given, receives the new file's identity.
-bool ReplaceFile(const std::string& path, std::string_view bytes, const ReplaceOptions& options = {},
-                 FileIdentity* written = nullptr);
+bool ReplaceFile(const std::string& path, std::string_view bytes,
+                 const ReplaceOptions& options = {}, FileIdentity* written = nullptr);
 
 // What a save would meet at a path, compared with what was read from it.
 enum class SaveCheck {

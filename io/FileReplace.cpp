@@ -49,7 +49,7 @@ bool IsOurTemporaryName(const std::string& folder, const std::string& name) {
         std::string_view(name).substr(name.size() - tail, kSuffixLength);
     if (!IsSuffix(suffix)) return false;
     const std::string stem = name.substr(0, name.size() - tail);
-    if (stem + "." == kLongNamePrefix) return true;
+    if (stem == kLongNamePrefix) return true;
     if (stem.size() < 2 || stem.back() != '.') return false;
     // The file it was meant to replace is still there: a save that did not
     // finish never removes it. A user's own "notes.abcdefgh.tmp" without a

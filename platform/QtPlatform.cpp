@@ -141,7 +141,8 @@ MessageAnswer QtPlatform::ShowMessage(const std::u16string& text, const std::u16
         case QMessageBox::Ok:
             return MessageAnswer::Ok;
         default:
-            return buttons == MessageButtons::YesNoCancel ? MessageAnswer::Cancel : MessageAnswer::No;
+            return buttons == MessageButtons::YesNoCancel ? MessageAnswer::Cancel
+                                                          : MessageAnswer::No;
     }
 }
 

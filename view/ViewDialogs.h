@@ -51,8 +51,7 @@ class ViewDialogs {
     virtual bool GameInfo(GameInfoTexts& texts) = 0;
     // True when the text was read into the document (the game was replaced).
     // A save from the dialog changes path and identity to the file written.
-    virtual bool SgfText(GameDocument& document, std::u16string& path,
-                         FileIdentity& identity) = 0;
+    virtual bool SgfText(GameDocument& document, std::u16string& path, FileIdentity& identity) = 0;
     // True when another game of the file was chosen and adopted.
     virtual bool ChooseGame(GameDocument& document) = 0;
     virtual bool Options(OptionsValues& values) = 0;

@@ -4,9 +4,9 @@
 #include <QPushButton>
 
 #include "dialogs/EditText.h"
+#include "io/File.h"
 #include "model/GameDocument.h"
 #include "resources/Strings.h"
-#include "io/File.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
 
@@ -68,8 +68,7 @@ bool SgfTextWindow::SaveText() {
     const FileIdentity read = *chosen == path_ ? identity_ : FileIdentity{};
     path_ = *chosen;
     identity_ = read;
-    const std::u16string question =
-        SaveQuestion(CheckBeforeSave(Utf16ToUtf8(path_), read), path_);
+    const std::u16string question = SaveQuestion(CheckBeforeSave(Utf16ToUtf8(path_), read), path_);
     if (!question.empty() &&
         platform_.ShowMessage(question, std::u16string(LoadString(kSaveCaption)),
                               platform::MessageButtons::YesNoDefaultNo,

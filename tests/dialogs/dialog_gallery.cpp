@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
         dialog = std::make_unique<CommentWindow>(
             CommentDialog{&document, u"Хороший ход.\nЧёрные лучше."}, &owner);
     } else if (!std::strcmp(name, "sgftext")) {
-        dialog = std::make_unique<SgfTextWindow>(document.collection, path, identity, platform,
-                                                 &owner);
+        dialog =
+            std::make_unique<SgfTextWindow>(document.collection, path, identity, platform, &owner);
     } else if (!std::strcmp(name, "selection")) {
         dialog = std::make_unique<GameSelectionWindow>(document.collection, &owner);
     } else if (!std::strcmp(name, "options")) {

@@ -261,6 +261,11 @@ TEST_F(Store, UnusableLocationsGiveDefaults) {
     SettingsStore store;
     EXPECT_FALSE(OpenStore(store));
     std::filesystem::remove(File());
+    // A FIFO in its place is refused at once, not waited on for a writer
+    // (the test would hang here otherwise).
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    EXPECT_FALSE(OpenStore(store));
+    std::filesystem::remove(File());
 
     // No XDG_CONFIG_HOME and no HOME: the password database's home is used;
     // a relative XDG_CONFIG_HOME is ignored.

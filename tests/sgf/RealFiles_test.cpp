@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/GameCollection.h"
 #include "io/File.h"
+#include "model/GameCollection.h"
 #include "sgf/SgfFile.h"
 #include "tests/sgf/TreeText.h"
 

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/ScriptedPlatform.h"
 #include "tests/view/ViewTestSupport.h"
@@ -118,6 +123,77 @@ TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
                   host.paints.end());
         host.paints.clear();
     }
+}
+
+// Another process swaps the open file between the read and the save: for a
+// link to another file (the attack on ~/.bashrc) and for a plain rewrite,
+// the save asks first, and No, the default, writes nothing anywhere.
+TEST_F(ViewFixture, SavingOverAFileSwappedSinceItWasOpenedAsksFirst) {
+    namespace fs = std::filesystem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path game = folder.filePath(QStringLiteral("game.sgf")).toStdString();
+    const fs::path bashrc = folder.filePath(QStringLiteral("bashrc")).toStdString();
+    const auto contents = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    struct Case {
+        const char* name;
+        void (*swap)(const fs::path& game, const fs::path& bashrc);
+        const char16_t* finding;
+    };
+    const Case cases[] = {
+        {"a link",
+         [](const fs::path& g, const fs::path& b) {
+             fs::remove(g);
+             fs::create_symlink(b, g);
+         },
+         u"ссылкой"},
+        {"a rewrite",
+         [](const fs::path& g, const fs::path&) {
+             std::ofstream(g, std::ios::trunc) << "(;GM[1]FF[4]SZ[9]C[theirs])";
+         },
+         u"изменился на диске"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(game);
+        std::ofstream(game) << "(;GM[1]FF[4]SZ[9];B[ee])";
+        std::ofstream(bashrc, std::ios::trunc) << "echo hello\n";
+        const std::u16string path = game.u16string();
+        view.OpenFile(path, false, false);
+        ASSERT_EQ(view.document.board.size, 9);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            c.swap(game, bashrc);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string theirs = contents(game);
+
+        platform.messages.clear();
+        platform.saveAnswers.push_back(path);
+        EXPECT_EQ(view.Save(), -1);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNoDefaultNo);
+        EXPECT_NE(platform.messages[0].text.find(c.finding), std::u16string::npos);
+        EXPECT_NE(platform.messages[0].text.find(path), std::u16string::npos);
+        EXPECT_EQ(contents(bashrc), "echo hello\n");
+        EXPECT_EQ(contents(game), theirs);
+    }
+    // Yes saves; the file written is the one known from then on.
+    platform.messages.clear();
+    platform.saveAnswers.push_back(game.u16string());
+    platform.messageAnswers.push_back(platform::MessageAnswer::Yes);
+    EXPECT_EQ(view.Save(), 0);
+    EXPECT_EQ(contents(game).find("theirs"), std::string::npos);
+    platform.saveAnswers.push_back(game.u16string());
+    EXPECT_EQ(view.Save(), 0);
+    EXPECT_EQ(platform.messages.size(), 1u);
 }
 
 TEST_F(ViewFixture, ThinkingAnimationFramesAndPause) {
