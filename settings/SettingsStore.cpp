@@ -235,12 +235,7 @@ bool SettingsStore::RemoveValue(std::u16string_view name) {
     if (!open_) return false;
     RegSection* section = document_.Find(sectionKey_);
     if (!section) return true;
-    for (auto it = section->values.begin(); it != section->values.end(); ++it)
-        if (RegNamesEqual(it->name, name)) {
-            section->values.erase(it);
-            dirty_ = true;
-            break;
-        }
+    if (section->Remove(name)) dirty_ = true;
     return true;
 }
 

@@ -403,6 +403,50 @@ TEST_F(Store, ARegistryExportSavedAsUtf16IsTakenAsItIs) {
     EXPECT_NE(ReadStoreFile().find("\"Key Вперед\"=dword:000000c1\n"), std::string::npos);
 }
 
+// A file near the size limit, of the many short values a hostile or broken
+// writer could leave: every one is found, a later line for a name (in any
+// case) replaces the value where it stood, "=-" removes one, and a write
+// keeps them all in their order.
+TEST_F(Store, AFileOfFourMebibytesReadsAndWritesWhole) {
+    constexpr int kValues = 130000;
+    std::string lines;
+    for (int i = 0; i < kValues; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "\"Value%06d\"=dword:%08x\n", i, i);
+        lines += line;
+    }
+    lines += "\"VALUE000005\"=dword:0000abcd\n\"Value000007\"=-\n";
+    WriteValues(lines);
+    ASSERT_LE(std::filesystem::file_size(File()), SettingsStore::kMaxFileBytes);
+    ASSERT_GT(std::filesystem::file_size(File()), SettingsStore::kMaxFileBytes * 3 / 4);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(OpenStore(store));
+        int value = -1;
+        EXPECT_TRUE(store.ReadInt(u"value129999", value));
+        EXPECT_EQ(value, 129999);
+        EXPECT_TRUE(store.ReadInt(u"Value000005", value));
+        EXPECT_EQ(value, 0xabcd);
+        EXPECT_FALSE(store.ReadInt(u"Value000007", value));
+        EXPECT_TRUE(store.WriteInt(u"Value000007", 7));
+        EXPECT_TRUE(store.RemoveValue(u"Value000008"));
+        ASSERT_TRUE(store.Close());
+    }
+    const std::string text = ReadStoreFile();
+    const std::size_t five = text.find("\"VALUE000005\"=dword:0000abcd");
+    const std::size_t six = text.find("\"Value000006\"");
+    const std::size_t seven = text.find("\"Value000007\"=dword:00000007");
+    ASSERT_NE(five, std::string::npos);
+    EXPECT_LT(five, six) << "replaced where it stood";
+    EXPECT_GT(seven, text.find("\"Value129999\"")) << "removed, then added at the end";
+    EXPECT_EQ(text.find("\"Value000008\""), std::string::npos);
+    SettingsStore again;
+    ASSERT_TRUE(OpenStore(again));
+    int value = -1;
+    EXPECT_TRUE(again.ReadInt(u"Value064000", value));
+    EXPECT_EQ(value, 64000);
+}
+
 TEST_F(Store, ALinkedFileIsWrittenWhereItIs) {
     std::filesystem::create_directories(Folder());
     std::filesystem::create_directories(home_ / "dotfiles");
