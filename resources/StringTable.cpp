@@ -143,6 +143,10 @@ constexpr StringEntry kStrings[] = {
     {4303, u"На месте файла ссылка другого пользователя.\nЗаменить ссылку сохраняемым файлом?"},
     // The crash-copy question when the copy names the file it will be saved to.
     {4304, u"Обнаружена несохранённая партия файла\n%s\nВосстановить её?"},
+    // Under the beginning of a text too long to edit in a dialog's field.
+    {4305,
+     u"[Текст длиной %i знаков слишком велик для правки здесь и показан не весь; он "
+     u"останется без изменений.]"},
     // Commands: the menu text, then after a line break the toolbar tooltip.
     {32786, u"В начало\nStart"},
     {32787, u"Назад на 10"},

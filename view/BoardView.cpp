@@ -165,7 +165,13 @@ BoardScene BoardView::MakeScene() const {
     scene.atFirstNode = document.IsAtRoot();
     scene.currentIsPass = document.lastWasPass && !document.IsAtRoot();
     scene.lastMoveByEngine = document.lastMoveByEngine;
-    scene.comment = document.Comment();
+    // Only the part of the comment that can show is copied: a comment of
+    // a hundred megabytes costs a paint what a short one does.
+    if (const GameNode* node = document.collection.Current()) {
+        const Rect box = renderer_.LowerTextBox(MakeViewState());
+        scene.comment = CommentShownPart(node->GetValueView(PropertyId::C), box.Width(),
+                                         std::max(box.Height(), 0) / 11);
+    }
     scene.timeSystem = document.timeSystem;
     scene.whiteTime = document.whiteTime;
     scene.blackTime = document.blackTime;

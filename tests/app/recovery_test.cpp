@@ -331,7 +331,9 @@ TEST_F(RecoveryFixture, AFolderOthersCanWriteIsNeverUsed) {
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
     // Run as root, the test can make the folder truly someone else's.
     const bool foreign = ::geteuid() == 0;
-    if (foreign) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    if (foreign) {
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    }
     const std::string planted =
         "Kalvano-recovery encoding=utf-8 game=0 at= path=%2Fhome%2Fvictim%2F.bashrc\n"
         "(;GM[1]FF[4]SZ[9];B[ee])";
