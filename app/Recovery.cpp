@@ -227,6 +227,16 @@ bool MakePrivateFolder(const std::string& folder) {
 }
 
 void Mix(std::uint64_t& hash, std::u16string_view text) {
+    // A look runs twice a second: of a long text (a comment of megabytes)
+    // only its length and both ends are taken. An edit in its middle still
+    // marks the node modified, which the look sees.
+    constexpr std::size_t kEnd = 4096;
+    if (text.size() > 2 * kEnd) {
+        hash = (hash ^ text.size()) * 1099511628211ull;
+        Mix(hash, text.substr(0, kEnd));
+        Mix(hash, text.substr(text.size() - kEnd));
+        return;
+    }
     for (char16_t c : text) hash = (hash ^ c) * 1099511628211ull;
     hash = (hash ^ 0xFFFF) * 1099511628211ull;
 }
