@@ -449,7 +449,10 @@ bool RecoveryKeeper::Write(const std::string& bytes) {
 
 void RecoveryKeeper::Discard() {
     // A file in a folder that is not ours alone was never written by us.
-    if (IsPrivateFolder(folder_)) ::unlink(copyPath_.c_str());
+    if (IsPrivateFolder(folder_)) {
+        ::unlink(copyPath_.c_str());
+        ::unlink((copyPath_ + ".tmp").c_str());  // the fixed name of earlier versions
+    }
     copyExists_ = false;
     tried_ = false;
     writtenHash_ = 0;

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "model/GameCollection.h"
 #include "io/File.h"
+#include "model/GameCollection.h"
 #include "sgf/SgfFile.h"
 
 // Heap accounting: every allocation of the process, by its usable size, so
