@@ -184,12 +184,16 @@ NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& 
     return boxes;
 }
 
-std::u16string_view CommentShownPart(std::u16string_view comment, int width, int lines) {
+std::size_t CommentShownLength(int width, int lines) {
     // Each line takes at most 2 × width + 1 characters (every character is
     // at least half a pixel wide, and a line break or a space ends it); one
     // line more decides where the last shown one breaks.
-    const std::size_t most = (static_cast<std::size_t>(std::max(lines, 0)) + 1) *
-                             (2 * static_cast<std::size_t>(std::max(width, 0)) + 2);
+    return (static_cast<std::size_t>(std::max(lines, 0)) + 1) *
+           (2 * static_cast<std::size_t>(std::max(width, 0)) + 2);
+}
+
+std::u16string_view CommentShownPart(std::u16string_view comment, int width, int lines) {
+    const std::size_t most = CommentShownLength(width, lines);
     if (comment.size() <= most) return comment;
     std::size_t length = most;
     if (comment[length - 1] >= 0xD800 && comment[length - 1] <= 0xDBFF) --length;

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/BoardScene.h"
 #include "image/SkinImages.h"
 #include "view/BoardLayout.h"
-#include "view/BoardScene.h"
 #include "view/Colors.h"
 
 class QPainter;
@@ -60,6 +60,8 @@ std::vector<std::u16string> BreakIntoLines(
 // `width` pixels: the rest can never show there (unless many characters
 // are narrower than half a pixel, as zero-width ones are).
 std::u16string_view CommentShownPart(std::u16string_view comment, int width, int lines);
+// The length CommentShownPart keeps at most.
+std::size_t CommentShownLength(int width, int lines);
 
 class BoardRenderer {
   public:

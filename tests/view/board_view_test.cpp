@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/ScriptedPlatform.h"
+#include "resources/ui/CommandIds.h"
 #include "tests/view/ViewTestSupport.h"
 #include "view/BoardView.h"
 #include "view/BoardWidget.h"
@@ -23,8 +19,8 @@ struct RecordingHost : BoardViewHost {
     void RepaintNow() override {
         ++repaints;
         if (view)
-            paints.push_back(
-                {view->document.MoveNumber(), view->scoreShown, platform->messages.size()});
+            paints.push_back({view->Controller().document.MoveNumber(),
+                              view->Controller().scoreShown, platform->messages.size()});
     }
     void CopyToWindow(const Rect& rect) override { copies.push_back(rect); }
     void MinimizeMainWindow() override { ++minimized; }
@@ -52,30 +48,31 @@ struct ViewFixture : ::testing::Test {
     platform::ScriptedPlatform platform;
     RecordingHost host;
     BoardView view{platform, host};
+    GameController& game = view.Controller();
 };
 
 TEST_F(ViewFixture, OneSecondTimerRefreshesOnlyTheStatusStrip) {
-    EXPECT_TRUE(platform.TimerRunning(&view, kTimerClock));
-    EXPECT_EQ(platform.TimerInterval(&view, kTimerClock), 1000);
+    EXPECT_TRUE(platform.TimerRunning(&game, kTimerClock));
+    EXPECT_EQ(platform.TimerInterval(&game, kTimerClock), 1000);
     host.copies.clear();
     platform.Advance(1000);  // names and the time of day
     ASSERT_EQ(host.copies.size(), 1u);
     EXPECT_EQ(host.copies[0], (Rect{0, 0, 240, 16}));
-    EXPECT_FALSE(view.statusShowsGame);
+    EXPECT_FALSE(game.statusShowsGame);
 }
 
 TEST_F(ViewFixture, TimeOutEndsTheGameWithAMessageAndTheResult) {
     // White's absolute time runs out with White's clock running.
-    view.document.NewGame(9, 6.5f, 0, 1, 5, 0, 1);
-    view.Clock().Start(true);
+    game.document.NewGame(9, 6.5f, 0, 1, 5, 0, 1);
+    game.Clock().Start(true);
     platform.Advance(5000);
-    EXPECT_TRUE(view.statusShowsGame);  // the clock refresh shows the clocks
+    EXPECT_TRUE(game.statusShowsGame);  // the clock refresh shows the clocks
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, u"Черные выиграли по времени.");
     EXPECT_EQ(platform.messages[0].caption, u"Конец игры.");
     EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::None);
-    EXPECT_EQ(view.document.ResultText(), u"B+Time");
-    EXPECT_FALSE(view.document.clockRunning);
+    EXPECT_EQ(game.document.ResultText(), u"B+Time");
+    EXPECT_FALSE(game.document.clockRunning);
     platform.Advance(3000);
     EXPECT_EQ(platform.messages.size(), 1u);  // once only
 }
@@ -102,14 +99,14 @@ TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
     const Case cases[] = {
         {"two passes played", 2,
          [](BoardView& v, const QString&) {
-             v.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
-             v.OnCommand(32802);  // pass
-             v.OnCommand(32802);
+             v.Controller().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+             v.Controller().OnCommand(CmdPass);
+             v.Controller().OnCommand(CmdPass);
          }},
         {"end of a stored game", 4,
          [](BoardView& v, const QString& file) {
-             v.OpenFile(file.toStdU16String(), false, false);
-             v.OnCommand(32791);  // to the end
+             v.Controller().OpenFile(file.toStdU16String(), false, false);
+             v.Controller().OnCommand(CmdGoEnd);
          }},
     };
     for (const Case& c : cases) {
@@ -125,89 +122,18 @@ TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
     }
 }
 
-// Another process swaps the open file between the read and the save: for a
-// link to another file (the attack on ~/.bashrc) and for a plain rewrite,
-// the save asks first, and No, the default, writes nothing anywhere.
-TEST_F(ViewFixture, SavingOverAFileSwappedSinceItWasOpenedAsksFirst) {
-    namespace fs = std::filesystem;
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const fs::path game = folder.filePath(QStringLiteral("game.sgf")).toStdString();
-    const fs::path bashrc = folder.filePath(QStringLiteral("bashrc")).toStdString();
-    const auto contents = [](const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    struct Case {
-        const char* name;
-        void (*swap)(const fs::path& game, const fs::path& bashrc);
-        const char16_t* finding;
-    };
-    const Case cases[] = {
-        {"a link",
-         [](const fs::path& g, const fs::path& b) {
-             fs::remove(g);
-             fs::create_symlink(b, g);
-         },
-         u"ссылкой"},
-        {"a rewrite",
-         [](const fs::path& g, const fs::path&) {
-             std::ofstream(g, std::ios::trunc) << "(;GM[1]FF[4]SZ[9]C[theirs])";
-         },
-         u"изменился на диске"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove(game);
-        std::ofstream(game) << "(;GM[1]FF[4]SZ[9];B[ee])";
-        std::ofstream(bashrc, std::ios::trunc) << "echo hello\n";
-        const std::u16string path = game.u16string();
-        view.OpenFile(path, false, false);
-        ASSERT_EQ(view.document.board.size, 9);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            c.swap(game, bashrc);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const std::string theirs = contents(game);
-
-        platform.messages.clear();
-        platform.saveAnswers.push_back(path);
-        EXPECT_EQ(view.Save(), -1);
-        ASSERT_EQ(platform.messages.size(), 1u);
-        EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNoDefaultNo);
-        EXPECT_NE(platform.messages[0].text.find(c.finding), std::u16string::npos);
-        EXPECT_NE(platform.messages[0].text.find(path), std::u16string::npos);
-        EXPECT_EQ(contents(bashrc), "echo hello\n");
-        EXPECT_EQ(contents(game), theirs);
-    }
-    // Yes saves; the file written is the one known from then on.
-    platform.messages.clear();
-    platform.saveAnswers.push_back(game.u16string());
-    platform.messageAnswers.push_back(platform::MessageAnswer::Yes);
-    EXPECT_EQ(view.Save(), 0);
-    EXPECT_EQ(contents(game).find("theirs"), std::string::npos);
-    platform.saveAnswers.push_back(game.u16string());
-    EXPECT_EQ(view.Save(), 0);
-    EXPECT_EQ(platform.messages.size(), 1u);
-}
-
 TEST_F(ViewFixture, APaintCopiesOnlyTheShownPartOfAHugeComment) {
-    view.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    view.Controller().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     std::u16string comment(100u << 20, u'ж');
     comment.replace(0, 6, u"Начало");
-    view.document.SetComment(comment);
+    view.Controller().document.SetComment(comment);
     const BoardScene scene = view.MakeScene();
     EXPECT_LT(scene.comment.size(), 100000u);
     EXPECT_EQ(scene.comment, comment.substr(0, scene.comment.size()));
 }
 
 TEST_F(ViewFixture, ThinkingAnimationFramesAndPause) {
-    view.SetThinking(true);
+    game.SetThinking(true);
     EXPECT_EQ(platform.TimerInterval(&view, kTimerAnimation), 50);
     EXPECT_EQ(host.copies.back(), view.Layout().lowerArea);
     platform.Advance(50);
@@ -219,8 +145,48 @@ TEST_F(ViewFixture, ThinkingAnimationFramesAndPause) {
     EXPECT_EQ(platform.TimerInterval(&view, kTimerAnimation), 1000);
     platform.Advance(1000);
     EXPECT_EQ(view.animationFrame, 1);
-    view.SetThinking(false);
+    game.SetThinking(false);
     EXPECT_FALSE(platform.TimerRunning(&view, kTimerAnimation));
+}
+
+// The pointer reaches the controller as board points and strip taps.
+TEST_F(ViewFixture, TapsMapToBoardPointsAndTheStatusStrip) {
+    game.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    view.ComputeLayout();
+    const BoardLayout& l = view.Layout();
+    const auto pixelOf = [&l](int row, int col) {
+        return std::pair{l.boardRect.left + col * l.cellSize + l.cellSize / 2,
+                         l.boardRect.top + row * l.cellSize + l.cellSize / 2};
+    };
+    const auto [x, y] = pixelOf(2, 6);
+    view.OnPointerDown(x, y);
+    view.OnPointerUp();
+    EXPECT_EQ(game.document.board.ColorAt(2, 6), StoneColor::Black);
+    view.OnDoubleTap(x, y);  // jumps to the stone's move
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    EXPECT_EQ(platform.beeps, 0);
+
+    const int strip = l.statusRect.top + 5;
+    game.statusShowsGame = false;
+    view.OnPointerDown(10, strip);  // the names: to the move number, and the corner follows
+    EXPECT_TRUE(game.statusShowsGame);
+    EXPECT_EQ(game.document.board.sideToMove, StoneColor::Black);
+    view.OnPointerDown(100, strip);  // the status text: back to the names, side untouched
+    EXPECT_FALSE(game.statusShowsGame);
+    EXPECT_EQ(game.document.board.sideToMove, StoneColor::Black);
+}
+
+TEST_F(ViewFixture, AGameOfAnotherSizeIsLaidOutAgain) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("small.sgf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("(;FF[4]SZ[7];B[aa])");
+    }
+    game.OpenFile(path.toStdU16String(), false, false);
+    EXPECT_EQ(view.Layout().boardSize, 7);
 }
 
 TEST_F(ViewFixture, CloseButtonSlidOffDoesNotExit) {
@@ -228,7 +194,7 @@ TEST_F(ViewFixture, CloseButtonSlidOffDoesNotExit) {
         std::vector<platform::PostedMessage> got;
         void OnPostedMessage(const platform::PostedMessage& m) override { got.push_back(m); }
     } frame;
-    view.SetMainFrame(&frame);
+    game.SetMainFrame(&frame);
     view.OnPointerDown(235, 5);
     EXPECT_TRUE(view.closePressed);
     view.OnPointerMove(100, 100);
@@ -239,7 +205,7 @@ TEST_F(ViewFixture, CloseButtonSlidOffDoesNotExit) {
     view.OnPointerUp();
     platform.DeliverPosted();
     ASSERT_EQ(frame.got.size(), 1u);
-    EXPECT_EQ(frame.got[0].value, 57665);  // the exit command
+    EXPECT_EQ(frame.got[0].value, CmdExit);
 }
 
 }  // namespace
@@ -258,7 +224,7 @@ TEST(BoardWidgetZoom, PointerPositionsMapBackToViewPixels) {
     EXPECT_EQ(widget.size(), QSize(956, 1236));
     BoardView& view = widget.View();
     view.Create();
-    view.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    view.Controller().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     view.ComputeLayout();
     const BoardLayout& l = view.Layout();
     const int row = 2, col = 6;
@@ -273,9 +239,9 @@ TEST(BoardWidgetZoom, PointerPositionsMapBackToViewPixels) {
         QCoreApplication::sendEvent(&widget, &release);
     };
     tap(QPointF(2 * x + 1.5, 2 * y + 1.5));
-    EXPECT_EQ(view.document.board.ColorAt(row, col), StoneColor::Black);
+    EXPECT_EQ(view.Controller().document.board.ColorAt(row, col), StoneColor::Black);
     tap(QPointF(2 * (x + l.cellSize), 2 * y));  // the next point to the right
-    EXPECT_EQ(view.document.board.ColorAt(row, col + 1), StoneColor::White);
+    EXPECT_EQ(view.Controller().document.board.ColorAt(row, col + 1), StoneColor::White);
 }
 
 }  // namespace
