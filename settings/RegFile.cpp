@@ -319,12 +319,19 @@ void RegNameIndex::Clear() {
 
 std::uint32_t RegNameIndex::Hash(std::u16string_view name) {
     std::uint32_t hash = 2166136261u;
-    for (char16_t c : name) hash = (hash ^ FoldCase(c)) * 16777619u;
+    for (char16_t c : name) {
+        // Most names are ASCII: fold those without the full table.
+        const char16_t folded = c < 0x80 ? (c >= u'A' && c <= u'Z' ? c + 0x20 : c) : FoldCase(c);
+        hash = (hash ^ folded) * 16777619u;
+    }
     return hash;
 }
 
-void RegNameIndex::Grow() {
-    std::vector<std::uint32_t> positions(std::max<std::size_t>(16, positions_.size() * 2), 0);
+void RegNameIndex::Reserve(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    if (size <= positions_.size()) return;
+    std::vector<std::uint32_t> positions(size, 0);
     std::vector<std::uint32_t> hashes(positions.size(), 0);
     const std::size_t mask = positions.size() - 1;
     // Equal names are never stored twice, so the stored hashes alone place
@@ -348,10 +355,10 @@ template <typename Item, typename Name>
 void Reindex(const std::vector<Item>& items, Name name, RegNameIndex& index) {
     if (index.Count() == items.size()) return;
     index.Clear();
+    index.Reserve(items.size());
     auto nameAt = [&](std::size_t p) -> std::u16string_view { return name(items[p]); };
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (index.Find(name(items[i]), nameAt) == RegNameIndex::kNone)
-            index.Set(name(items[i]), i, nameAt);
+    // The first of equal names wins, as a search from the front finds it.
+    for (std::size_t i = 0; i < items.size(); ++i) index.Set(name(items[i]), i, nameAt, true);
 }
 
 }  // namespace

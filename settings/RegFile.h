@@ -49,33 +49,39 @@ class RegNameIndex {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     void Clear();
+    // Room for `count` names without growing on the way.
+    void Reserve(std::size_t count);
     std::size_t Count() const { return count_; }
     // The position stored for a name equal to `name`, or kNone. nameAt(p)
     // gives the name at position p.
     template <typename NameAt>
     std::size_t Find(std::u16string_view name, const NameAt& nameAt) const {
-        const std::uint32_t* slot = Slot(name, nameAt);
+        const std::uint32_t* slot = Slot(name, Hash(name), nameAt);
         return slot && *slot != 0 ? *slot - 1 : kNone;
     }
-    // Stores `position` for `name`, replacing the position of an equal name.
+    // Stores `position` for `name`, replacing the position of an equal name
+    // (or, with keepFirst, leaving it).
     template <typename NameAt>
-    void Set(std::u16string_view name, std::size_t position, const NameAt& nameAt) {
-        if (2 * (count_ + 1) > positions_.size()) Grow();
-        std::uint32_t* slot = Slot(name, nameAt);
-        if (*slot == 0) ++count_;
+    void Set(std::u16string_view name, std::size_t position, const NameAt& nameAt,
+             bool keepFirst = false) {
+        if (2 * (count_ + 1) > positions_.size()) Reserve(2 * count_ + 8);
+        const std::uint32_t hash = Hash(name);
+        std::uint32_t* slot = Slot(name, hash, nameAt);
+        if (*slot == 0)
+            ++count_;
+        else if (keepFirst)
+            return;
         *slot = static_cast<std::uint32_t>(position + 1);
-        hashes_[static_cast<std::size_t>(slot - positions_.data())] = Hash(name);
+        hashes_[static_cast<std::size_t>(slot - positions_.data())] = hash;
     }
 
   private:
     static std::uint32_t Hash(std::u16string_view name);
-    void Grow();
     // The slot holding `name`, or the empty slot where it would go (null
     // only while nothing was ever stored).
     template <typename NameAt>
-    std::uint32_t* Slot(std::u16string_view name, const NameAt& nameAt) const {
+    std::uint32_t* Slot(std::u16string_view name, std::uint32_t hash, const NameAt& nameAt) const {
         if (positions_.empty()) return nullptr;
-        const std::uint32_t hash = Hash(name);
         const std::size_t mask = positions_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const std::uint32_t stored = positions_[i];
