@@ -210,20 +210,28 @@ bool PlaceCursor(GameCollection& collection, const Header& header) {
     return game->GoToNodeOnPath(node);
 }
 
+// Is the folder one the copy may live in? It must be the user's and
+// writable by no one else: anyone else who could write there could plant a
+// copy to be restored. One that others may only read or enter is shut to
+// 0700 first, as the program's own folder is kept.
+bool UsableFolder(const std::string& folder) {
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 022) != 0)
+        return false;
+    if ((info.st_mode & 077) != 0) ::chmod(folder.c_str(), 0700);
+    return IsPrivateFolder(folder);
+}
+
 // Makes the folder and any missing parents, new ones 0700 as state folders
-// are made; the program's own folder is kept at 0700.
+// are made; true when the copy may be written there.
 bool MakePrivateFolder(const std::string& folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
     }
-    struct stat info;
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    if ((info.st_mode & 07777) != 0700 && info.st_uid == ::geteuid()) ::chmod(folder.c_str(), 0700);
-    // A folder someone else made, or can write, is not used: they could read
-    // the copy, or plant one to be restored.
-    return IsPrivateFolder(folder);
+    return UsableFolder(folder);
 }
 
 void Mix(std::uint64_t& hash, std::u16string_view text) {
@@ -294,7 +302,7 @@ bool RecoveryKeeper::Start() {
 
 bool RecoveryKeeper::Restore() {
     // Only a copy in a folder of the user's alone can be one of ours.
-    if (!IsPrivateFolder(folder_)) return false;
+    if (!UsableFolder(folder_)) return false;
     std::string bytes;
     if (ReadRegularFile(copyPath_, bytes) != ReadStatus::Ok) return false;
     copyExists_ = true;
@@ -449,7 +457,7 @@ bool RecoveryKeeper::Write(const std::string& bytes) {
 
 void RecoveryKeeper::Discard() {
     // A file in a folder that is not ours alone was never written by us.
-    if (IsPrivateFolder(folder_)) {
+    if (UsableFolder(folder_)) {
         ::unlink(copyPath_.c_str());
         ::unlink((copyPath_ + ".tmp").c_str());  // the fixed name of earlier versions
     }
