@@ -31,7 +31,8 @@ class RecoveryKeeper final : public platform::TimerTarget {
 
     // Keeps the copy in folder (made 0700 when missing); DefaultFolder()
     // for the program. A folder that is not the user's, or that others may
-    // enter, is never used: no copy is written there and none is offered.
+    // write, is never used: no copy is written there and none is offered
+    // (the user's own is shut to 0700).
     RecoveryKeeper(platform::Platform& platform, BoardView& view, std::string folder);
     // A normal end: the copy goes (after Start only; before it, a copy is
     // still the one of an earlier crash).
