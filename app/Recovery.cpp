@@ -18,6 +18,7 @@
 
 #include "io/File.h"
 #include "model/GameCollection.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
@@ -27,11 +28,11 @@
 namespace kalvano {
 namespace {
 
-constexpr int kQuestionText = 412;
-constexpr int kQuestionCaption = 413;
-constexpr int kQuestionWithPath = 4304;
-constexpr int kReadFailedText = 288;
-constexpr int kReadFailedCaption = 287;
+constexpr int kQuestionText = text::kRecoveryQuestion;
+constexpr int kQuestionCaption = text::kRecoveryCaption;
+constexpr int kQuestionWithPath = text::kRecoveryQuestionWithPath;
+constexpr int kReadFailedText = text::kCannotOpen;
+constexpr int kReadFailedCaption = text::kOpenSgfCaption;
 
 // The copy starts with one line of its own, before the first game, where
 // SGF readers skip text:

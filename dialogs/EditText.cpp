@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 namespace kalvano {
@@ -17,7 +18,7 @@ using platform::ToQString;
 
 constexpr const char* kOriginal = "kalvanoOriginalText";
 constexpr const char* kShown = "kalvanoShownText";
-constexpr int kTooLongNote = 4305;
+constexpr int kTooLongNote = text::kTextTooLongNote;
 
 QString ShownText(const QWidget* field) {
     if (auto* line = qobject_cast<const QLineEdit*>(field)) return line->text();

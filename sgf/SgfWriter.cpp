@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/GameCollection.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
@@ -244,16 +245,16 @@ std::u16string SaveQuestion(SaveCheck check, std::u16string_view path) {
         case SaveCheck::Safe:
             return {};
         case SaveCheck::Changed:
-            id = 4300;
+            id = text::kFileChangedQuestion;
             break;
         case SaveCheck::Replaced:
-            id = 4301;
+            id = text::kFileReplacedQuestion;
             break;
         case SaveCheck::NewLink:
-            id = 4302;
+            id = text::kFileNowLinkQuestion;
             break;
         case SaveCheck::ForeignLink:
-            id = 4303;
+            id = text::kForeignLinkQuestion;
             break;
     }
     std::u16string text(LoadString(id));
