@@ -3,6 +3,7 @@
 // scripted platform with scripted dialogs and no widget.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -491,11 +492,17 @@ TEST_F(ControllerFixture, ModifiedGameAndFailedSaveStopTheNewGame) {
 TEST_F(ControllerFixture, UnreadableFileGivesTheMessageAndKeepsTheGame) {
     Tap(4, 4);
     TempFolder dir;
-    game.OpenFile(Utf8ToUtf16(dir.File("bad.sgf", "not a game at all")), false, false);
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, u"Невозможно открыть или разобрать файл");
-    EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
-    EXPECT_EQ(game.document.MoveNumber(), 1);
+    // A FIFO (no writer will ever come) is refused at once, not waited on.
+    const std::string fifo = dir.File("fifo.sgf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.File("bad.sgf", "not a game at all"), fifo}) {
+        platform.messages.clear();
+        game.OpenFile(Utf8ToUtf16(path), false, false);
+        ASSERT_EQ(platform.messages.size(), 1u) << path;
+        EXPECT_EQ(platform.messages[0].text, u"Невозможно открыть или разобрать файл");
+        EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
+        EXPECT_EQ(game.document.MoveNumber(), 1);
+    }
 }
 
 // Open with the dialog: the unsaved game is offered for saving first, the
