@@ -232,17 +232,15 @@ std::vector<std::u16string> BreakIntoLines(std::u16string_view text, int width,
                 return;
             }
             while (!word.empty() && lines.size() < maxLines) {
-                auto whole = [&word](std::size_t k) {
-                    if (k < word.size() && k > 1 && word[k - 1] >= 0xD800 && word[k - 1] <= 0xDBFF)
-                        --k;
-                    return k;
+                // Where a piece may end: past both halves of a pair.
+                auto cut = [&word](std::size_t k) {
+                    return k < word.size() && word[k - 1] >= 0xD800 && word[k - 1] <= 0xDBFF ? k + 1
+                                                                                             : k;
                 };
-                std::size_t fits = whole(1), tooWide = std::min(word.size(), most) + 1;
-                if (fits == 1 && word.size() > 1 && word[0] >= 0xD800 && word[0] <= 0xDBFF)
-                    fits = 2;
-                while (tooWide - fits > 1) {
-                    const std::size_t k = whole(fits + (tooWide - fits) / 2);
-                    if (k <= fits) break;
+                std::size_t fits = cut(1), tooWide = std::min(word.size(), most) + 1;
+                for (;;) {
+                    const std::size_t k = cut(fits + (tooWide - fits) / 2);
+                    if (k <= fits || k >= tooWide) break;
                     if (measure(std::u16string(word.substr(0, k))) <= width)
                         fits = k;
                     else
