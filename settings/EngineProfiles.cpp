@@ -1,6 +1,7 @@
 #include "settings/EngineProfiles.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -28,6 +29,12 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 }  // namespace
 
 bool ReadEngineProfiles(EngineProfileSettings& settings) {
+    // Nothing stored yet: the defaults, without making the settings folder.
+    std::error_code error;
+    if (!std::filesystem::exists(SettingsStore::FilePath(kSettingsApplication), error)) {
+        settings = EngineProfileSettings{};
+        return true;
+    }
     SettingsStore store;
     if (!store.Open(kSettingsApplication, kSettingsSection)) {
         return false;
