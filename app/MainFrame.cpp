@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/AboutBox.h"
+#include "app/EngineConsole.h"
 #include "app/ToolbarPictures.h"
 #include "engine/EngineClient.h"
 #include "engine/GtpText.h"
@@ -346,6 +347,12 @@ void MainFrame::OnCommand(int command) {
             break;
         case CmdAbout:
             ShowAboutBox(this, game.document.GetEngine());
+            break;
+        case CmdEngineConsole:
+            if (console_ == nullptr)
+                console_ = new EngineConsole([this] { return Controller().Analysis(); }, this);
+            console_->show();
+            console_->raise();
             break;
         case CmdExit:
             platform_.Post(this, {platform::kMsgClose, 0});

@@ -45,6 +45,7 @@ enum CommandId : int {
     // Live analysis by the analysis engine.
     CmdAnalysis = 33010,
     CmdReviewGame = 33011,
+    CmdEngineConsole = 33012,
     // The zoom submenu of the desktop program.
     CmdZoom100 = 33001,
     CmdZoom200 = 33002,

@@ -54,6 +54,7 @@ constexpr MenuItem kMenu128[] = {
     {K::Command, CmdPlayComputer, u"Игра против КПК"},
     {K::Command, CmdAnalysis, u"Анализ\tF4"},
     {K::Command, CmdReviewGame, u"Анализ партии"},
+    {K::Command, CmdEngineConsole, u"Консоль движка"},
     {K::Separator, 0, nullptr},
     {K::Command, CmdOptions, u"Настройки..."},
     {K::Separator, 0, nullptr},

@@ -45,7 +45,8 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
         QStringLiteral("Правка"),     QStringLiteral("Переход")};
     if (frame->Controller().document.GetEngine().Available())
         expected << QStringLiteral("Игра против КПК");
-    expected << QStringLiteral("Анализ\tF4") << QStringLiteral("Анализ партии");
+    expected << QStringLiteral("Анализ\tF4") << QStringLiteral("Анализ партии")
+             << QStringLiteral("Консоль движка");
     expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
              << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
     EXPECT_EQ(MenuTexts(file), expected);
