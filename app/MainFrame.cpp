@@ -16,6 +16,7 @@
 #include "app/EngineConsole.h"
 #include "app/ToolbarPictures.h"
 #include "engine/EngineClient.h"
+#include "engine/GtpEngine.h"
 #include "engine/GtpText.h"
 #include "image/SkinImages.h"
 #include "platform/QtText.h"
@@ -23,7 +24,9 @@
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
 #include "resources/ui/MainMenu.h"
+#include "settings/EngineProfiles.h"
 #include "settings/Settings.h"
+#include "text/Text.h"
 
 namespace kalvano {
 namespace {
@@ -74,6 +77,22 @@ bool MainFrame::Create() {
     if (ReadStartupSettings(settings)) {
         options.extraArguments = SplitEngineArguments(settings.gnuGoArgs);
         options.replyTimeout = std::chrono::seconds(settings.engineTimeout);
+    }
+    // Another engine chosen for play on the page "Модули" speaks over the
+    // same client: its own command line, no GNU Go level, kept in step with
+    // one command per move.
+    EngineProfileSettings profiles;
+    ReadEngineProfiles(profiles);
+    if (const StoredEngineProfile* stored = FindEngineProfile(profiles, profiles.playEngine)) {
+        if (auto profile = ProfileFromCommandLine(Utf16ToUtf8(stored->name),
+                                                  Utf16ToUtf8(stored->commandLine))) {
+            options.name = profile->name;
+            options.program = profile->program;
+            options.baseArguments = profile->arguments;
+            options.extraArguments.clear();
+            options.sendLevel = false;
+            options.incrementalSync = true;
+        }
     }
     auto engine = std::make_unique<EngineClient>(options);
     // The reader thread only posts; the replies are handled here, on the UI

@@ -293,7 +293,9 @@ void EngineClient::Prepare() {
     if (board.handicap > 1) {
         SendOne(GtpIntCommand("fixed_handicap", board.handicap));
     }
-    SendOne(GtpIntCommand("level", level));
+    if (options.sendLevel) {
+        SendOne(GtpIntCommand("level", level));
+    }
     engineLineKnown = false;  // boardsize clears the board
     reconfigure = false;
 }
@@ -371,7 +373,7 @@ void EngineClient::SyncCommands(const std::vector<std::string>& plays,
 
 void EngineClient::SetLevel(int newLevel) {
     level = newLevel;
-    if (connected) {
+    if (connected && options.sendLevel) {
         SendOne(GtpIntCommand("level", level));
     }
 }

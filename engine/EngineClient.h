@@ -55,6 +55,8 @@ struct EngineOptions {
     bool incrementalSync = false;
     // The engine takes "undo" (GNU Go does).
     bool canUndo = true;
+    // GNU Go's "level" is sent; other engines have no such command.
+    bool sendLevel = true;
 };
 
 // The options from the settings: "GNUGoArgs" (split at spaces) and

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "resources/Strings.h"
@@ -74,6 +75,22 @@ std::optional<EngineProfile> ProfileFromCommandLine(std::string name,
     }
     EngineProfile profile;
     profile.program = words[0];
+    // A bare program name is looked for on PATH, as a shell would (but no
+    // shell runs it).
+    if (profile.program.find('/') == std::string::npos) {
+        if (const char* path = std::getenv("PATH")) {
+            std::string_view rest(path);
+            while (!rest.empty()) {
+                std::string_view dir = rest.substr(0, rest.find(':'));
+                rest.remove_prefix(std::min(rest.size(), dir.size() + 1));
+                std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + words[0];
+                if (!dir.empty() && IsExecutableFile(candidate)) {
+                    profile.program = candidate;
+                    break;
+                }
+            }
+        }
+    }
     profile.arguments.assign(words.begin() + 1, words.end());
     profile.name = name.empty() ? BaseName(profile.program) : std::move(name);
     return profile;

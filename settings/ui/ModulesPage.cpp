@@ -48,19 +48,20 @@ ModulesPage::ModulesPage(const OptionsDialog& values, QWidget* parent)
     const int buttonHeight = 22;
     const int width = std::max(area.width(), this->width() - 2 * area.x());
     const int bottom = std::max(area.bottom(), this->height() - 4);
-    const int listHeight = std::max(40, bottom - area.y() - 3 * (buttonHeight + 3));
+    const int listHeight = std::max(40, bottom - area.y() - 4 * (buttonHeight + 3));
     list->setGeometry(area.x(), area.y(), width, listHeight);
     const int top = area.y() + listHeight + 3;
-    const char16_t* texts[4] = {u"Добавить...", u"Удалить", u"Проверить", u"Для анализа"};
+    const char16_t* texts[5] = {u"Добавить...", u"Удалить", u"Проверить", u"Для анализа",
+                                u"Для игры"};
     const int half = width / 2 - 2;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         buttons_[i] = new QPushButton(QString::fromUtf16(texts[i]), this);
         buttons_[i]->setGeometry(area.x() + (i % 2) * (half + 4),
                                  top + (i / 2) * (buttonHeight + 3), half, buttonHeight);
         buttons_[i]->show();
     }
     result_ = new QLabel(this);
-    result_->setGeometry(area.x(), top + 2 * (buttonHeight + 3), width, buttonHeight);
+    result_->setGeometry(area.x(), top + 3 * (buttonHeight + 3), width, buttonHeight);
     result_->show();
     connect(buttons_[0], &QPushButton::clicked, this, [this] {
         bool ok = false;
@@ -77,6 +78,7 @@ ModulesPage::ModulesPage(const OptionsDialog& values, QWidget* parent)
     connect(buttons_[1], &QPushButton::clicked, this, [this] { RemoveChosen(); });
     connect(buttons_[2], &QPushButton::clicked, this, [this] { CheckChosen(); });
     connect(buttons_[3], &QPushButton::clicked, this, [this] { UseChosenForAnalysis(); });
+    connect(buttons_[4], &QPushButton::clicked, this, [this] { UseChosenForPlay(); });
     filling_ = false;
 }
 
@@ -91,6 +93,7 @@ void ModulesPage::Fill() {
     for (const StoredEngineProfile& engine : engines_.engines) {
         QString text = Q(engine.name);
         if (engine.name == engines_.analysisEngine) text += QStringLiteral(" (анализ)");
+        if (engine.name == engines_.playEngine) text += QStringLiteral(" (игра)");
         text += QStringLiteral(" — ") + Q(engine.commandLine);
         new QListWidgetItem(text, list);
     }
@@ -124,6 +127,8 @@ void ModulesPage::RemoveChosen() {
     if (chosen < 0) return;
     if (engines_.engines[static_cast<std::size_t>(chosen)].name == engines_.analysisEngine)
         engines_.analysisEngine.clear();
+    if (engines_.engines[static_cast<std::size_t>(chosen)].name == engines_.playEngine)
+        engines_.playEngine = kGnuGoProfileName;
     engines_.engines.erase(engines_.engines.begin() + chosen);
     WriteEngineProfiles(engines_);
     Fill();
@@ -138,6 +143,18 @@ void ModulesPage::UseChosenForAnalysis() {
     const int row = List()->currentRow();
     Fill();
     List()->setCurrentRow(row);
+}
+
+void ModulesPage::UseChosenForPlay() {
+    const int chosen = ChosenEngine();
+    if (chosen < 0 && !(gnuGoRow_ && List()->currentRow() == 0)) return;
+    engines_.playEngine = chosen < 0 ? std::u16string(kGnuGoProfileName)
+                                     : engines_.engines[static_cast<std::size_t>(chosen)].name;
+    WriteEngineProfiles(engines_);
+    const int row = List()->currentRow();
+    Fill();
+    List()->setCurrentRow(row);
+    result_->setText(QStringLiteral("Играет со следующего запуска программы"));
 }
 
 void ModulesPage::CheckChosen() {

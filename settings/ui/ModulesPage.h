@@ -28,7 +28,7 @@ class ModulesPage final : public TemplatePage {
     const EngineProfileSettings& Engines() const { return engines_; }
     // The check's result line ("Leela Zero 0.17" or why it failed).
     QLabel* CheckResult() const { return result_; }
-    // The buttons, in the order above.
+    // The buttons: add, remove, check, for analysis, for play.
     QPushButton* Button(int index) const { return buttons_[index]; }
 
     // What the buttons do, also for tests (Add takes the values the
@@ -37,6 +37,9 @@ class ModulesPage final : public TemplatePage {
     void RemoveChosen();
     void CheckChosen();
     void UseChosenForAnalysis();
+    // The chosen engine (GNU Go's row included) plays against the user from
+    // the next start of the program.
+    void UseChosenForPlay();
 
   private:
     void Fill();
@@ -46,7 +49,7 @@ class ModulesPage final : public TemplatePage {
     bool gnuGoRow_ = false;
     EngineProfileSettings engines_;
     QLabel* result_ = nullptr;
-    QPushButton* buttons_[4] = {};
+    QPushButton* buttons_[6] = {};
     std::shared_ptr<bool> alive_;
 };
 

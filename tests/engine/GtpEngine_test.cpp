@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,13 @@
 #include <thread>
 
 #include "engine/AnalysisSession.h"
+#include "engine/EngineClient.h"
 #include "engine/Review.h"
 #include "model/GameCollection.h"
 #include "model/GameDocument.h"
 #include "model/GameNode.h"
 #include "sgf/SgfFile.h"
+#include "tests/engine/EngineHarness.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -156,6 +159,12 @@ TEST(GtpEngine, ProfilesFromACommandLine) {
     EXPECT_EQ(profile->arguments, (std::vector<std::string>{"gtp", "-model", "a b.gz"}));
     EXPECT_EQ(ProfileFromCommandLine("K", ProfileCommandLine(*profile))->arguments,
               profile->arguments);
+    // A bare name is found on PATH (never by a shell).
+    auto sh = ProfileFromCommandLine("", "sh -c true");
+    ASSERT_TRUE(sh);
+    EXPECT_EQ(sh->program.front(), '/');
+    EXPECT_EQ(sh->program.substr(sh->program.size() - 3), "/sh");
+    EXPECT_EQ(sh->name, "sh");
     EXPECT_FALSE(ProfileFromCommandLine("", "   "));
     EXPECT_FALSE(ProfileFromCommandLine("", "\"unclosed gtp"));
     // One core per review job where the engine takes the option.
@@ -313,6 +322,42 @@ TEST(LeelaZero, LiveAnalysisFollowsThePositionStepByStep) {
                                                "lz-analyze W 10"};
     EXPECT_EQ(sent, expected);
     EXPECT_TRUE(session.Failure().empty());
+}
+
+// Leela Zero as the engine that plays: the same client as GNU Go, without
+// GNU Go's level, kept in step with one command per move.
+TEST(LeelaZero, PlaysThroughTheGameEngineClient) {
+    if (access(kLeela, X_OK) != 0) {
+        GTEST_SKIP() << "Leela Zero (Debian package leela-zero) is not installed";
+    }
+    ASSERT_FALSE(TinyNetwork().empty());
+    auto profile = ProfileFromCommandLine(
+        "Leela Zero",
+        std::string(kLeela) + " --gtp --cpu-only --noponder -v 20 -w " + TinyNetwork());
+    ASSERT_TRUE(profile);
+    EngineOptions options;
+    options.name = profile->name;
+    options.program = profile->program;
+    options.baseArguments = profile->arguments;
+    options.sendLevel = false;
+    options.incrementalSync = true;
+    test::EngineHarness h(options);
+    h.document.NewGame(19, 7.5f, 0, 0, 0, 0, 1);
+    h.document.PlayMove(3, 15, StoneColor::Black, false);
+    for (int move = 0; move < 3; ++move) {
+        h.client.RequestMove(h.document.board.sideToMove);
+        ASSERT_TRUE(h.WaitForNotice(60s));
+        const EngineEvent& event = h.notices.back();
+        ASSERT_TRUE(test::IsAnswer(event)) << Utf8(event.message);
+        if (event.kind == EngineEvent::Kind::Move)
+            h.document.PlayMove(event.point.row, event.point.col, h.document.board.sideToMove,
+                                false);
+        else
+            h.document.PlayMove(-1, -1, h.document.board.sideToMove, false);
+    }
+    EXPECT_EQ(std::count(h.commands.begin(), h.commands.end(), "level 10"), 0);
+    EXPECT_EQ(std::count(h.commands.begin(), h.commands.end(), "clear_board"), 1);
+    EXPECT_EQ(Utf8(h.client.VersionText()), "Leela Zero 0.17");
 }
 
 TEST(LeelaZero, AnalysesAPositionAndReviewsAGameThatOthersRead) {
