@@ -92,6 +92,7 @@ void GameDocument::NewGame(int size, float komi, int handicap, int timeSystemVal
     GameNode& root = *collection.Root();
     root.SetValue(PropertyId::GM, u"1");
     root.SetValue(PropertyId::FF, u"4");
+    root.SetValue(PropertyId::CA, u"UTF-8");
     root.SetValue(PropertyId::AP, u"Kalvano:0.4b");
     root.SetValue(PropertyId::ST, u"1");
     root.SetValue(PropertyId::RU, u"Japanese");

@@ -10,6 +10,7 @@
 
 #include "model/GameDocument.h"
 #include "sgf/SgfFile.h"
+#include "text/Charset.h"
 #include "text/Text.h"
 #include "tool/Command.h"
 
@@ -47,6 +48,12 @@ std::string OneLine(const std::u16string& value) {
     for (char& c : text)
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     return text;
+}
+
+// The set a file was read in, as info prints it: Windows-1251 keeps the
+// program's old name for it.
+std::string EncodingLabel(const GameCollection& collection) {
+    return IsAnsiCharset(collection.encoding) ? "ANSI" : collection.encoding;
 }
 
 int CountNodes(const GameNode& root) {
@@ -103,7 +110,7 @@ int RunInfo(int argc, char** argv) {
             line += "\tPW=" + OneLine(root.GetValue(PropertyId::PW));
             line += "\tPB=" + OneLine(root.GetValue(PropertyId::PB));
             line += "\tRE=" + OneLine(root.GetValue(PropertyId::RE));
-            line += collection.ansiEncoding ? "\tencoding=ANSI\n" : "\tencoding=UTF-8\n";
+            line += "\tencoding=" + OneLine(AsciiToUtf16(EncodingLabel(collection))) + "\n";
             Print(line);
         }
     }

@@ -7,6 +7,7 @@
 #include "resources/Strings.h"
 #include "settings/Settings.h"
 #include "sgf/SgfFile.h"
+#include "text/Charset.h"
 #include "view/TextFormat.h"
 
 namespace kalvano {
@@ -863,12 +864,13 @@ int BoardView::Save() {
         return -1;
     }
     filePath = *chosen;
-    // Characters the code page lacks would come back as "?": offer UTF-8,
+    // Characters the record's set lacks would come back as "?": offer UTF-8,
     // which the first root's CA makes the next read use.
-    if (document.collection.ansiEncoding && !CanWriteLosslessly(document.collection)) {
-        const platform::MessageAnswer answer =
-            platform_.ShowMessage(Text(414), Text(290), platform::MessageButtons::YesNoCancel,
-                                  platform::MessageIcon::Question);
+    if (!IsUtf8Charset(document.collection.encoding) && !CanWriteLosslessly(document.collection)) {
+        const platform::MessageAnswer answer = platform_.ShowMessage(
+            FormatText(Text(414), {std::u16string(document.collection.encoding.begin(),
+                                                  document.collection.encoding.end())}),
+            Text(290), platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
         if (answer == platform::MessageAnswer::Cancel) {
             Repaint();
             return -1;
@@ -878,7 +880,7 @@ int BoardView::Save() {
             GameNode& root = *document.collection.games.front().root;
             root.SetValueByName(u"CA", u"UTF-8");
             root.SetModified(true);
-            document.collection.ansiEncoding = false;
+            document.collection.encoding = "UTF-8";
         }
     }
     ShowBusy(true);

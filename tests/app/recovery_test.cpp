@@ -168,7 +168,7 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     // A path SGF would choke on, and a comment the code page cannot hold.
     const std::string game = Game("партия (1) [a].sgf", "(;GM[1]FF[4]SZ[9]C[x];B[ee])");
     View().OpenFile(Utf8ToUtf16(game), false, false);
-    ASSERT_TRUE(View().document.collection.ansiEncoding);
+    ASSERT_EQ(View().document.collection.encoding, "Windows-1251");
     keeper->Start();
     View().document.GoToEnd();
     Play(2, 2);
@@ -191,7 +191,7 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     EXPECT_EQ(View().filePath, Utf8ToUtf16(game));
     EXPECT_EQ(document.collection.fileName, Utf8ToUtf16(game));
     EXPECT_TRUE(document.collection.IsModified());
-    EXPECT_TRUE(document.collection.ansiEncoding) << "the file's own encoding comes back";
+    EXPECT_EQ(document.collection.encoding, "Windows-1251") << "the file's own encoding comes back";
     EXPECT_EQ(document.collection.Root()->GetValueByName(u"C"), u"x")
         << "no header text in the game";
     EXPECT_TRUE(document.collection.games[0].leadingText.empty());

@@ -95,7 +95,7 @@ TEST_F(SgfTool, CopyWritesTheProgramsLayoutAndLeavesOutAloneOnFailure) {
     EXPECT_EQ(RunTool("copy " + in + " " + out).status, 0);
     EXPECT_EQ(Contents("out.sgf"), "head\n(;B[aa]\r\n;W[bb])tail");
     Put("out.sgf", "precious");
-    EXPECT_EQ(RunTool("copy " + Put("bad.sgf", "(;B[aa]") + " " + out).status, 2);
+    EXPECT_EQ(RunTool("copy " + Put("bad.sgf", "(;B[aa]])") + " " + out).status, 2);
     EXPECT_EQ(Contents("out.sgf"), "precious");
     EXPECT_EQ(RunTool("copy " + in + " '" + (folder / "no" / "such.sgf").string() + "'").status, 2);
 }

@@ -366,6 +366,7 @@ TEST_F(InputFixture, SaveCancelledOrFailedReturnsMinusOneAndKeepsTheGame) {
 // A comment the code page cannot hold: Cancel writes nothing, No writes "?"
 // as before, Yes writes UTF-8 with CA[UTF-8] and the comment comes back.
 TEST_F(InputFixture, SaveOffersUtf8WhenTheCodePageWouldLoseCharacters) {
+    view.document.collection.encoding = "Windows-1251";  // as a record read in it
     Tap(4, 4);
     view.document.SetComment(u"Сильный ход, 妙手");
     QTemporaryDir dir;
@@ -393,11 +394,11 @@ TEST_F(InputFixture, SaveOffersUtf8WhenTheCodePageWouldLoseCharacters) {
     platform.messageAnswers = {MessageAnswer::Yes};
     EXPECT_EQ(view.Save(), 0);
     EXPECT_TRUE(readBack().contains("CA[UTF-8]"));
-    EXPECT_FALSE(view.document.collection.ansiEncoding);
+    EXPECT_EQ(view.document.collection.encoding, "UTF-8");
     view.OpenFile(platform::FromQString(path), false, false);
     view.OnCommand(32791);  // to the end, where the comment is
     EXPECT_EQ(view.document.Comment(), u"Сильный ход, 妙手");
-    EXPECT_FALSE(view.document.collection.ansiEncoding);  // read as UTF-8
+    EXPECT_EQ(view.document.collection.encoding, "UTF-8");
     platform.saveAnswers = {platform::FromQString(path)};
     EXPECT_EQ(view.Save(), 0);
     EXPECT_EQ(platform.messages.size(), 3u);  // no question once it is UTF-8
