@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/GameCollection.h"
+#include "model/GameDocument.h"
 #include "sgf/SgfFile.h"
 #include "tests/sgf/TreeText.h"
 #include "text/Text.h"
@@ -147,6 +148,64 @@ TEST(SgfReader, FailedReadLeavesTheCollectionAlone) {
     EXPECT_FALSE(ReadBytes(collection, std::string(kUtf16, sizeof kUtf16 - 1)));
     EXPECT_EQ(CollectionText(collection), ";B[aa];W[bb]");
     EXPECT_EQ(collection.fileName, u"/some/file.sgf");
+}
+
+// Compressed point lists place every point of their rectangle; a range the
+// reader could not expand places nothing, not its first corner.
+TEST(SgfReader, PointRangesPlaceTheirRectangleAndMalformedOnesNothing) {
+    GameDocument document;
+    ASSERT_TRUE(ReadText(document.collection,
+                         u"(;SZ[4]AB[aa:ba][dd:cc]AW[ab:]AW[ad:ae]AB[bc:b]AE[dd]TR[ab:bb])"));
+    ASSERT_TRUE(document.AdoptCurrentGame(true));
+    std::string stones;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            const StoneColor colour = document.board.ColorAt(row, col);
+            stones += colour == StoneColor::Black ? 'X' : colour == StoneColor::White ? 'O' : '.';
+        }
+        stones += '\n';
+    }
+    EXPECT_EQ(stones, "XX..\n....\n..XX\n..X.\n");
+    const auto markup = [&](int row, int col) {
+        return document.board.markup[static_cast<size_t>(document.board.Index(row, col))];
+    };
+    EXPECT_NE(markup(1, 0), 0);
+    EXPECT_EQ(markup(1, 1), markup(1, 0));
+}
+
+TEST(SgfReader, TheReportSaysWhyAndWhere) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ReadReport::Failure failure;
+        bool cut;
+        int line;
+        int column;
+    };
+    const Case kCases[] = {
+        {"Whole", "(;B[aa])", ReadReport::Failure::None, false, 0, 0},
+        {"NoGame", "just text", ReadReport::Failure::NotSgf, false, 0, 0},
+        {"Empty", "", ReadReport::Failure::NotSgf, false, 0, 0},
+        {"SyntaxError", "(;GM[1]\n  SZ[9]B2[aa])", ReadReport::Failure::Syntax, false, 2, 9},
+        {"CutInNode", "(;GM[1]\n;B[aa]\n;W[b", ReadReport::Failure::None, true, 3, 1},
+        {"CutAtEnd", "(;GM[1];B[aa]", ReadReport::Failure::None, true, 1, 14},
+        {"RootCut", "(;GM[1", ReadReport::Failure::Syntax, false, 1, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GameCollection collection;
+        ReadReport report;
+        report.line = -1;
+        EXPECT_EQ(ReadBytes(collection, c.bytes, &report), c.failure == ReadReport::Failure::None);
+        EXPECT_EQ(report.failure, c.failure);
+        EXPECT_EQ(report.cut, c.cut);
+        EXPECT_EQ(report.line, c.line);
+        EXPECT_EQ(report.column, c.column);
+    }
+    // Cut, the record still writes whole.
+    GameCollection collection;
+    ASSERT_TRUE(ReadBytes(collection, "(;GM[1](;B[aa];W[bb]C[x"));
+    EXPECT_EQ(WriteBytes(collection), "(;GM[1]\r\n;B[aa])");
 }
 
 TEST(SgfReader, SuccessfulReadReplacesEveryGame) {
