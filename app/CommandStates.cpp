@@ -2,6 +2,7 @@
 
 #include "resources/ui/CommandIds.h"
 #include "resources/ui/MainMenu.h"
+#include "text/Charset.h"
 
 namespace kalvano {
 namespace {
@@ -63,6 +64,9 @@ bool CommandStates::Update(const CommandContext& c) {
     set(CmdWhiteToMove, true, c.sideToMove == 1);
     set(CmdBlackToMove, true, c.sideToMove == 2);
     set(CmdOptions, true);
+    for (int i = 0; i <= CmdEncodingLast - CmdEncodingFirst; ++i)
+        set(CmdEncodingFirst + i, idle && c.hasFile && !c.playMode,
+            SameCharset(c.encoding, kEncodingChoices[i]));
     return !changed_.empty();
 }
 

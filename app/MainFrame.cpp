@@ -285,6 +285,8 @@ CommandContext MainFrame::Context() {
     c.sideToMove = static_cast<int>(document.board.sideToMove);
     c.engineEnabled = document.GetEngine().Enabled();
     c.boardSize = document.board.size;
+    c.hasFile = !view.filePath.empty() && !document.collection.fileName.empty();
+    c.encoding = document.collection.encoding;
     return c;
 }
 
@@ -362,6 +364,10 @@ void MainFrame::OnCommand(int command) {
             break;
         }
         default:
+            if (command >= CmdEncodingFirst && command <= CmdEncodingLast) {
+                view.ReopenInCharset(kEncodingChoices[command - CmdEncodingFirst]);
+                break;
+            }
             view.OnCommand(command);
             break;
     }

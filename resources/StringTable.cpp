@@ -135,6 +135,13 @@ constexpr StringEntry kStrings[] = {
     {414,
      u"В записи есть знаки, которых нет\nв кодировке %s: они станут \"?\".\nСохранить "
      u"файл в UTF-8?"},
+    // After opening a record: cut short, or why it could not be opened.
+    {460,
+     u"Запись в файле обрывается: показано всё до строки %i, столбца %i.\nПри сохранении "
+     u"запись будет закрыта."},
+    {461, u"Причина: %s"},
+    {462, u"Это не SGF: в файле нет ни одной партии."},
+    {463, u"Ошибка в записи: строка %i, столбец %i."},
     // Commands: the menu text, then after a line break the toolbar tooltip.
     {32786, u"В начало\nStart"},
     {32787, u"Назад на 10"},

@@ -15,6 +15,7 @@
 
 namespace kalvano {
 
+class GameCollection;
 class GameDocument;
 
 // What a read found besides the games: why it failed, or that a game was

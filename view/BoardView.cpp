@@ -851,7 +851,11 @@ bool BoardView::OnCommand(int commandId) {
 }
 
 int BoardView::Save() {
-    scoreShown = false;
+    // Saved from the count, the record gets the count's result beside its
+    // territory marks, and the count stays on screen.
+    if (counting && document.IsAtGameEnd() && document.ResultText() != ResultTextFor(score))
+        document.SetResult(std::fabs(score), score > 0 ? StoneColor::White : StoneColor::Black);
+    if (!counting) scoreShown = false;
     LeavePositionEditor();
     platform::FileDialogRequest request;
     request.filters = platform::ParseFilterList(LoadString(289));
@@ -921,15 +925,15 @@ void BoardView::OpenFile(const std::u16string& path, bool ask, bool problem) {
     }
     problemMode = problem;
     ShowBusy(true);
-    if (ReadFile(document.collection, PathBytes(filePath))) {
+    ReadReport report;
+    const bool read = ReadFile(document.collection, PathBytes(filePath), &report);
+    if (read) {
         document.AdoptCurrentGame(true);
         counting = false;
         announcedEnd_ = 0;
-    } else {
-        ShowBusy(false);
-        platform_.ShowMessage(Text(288), Text(287), platform::MessageButtons::Ok,
-                              platform::MessageIcon::None);
     }
+    ShowBusy(false);
+    ReportRead(report, read);
     renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height},
                             document.board.size);
     showVariants = document.ShowVariationMarks();

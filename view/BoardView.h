@@ -13,6 +13,7 @@
 
 #include "model/GameDocument.h"
 #include "platform/Platform.h"
+#include "sgf/SgfFile.h"
 #include "view/BoardLayout.h"
 #include "view/BoardRenderer.h"
 #include "view/GameClock.h"
@@ -82,6 +83,10 @@ class BoardView final : public platform::MessageTarget, public platform::TimerTa
     int Save();
     // Opens an SGF file by path; with ask the open dialog is shown first.
     void OpenFile(const std::u16string& path, bool ask, bool problem);
+    // Reads the open file again in the named character set (the unsaved-
+    // changes question first); nothing happens without a file or for a name
+    // that is no set.
+    void ReopenInCharset(std::string_view name);
 
     void OnPointerDown(int x, int y);
     void OnPointerUp();
@@ -177,6 +182,8 @@ class BoardView final : public platform::MessageTarget, public platform::TimerTa
     // The unsaved-changes question before a new game or an open; false when
     // the user's save failed or was cancelled (the game is kept).
     bool AskToSave(int captionId);
+    // After a read: why it failed, or that the record was cut and where.
+    void ReportRead(const ReadReport& report, bool read);
     void Repaint() { host_.RepaintNow(); }
     void ShowBusy(bool on);
 

@@ -307,7 +307,7 @@ TEST_F(RecoveryFixture, DamagedCopiesFailToOpenWithTheReadMessageAndGo) {
         platform.messageAnswers.clear();
         ASSERT_EQ(platform.messages.size(), c.asked ? (c.restored ? 1u : 2u) : 0u);
         if (c.asked && !c.restored) {
-            EXPECT_EQ(platform.messages[1].text, LoadString(288));
+            EXPECT_TRUE(platform.messages[1].text.starts_with(LoadString(288)));
         }
         EXPECT_EQ(Exists(keeper->CopyPath()), c.restored);
         EXPECT_EQ(View().document.collection.IsModified(), c.restored);

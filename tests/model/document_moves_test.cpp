@@ -328,7 +328,8 @@ TEST(DocumentReplay, ValuesOffTheBoardTouchNothing) {
               ".....\n"
               ".....\n"
               ".....\n"
-              "....X");
+              ".....")
+        << "a range that did not expand (\"ee:\") places nothing";
     EXPECT_EQ(MarkupAt(doc.board, 4, 4), MarkupCode::Triangle);
     EXPECT_EQ(doc.MoveNumber(), 1);
     EXPECT_EQ(doc.board.lastMove, kPass) << "an off-board move plays nothing";

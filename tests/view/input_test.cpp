@@ -228,6 +228,35 @@ TEST_F(InputFixture, CountingTapMarksAGroupDeadAndRecounts) {
     EXPECT_NE(Stone(4, 4), 2);  // no longer a live black stone
 }
 
+// Saved from the count screen: the record holds the count's result and its
+// territory, and the count stays on.
+TEST_F(InputFixture, SavingWhileCountingWritesTheResultAndKeepsCounting) {
+    Tap(0, 0);  // black in the corner, white elsewhere, then two passes
+    Tap(4, 4);
+    view.OnCommand(32802);
+    view.OnCommand(32802);
+    ASSERT_TRUE(view.counting);
+    Tap(0, 0);  // the black stone counted dead
+    const float score = view.score;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("counted.sgf");
+    platform.saveAnswers = {platform::FromQString(path)};
+    ASSERT_EQ(view.Save(), 0);
+    EXPECT_TRUE(view.counting);
+    EXPECT_TRUE(view.scoreShown);
+    EXPECT_FLOAT_EQ(view.score, score);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("RE[W+"));
+    EXPECT_TRUE(bytes.contains("TW[aa]"));
+    EXPECT_FALSE(view.document.collection.IsModified());
+    // Leaving the count now has nothing new to write or say.
+    const size_t messages = platform.messages.size();
+    view.OnCommand(32788);
+    EXPECT_EQ(platform.messages.size(), messages);
+}
+
 TEST_F(InputFixture, ToggleScoreRightAfterTwoPassesEntersCounting) {
     view.OnCommand(32802);
     view.OnCommand(32802);
@@ -426,8 +455,71 @@ TEST_F(InputFixture, UnreadableFileGivesTheMessageAndKeepsTheGame) {
     }
     view.OpenFile(platform::FromQString(bad), false, false);
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, u"Невозможно открыть или разобрать файл");
+    EXPECT_EQ(platform.messages[0].text,
+              u"Невозможно открыть или разобрать файл\nЭто не SGF: в файле нет ни одной партии.");
     EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
+    EXPECT_EQ(view.document.MoveNumber(), 1);
+}
+
+// A record without CA read in the wrong set is read again in the one
+// chosen; saving then names that set.
+TEST_F(InputFixture, ReopenReadsTheFileAgainInTheSetChosen) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gb.sgf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("(;GM[1]SZ[9]PB[\xD6\xD0\xB9\xFA];B[ee])");
+    }
+    view.OpenFile(platform::FromQString(path), false, false);
+    ASSERT_EQ(view.document.collection.encoding, "Windows-1251");
+    EXPECT_NE(view.document.blackName, u"\u4E2D\u56FD");
+    view.ReopenInCharset("no such set");
+    EXPECT_EQ(view.document.collection.encoding, "Windows-1251");
+    view.ReopenInCharset("GB18030");
+    EXPECT_EQ(view.document.collection.encoding, "GB18030");
+    EXPECT_EQ(view.document.blackName, u"\u4E2D\u56FD");
+    EXPECT_TRUE(platform.messages.empty());
+    platform.saveAnswers = {platform::FromQString(path)};
+    ASSERT_EQ(view.Save(), 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("(;GM[1]CA[GB18030]SZ[9]PB[\xD6\xD0\xB9\xFA]\r\n;B[ee])"));
+}
+
+// The message says why: the system's reason, the place of a syntax error;
+// a cut record opens with one notice saying where it ends.
+TEST_F(InputFixture, OpenSaysWhyItFailedAndWhereARecordIsCut) {
+    QTemporaryDir dir;
+    const auto put = [&dir](const char* name, const char* bytes) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return platform::FromQString(path);
+    };
+    struct Case {
+        std::u16string path;
+        std::u16string text;
+    };
+    const Case kCases[] = {
+        {platform::FromQString(dir.filePath("missing.sgf")),
+         u"Невозможно открыть или разобрать файл\nПричина: No such file or directory"},
+        {put("broken.sgf", "(;GM[1]\n;B[aa]]"),
+         u"Невозможно открыть или разобрать файл\nОшибка в записи: строка 2, столбец 7."},
+        {put("cut.sgf", "(;GM[1]SZ[9]\n;B[aa]\n;W[b"),
+         u"Запись в файле обрывается: показано всё до строки 3, столбца 1.\nПри сохранении "
+         u"запись будет закрыта."},
+    };
+    for (const Case& c : kCases) {
+        platform.messages.clear();
+        view.OpenFile(c.path, false, false);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, c.text);
+        EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
+    }
+    EXPECT_EQ(view.document.MoveNumber(), 0);
+    view.OnCommand(32791);  // the end: the one complete move
     EXPECT_EQ(view.document.MoveNumber(), 1);
 }
 

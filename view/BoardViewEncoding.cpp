@@ -1,0 +1,89 @@
+// Reading a file again in another character set, and what the view says
+// after a read that failed or found the record cut.
+
+#include <string>
+
+#include "resources/Strings.h"
+#include "sgf/SgfFile.h"
+#include "text/Charset.h"
+#include "text/Text.h"
+#include "view/BoardView.h"
+
+namespace kalvano {
+namespace {
+
+constexpr int kOpenCaption = 287;
+constexpr int kCannotOpen = 288;
+constexpr int kCutNotice = 460;
+constexpr int kSystemReason = 461;
+constexpr int kNotSgf = 462;
+constexpr int kSyntaxAt = 463;
+
+std::u16string Text(int id) {
+    return std::u16string(LoadString(id));
+}
+
+// The line under "cannot open" saying why.
+std::u16string FailureReason(const ReadReport& report) {
+    switch (report.failure) {
+        case ReadReport::Failure::CannotRead:
+            if (report.systemError.empty()) return {};
+            return FormatText(Text(kSystemReason), {Utf8ToUtf16(report.systemError)});
+        case ReadReport::Failure::NotSgf:
+            return Text(kNotSgf);
+        case ReadReport::Failure::Syntax:
+            return FormatText(Text(kSyntaxAt), {report.line, report.column});
+        case ReadReport::Failure::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+void BoardView::ReportRead(const ReadReport& report, bool read) {
+    if (!read) {
+        std::u16string text = Text(kCannotOpen);
+        const std::u16string reason = FailureReason(report);
+        if (!reason.empty()) text += u"\n" + reason;
+        platform_.ShowMessage(text, Text(kOpenCaption), platform::MessageButtons::Ok,
+                              platform::MessageIcon::None);
+        return;
+    }
+    if (report.cut) {
+        platform_.ShowMessage(FormatText(Text(kCutNotice), {report.line, report.column}),
+                              Text(kOpenCaption), platform::MessageButtons::Ok,
+                              platform::MessageIcon::None);
+    }
+}
+
+void BoardView::ReopenInCharset(std::string_view name) {
+    const auto charset = FindCharset(name);
+    if (!charset || filePath.empty()) return;
+    if (!AskToSave(kOpenCaption)) return;
+    ReadReport report;
+    std::string path;
+    AppendUtf16ToUtf8(path, filePath);
+    ShowBusy(true);
+    GameCollection read;
+    const bool ok = ReadFile(read, path, &report, &*charset);
+    if (ok) {
+        clock_.Stop();
+        StopEngineGame();
+        scoreShown = false;
+        LeavePositionEditor();
+        document.collection = std::move(read);
+        document.AdoptCurrentGame(true);
+        counting = false;
+        announcedEnd_ = 0;
+        renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height},
+                                document.board.size);
+        showVariants = document.ShowVariationMarks();
+        statusShowsGame = false;
+    }
+    ShowBusy(false);
+    ReportRead(report, ok);
+    Repaint();
+}
+
+}  // namespace kalvano
