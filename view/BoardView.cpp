@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 #include "sgf/SgfFile.h"
 #include "text/Charset.h"
+#include "view/SceneMarkup.h"
 #include "view/TextFormat.h"
 
 namespace kalvano {
@@ -153,6 +154,7 @@ BoardScene BoardView::MakeScene() const {
     scene.markup = board.markup;
     scene.lastMove = board.lastMove;
     scene.sideToMove = board.sideToMove;
+    AddNodeMarkup(scene, document);
     std::vector<VariationPoint> points;
     if (document.VariationPoints(points) && points.size() > 1)
         for (const VariationPoint& p : points) scene.variations.push_back({p.col, p.row});
