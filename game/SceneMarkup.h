@@ -3,8 +3,8 @@
 // The markup of the current node that the display grids do not carry:
 // whole label texts, arrows, lines and dimmed points.
 
+#include "game/BoardScene.h"
 #include "model/GameDocument.h"
-#include "view/BoardScene.h"
 
 namespace kalvano {
 

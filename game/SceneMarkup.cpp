@@ -1,4 +1,4 @@
-#include "view/SceneMarkup.h"
+#include "game/SceneMarkup.h"
 
 #include "model/SgfPoint.h"
 

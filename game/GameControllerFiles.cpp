@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "game/GameController.h"
 #include "resources/Strings.h"
 #include "sgf/SgfFile.h"
 #include "text/Charset.h"
 #include "text/Text.h"
-#include "view/BoardView.h"
 
 namespace kalvano {
 namespace {
@@ -41,7 +41,7 @@ std::u16string FailureReason(const ReadReport& report) {
 
 }  // namespace
 
-void BoardView::ReportRead(const ReadReport& report, bool read) {
+void GameController::ReportRead(const ReadReport& report, bool read) {
     if (!read) {
         std::u16string text = Text(kCannotOpen);
         const std::u16string reason = FailureReason(report);
@@ -57,16 +57,14 @@ void BoardView::ReportRead(const ReadReport& report, bool read) {
     }
 }
 
-void BoardView::ReopenInCharset(std::string_view name) {
+void GameController::ReopenInCharset(std::string_view name) {
     const auto charset = FindCharset(name);
     if (!charset || filePath.empty()) return;
     if (!AskToSave(kOpenCaption)) return;
     ReadReport report;
-    std::string path;
-    AppendUtf16ToUtf8(path, filePath);
     ShowBusy(true);
     GameCollection read;
-    const bool ok = ReadFile(read, path, &report, &*charset);
+    const bool ok = ReadFile(read, Utf16ToUtf8(filePath), &report, &*charset);
     if (ok) {
         clock_.Stop();
         StopEngineGame();
@@ -74,11 +72,7 @@ void BoardView::ReopenInCharset(std::string_view name) {
         LeavePositionEditor();
         document.collection = std::move(read);
         document.AdoptCurrentGame(true);
-        counting = false;
-        announcedEnd_ = 0;
-        renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height},
-                                document.board.size);
-        showVariants = document.ShowVariationMarks();
+        AfterGameChange();
         statusShowsGame = false;
     }
     ShowBusy(false);
