@@ -71,7 +71,8 @@ bool WriteFile(GameCollection& collection, const std::string& path);
 // The file layout's bytes, without touching the file system or the flags.
 // Each game whose text holds anything outside ASCII has its root's CA name
 // the set written (replaced, or added after FF or GM or first), so that
-// other programs read it right; other games are printed as they are.
+// other programs read it right, and so has the first game's root when
+// anything in the file does; other games are printed as they are.
 std::string WriteBytes(const GameCollection& collection);
 
 // True when the file layout can hold every character of the collection in

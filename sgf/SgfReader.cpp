@@ -558,8 +558,10 @@ Charset DetectCharset(std::string_view bytes) {
         name = ScanForCharsetName(bytes.substr(
             0, std::min<size_t>(65536, static_cast<size_t>(probe.ProbedUpTo() - begin))));
     if (auto named = FindCharset(name)) {
-        // A UTF-16 label on bytes that are not UTF-16 cannot be right.
-        if (!SameCharset(named->name, "UTF-16")) return *named;
+        // A label of a set that does not keep ASCII (UTF-16 on bytes that
+        // are not UTF-16, UTF-7, EBCDIC) cannot be right for a file whose
+        // structure reads as ASCII.
+        if (KeepsAscii(*named)) return *named;
     }
     if (starts("\xEF\xBB\xBF") || (HasNonAscii(bytes) && IsValidUtf8(bytes)))
         return {"UTF-8", "UTF-8"};

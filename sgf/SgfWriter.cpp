@@ -237,25 +237,33 @@ bool GameHasNonAscii(const GameTree& game) {
     return false;
 }
 
-// The CA text the game's root must be printed with, or null.
-const std::u16string* CharsetToName(const GameTree& game, const std::u16string& name,
-                                    const std::string& encoding) {
-    if (!game.root || encoding.empty()) return nullptr;
+// The CA text the game's root must be printed with, or null. The first
+// game's root decides how a reader takes the whole file, so it names the set
+// when anything in the file lies outside ASCII; the others when they do.
+const std::u16string* CharsetToName(const GameCollection& collection, size_t index,
+                                    const std::u16string& name) {
+    const GameTree& game = collection.games[index];
+    if (!game.root || collection.encoding.empty()) return nullptr;
     const std::u16string_view written = game.root->GetValueView(PropertyId::CA);
     if (game.root->FindProperty(PropertyId::CA) >= 0 &&
-        SameCharset(Utf16ToAscii(written), encoding))
+        SameCharset(Utf16ToAscii(written), collection.encoding))
         return nullptr;
-    return GameHasNonAscii(game) ? &name : nullptr;
+    if (GameHasNonAscii(game)) return &name;
+    if (index != 0) return nullptr;
+    if (!IsAscii(collection.trailingText)) return &name;
+    for (size_t other = 1; other < collection.games.size(); ++other)
+        if (GameHasNonAscii(collection.games[other])) return &name;
+    return nullptr;
 }
 
 template <typename Output>
 void PrintCollection(Output& out, const GameCollection& collection, bool nameCharset) {
     const std::u16string name = AsciiToUtf16(collection.encoding);
-    for (const GameTree& game : collection.games) {
+    for (size_t i = 0; i < collection.games.size(); ++i) {
+        const GameTree& game = collection.games[i];
         out.Text(game.leadingText);
         if (game.root)
-            PrintTree(out, *game.root,
-                      nameCharset ? CharsetToName(game, name, collection.encoding) : nullptr);
+            PrintTree(out, *game.root, nameCharset ? CharsetToName(collection, i, name) : nullptr);
     }
     out.Text(collection.trailingText);
 }
@@ -300,6 +308,11 @@ std::string WriteBytes(const GameCollection& collection) {
     std::u16string text;
     TextOutput out(text, true);
     PrintCollection(out, collection, true);
+    // UTF-16 is found again by its mark: without one only zero bytes tell,
+    // and a text of few ASCII characters has too few.
+    // (iconv's "UTF-16" writes a mark of its own.)
+    const bool utf16 = collection.encoding == "UTF-16LE" || collection.encoding == "UTF-16BE";
+    if (utf16 && (text.empty() || text.front() != u'\uFEFF')) text.insert(text.begin(), u'\uFEFF');
     std::string bytes;
     const auto charset = FindCharset(collection.encoding);
     if (!charset || !AppendEncoded(bytes, text, *charset)) {

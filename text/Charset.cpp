@@ -113,6 +113,16 @@ std::optional<Charset> FindCharset(std::string_view name) {
     return Charset{asked, asked};
 }
 
+bool KeepsAscii(const Charset& charset) {
+    if (IsUtf8Charset(charset.name) || IsAnsiCharset(charset.name)) return true;
+    std::string ascii = "\t\n\r";
+    for (char c = 0x20; c < 0x7F; ++c) ascii.push_back(c);
+    ascii += "+-~{~}+A-";  // the shifts of UTF-7 and HZ, which those sets read otherwise
+    std::u16string decoded;
+    if (!AppendDecoded(decoded, ascii, charset)) return false;
+    return decoded == std::u16string(ascii.begin(), ascii.end());
+}
+
 bool SameCharset(std::string_view a, std::string_view b) {
     std::string left = Compared(a);
     std::string right = Compared(b);

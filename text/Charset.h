@@ -27,6 +27,12 @@ struct Charset {
 // a plain name (only letters, digits and "-_.:", at most 40 characters).
 std::optional<Charset> FindCharset(std::string_view name);
 
+// Does the set read every printable ASCII character, tab and line break as
+// itself, so that SGF's structure is what it seems on the bytes? False for
+// UTF-16, UTF-7, EBCDIC and the like; a CA naming such a set in a file of
+// ASCII structure is taken for a mistake.
+bool KeepsAscii(const Charset& charset);
+
 // Do the two names mean the same set ("UTF-16" is also "UTF-16LE/BE")?
 bool SameCharset(std::string_view a, std::string_view b);
 

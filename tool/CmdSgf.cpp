@@ -132,6 +132,9 @@ int RunCopy(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--encoding") == 0 && i + 1 < argc) {
             charset = FindCharset(argv[++i]);
+            // Only sets the program reads back: ASCII kept, or UTF-16.
+            if (charset && !KeepsAscii(*charset) && !SameCharset(charset->name, "UTF-16"))
+                charset.reset();
             if (!charset) {
                 std::fprintf(stderr, "kalvano-tool copy: unknown character set '%s'\n", argv[i]);
                 return kFailed;

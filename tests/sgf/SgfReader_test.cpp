@@ -277,12 +277,18 @@ const EncodingCase kEncodingCases[] = {
      ""},
     {"Utf16BeWithMark", Utf16Bytes(u"(;C[\u4E2D])", false, true), "UTF-16BE", u"\u4E2D",
      Utf16Bytes(u"(;CA[UTF-16BE]C[\u4E2D])", false, true)},
+    // Written back with a mark, by which a reader finds them again.
     {"Utf16LeWithoutMark", Utf16Bytes(u"(;CA[UTF-16LE]C[\u0416])", true, false), "UTF-16LE",
-     u"\u0416", ""},
+     u"\u0416", Utf16Bytes(u"(;CA[UTF-16LE]C[\u0416])", true, true)},
     {"Utf16BeWithoutMark", Utf16Bytes(u"(;CA[UTF-16]C[\u0416])", false, false), "UTF-16BE",
-     u"\u0416", ""},
+     u"\u0416", Utf16Bytes(u"(;CA[UTF-16]C[\u0416])", false, true)},
     {"Utf16LabelOnBytesThatAreNot", "(;CA[UTF-16]C[\xC6])", "Windows-1251", u"\u0416",
      "(;CA[Windows-1251]C[\xC6])"},
+    // What makes the file Windows-1251 lies in a later game: the first root
+    // says so, or a reader would take the file for UTF-8.
+    {"FirstRootNamesTheSetOfTheWholeFile", "(;C[\xC3\xA1])(;C[\xC6\xE0])", "Windows-1251",
+     u"\u0413\u040E", "(;CA[Windows-1251]C[\xC3\xA1])(;CA[Windows-1251]C[\xC6\xE0])"},
+    {"SetsThatDoNotKeepAsciiAreNotTaken", "(;CA[UTF-7]C[a+-b])", "Windows-1251", u"a+-b", ""},
 };
 
 class EncodingTest : public testing::TestWithParam<EncodingCase> {};

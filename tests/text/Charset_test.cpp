@@ -52,6 +52,10 @@ TEST(Charset, NamesAreFoundByTheirAliases) {
     EXPECT_TRUE(SameCharset("UTF-16", "utf-16le"));
     EXPECT_TRUE(SameCharset("Latin1", "ISO-8859-1"));
     EXPECT_FALSE(SameCharset("GB2312", "GB18030"));
+    for (const char* set : {"UTF-8", "GB18030", "Big5", "Shift_JIS", "ISO-2022-JP", "KOI8-R"})
+        EXPECT_TRUE(KeepsAscii(*FindCharset(set))) << set;
+    for (const char* set : {"UTF-16LE", "UTF-7", "IBM037", "HZ-GB-2312"})
+        if (const auto charset = FindCharset(set)) EXPECT_FALSE(KeepsAscii(*charset)) << set;
     EXPECT_TRUE(IsAnsiCharset("cp1251"));
     EXPECT_FALSE(IsAnsiCharset("KOI8-R"));
 }
