@@ -505,10 +505,17 @@ bool HasNonAscii(std::string_view bytes) {
 }
 
 // UTF-16 without a mark shows itself by its zero bytes: an SGF file is
-// mostly ASCII, which UTF-16 writes as the character and a zero.
+// mostly ASCII, which UTF-16 writes as the character and a zero. The first
+// "(" decides the order (a zero after it, or before), and one without a zero
+// beside it is an ASCII "(", whatever zeros follow.
 std::optional<Charset> Utf16FromZeros(std::string_view bytes) {
     const size_t n = std::min<size_t>(bytes.size() & ~size_t{1}, 4096);
     if (n < 4) return std::nullopt;
+    const size_t open = bytes.find('(');
+    if (open == std::string_view::npos || open + 1 >= bytes.size()) return std::nullopt;
+    const bool little = open % 2 == 0 && bytes[open + 1] == 0;
+    const bool big = open % 2 == 1 && bytes[open - 1] == 0;
+    if (!little && !big) return std::nullopt;
     size_t evenZeros = 0;
     size_t oddZeros = 0;
     for (size_t i = 0; i < n; i += 2) {
@@ -516,9 +523,9 @@ std::optional<Charset> Utf16FromZeros(std::string_view bytes) {
         oddZeros += bytes[i + 1] == 0;
     }
     const size_t pairs = n / 2;
-    if (oddZeros * 10 >= pairs * 6 && evenZeros * 10 < pairs)
+    if (little && oddZeros * 10 >= pairs * 6 && evenZeros * 10 < pairs)
         return Charset{"UTF-16LE", "UTF-16LE"};
-    if (evenZeros * 10 >= pairs * 6 && oddZeros * 10 < pairs)
+    if (big && evenZeros * 10 >= pairs * 6 && oddZeros * 10 < pairs)
         return Charset{"UTF-16BE", "UTF-16BE"};
     return std::nullopt;
 }
