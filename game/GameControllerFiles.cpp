@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/GameController.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "sgf/SgfFile.h"
 #include "text/Charset.h"
@@ -11,13 +12,6 @@
 
 namespace kalvano {
 namespace {
-
-constexpr int kOpenCaption = 287;
-constexpr int kCannotOpen = 288;
-constexpr int kCutNotice = 460;
-constexpr int kSystemReason = 461;
-constexpr int kNotSgf = 462;
-constexpr int kSyntaxAt = 463;
 
 std::u16string Text(int id) {
     return std::u16string(LoadString(id));
@@ -28,11 +22,11 @@ std::u16string FailureReason(const ReadReport& report) {
     switch (report.failure) {
         case ReadReport::Failure::CannotRead:
             if (report.systemError.empty()) return {};
-            return FormatText(Text(kSystemReason), {Utf8ToUtf16(report.systemError)});
+            return FormatText(Text(text::kSystemReason), {Utf8ToUtf16(report.systemError)});
         case ReadReport::Failure::NotSgf:
-            return Text(kNotSgf);
+            return Text(text::kNotSgf);
         case ReadReport::Failure::Syntax:
-            return FormatText(Text(kSyntaxAt), {report.line, report.column});
+            return FormatText(Text(text::kSyntaxErrorAt), {report.line, report.column});
         case ReadReport::Failure::None:
             break;
     }
@@ -43,16 +37,16 @@ std::u16string FailureReason(const ReadReport& report) {
 
 void GameController::ReportRead(const ReadReport& report, bool read) {
     if (!read) {
-        std::u16string text = Text(kCannotOpen);
+        std::u16string message = Text(text::kCannotOpen);
         const std::u16string reason = FailureReason(report);
-        if (!reason.empty()) text += u"\n" + reason;
-        platform_.ShowMessage(text, Text(kOpenCaption), platform::MessageButtons::Ok,
+        if (!reason.empty()) message += u"\n" + reason;
+        platform_.ShowMessage(message, Text(text::kOpenSgfCaption), platform::MessageButtons::Ok,
                               platform::MessageIcon::None);
         return;
     }
     if (report.cut) {
-        platform_.ShowMessage(FormatText(Text(kCutNotice), {report.line, report.column}),
-                              Text(kOpenCaption), platform::MessageButtons::Ok,
+        platform_.ShowMessage(FormatText(Text(text::kRecordCut), {report.line, report.column}),
+                              Text(text::kOpenSgfCaption), platform::MessageButtons::Ok,
                               platform::MessageIcon::None);
     }
 }
@@ -60,7 +54,7 @@ void GameController::ReportRead(const ReadReport& report, bool read) {
 void GameController::ReopenInCharset(std::string_view name) {
     const auto charset = FindCharset(name);
     if (!charset || filePath.empty()) return;
-    if (!AskToSave(kOpenCaption)) return;
+    if (!AskToSave(text::kOpenCaption)) return;
     ReadReport report;
     ShowBusy(true);
     GameCollection read;

@@ -148,7 +148,7 @@ bool GameDocument::AdoptCurrentGame(bool resetTimeSystem) {
     const float komi = RecordKomi(*root);
 
     if (resetTimeSystem) {
-        timeSystem = 0;
+        timeSystem = TimeSystem::None;
     }
     RememberTimeSettings();
     board.Reset(size, komi, handicap);
