@@ -23,6 +23,8 @@ std::u16string FailureReason(const ReadReport& report) {
         case ReadReport::Failure::CannotRead:
             if (report.systemError.empty()) return {};
             return FormatText(Text(text::kSystemReason), {Utf8ToUtf16(report.systemError)});
+        case ReadReport::Failure::NotRegular:
+            return Text(text::kNotRegularFile);
         case ReadReport::Failure::NotSgf:
             return Text(text::kNotSgf);
         case ReadReport::Failure::Syntax:
@@ -58,8 +60,10 @@ void GameController::ReopenInCharset(std::string_view name) {
     ReadReport report;
     ShowBusy(true);
     GameCollection read;
-    const bool ok = ReadFile(read, Utf16ToUtf8(filePath), &report, &*charset);
+    FileIdentity identity;
+    const bool ok = ReadFile(read, Utf16ToUtf8(filePath), &identity, &report, &*charset);
     if (ok) {
+        fileIdentity = identity;
         clock_.Stop();
         StopEngineGame();
         scoreShown = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/File.h"
 #include "model/GameTree.h"
 #include "text/Charset.h"
 
@@ -21,7 +22,7 @@ class GameDocument;
 // What a read found besides the games: why it failed, or that a game was
 // cut off at the end of the input.
 struct ReadReport {
-    enum class Failure { None, CannotRead, NotSgf, Syntax };
+    enum class Failure { None, CannotRead, NotRegular, NotSgf, Syntax };
     Failure failure = Failure::None;
     std::string systemError;  // CannotRead: the system's reason, when it gave one
     // Syntax: where the first game that did not parse broke. Cut: where the
@@ -40,15 +41,16 @@ Charset DetectCharset(std::string_view bytes);
 // Reads the whole file, decodes it in the set DetectCharset finds (or the
 // one given), and parses every game. True when at least one game was read:
 // the collection then holds exactly those games, the first one current and
-// each at its root, with fileName and encoding set. False (the file cannot
-// be read, or holds no game) leaves the collection untouched. The report,
-// when given, says why a read failed or that a game was cut.
+// each at its root, with fileName and encoding set, and `identity` (when
+// given) tells which file was read. False (the file cannot be read, is not a
+// regular file, or holds no game) leaves the collection untouched. The
+// report, when given, says why a read failed or that a game was cut.
 // Bytes the set cannot decode are kept as escapes (text/Charset.h).
 // Memory: at its peak a read holds at most about 50 times the file's size
 // (the worst input is one byte per node, ";;;;…", each node costing some 48
 // bytes); real records need 10 to 12 times (bench/sgf).
-bool ReadFile(GameCollection& collection, const std::string& path, ReadReport* report = nullptr,
-              const Charset* charset = nullptr);
+bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity* identity = nullptr,
+              ReadReport* report = nullptr, const Charset* charset = nullptr);
 
 // Parses already decoded text the same way; fileName and encoding stay.
 bool ReadText(GameCollection& collection, std::u16string_view text, ReadReport* report = nullptr);
@@ -63,10 +65,12 @@ bool ReadBytesAs(GameCollection& collection, std::string_view bytes, const Chars
 // file layout, encoded in the collection's encoding (escapes written as
 // their bytes), and
 // replaces the file with it so that a failure leaves the old file whole
-// (see ReplaceFileContents). Sets fileName. On success every game's and
-// node's modified flag is cleared; on false nothing was written and every
-// flag stays as it was.
-bool WriteFile(GameCollection& collection, const std::string& path);
+// (see ReplaceFile). Sets fileName. On success every game's and node's
+// modified flag is cleared and `written` (when given) receives the new
+// file's identity; on false nothing was written and every flag stays as it
+// was.
+bool WriteFile(GameCollection& collection, const std::string& path,
+               FileIdentity* written = nullptr);
 
 // The file layout's bytes, without touching the file system or the flags.
 // Each game whose text holds anything outside ASCII has its root's CA name
@@ -85,6 +89,10 @@ bool CanWriteLosslessly(const GameCollection& collection);
 // between the properties of a node, and every LF in a value that has no CR
 // before it printed as CR LF. Never fails.
 std::u16string WriteText(const GameCollection& collection);
+
+// The question to ask, naming the path, before saving over what
+// CheckBeforeSave found; empty for Safe, when nothing needs asking.
+std::u16string SaveQuestion(SaveCheck check, std::u16string_view path);
 
 // Reads the file into the document's collection and, when a game was read,
 // lets the document adopt it with the time system reset (as opening a file

@@ -2,6 +2,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,6 @@
 #include "model/GameCollection.h"
 #include "model/PropertyCatalogue.h"
 #include "model/SgfPoint.h"
-#include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
 #include "text/Charset.h"
 #include "text/Text.h"
@@ -609,15 +609,20 @@ bool ReadBytes(GameCollection& collection, std::string_view bytes, ReadReport* r
     return ReadBytesAs(collection, bytes, DetectCharset(bytes), report);
 }
 
-bool ReadFile(GameCollection& collection, const std::string& path, ReadReport* report,
-              const Charset* charset) {
+bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity* identity,
+              ReadReport* report, const Charset* charset) {
     std::string bytes;
+    FileIdentity found;
     errno = 0;
-    if (!ReadWholeFile(path, bytes)) {
+    const ReadStatus status =
+        ReadRegularFile(path, bytes, std::numeric_limits<std::size_t>::max(), &found);
+    if (status != ReadStatus::Ok) {
+        const int error = status == ReadStatus::Missing ? ENOENT : errno;
         if (report != nullptr) {
             *report = ReadReport{};
-            report->failure = ReadReport::Failure::CannotRead;
-            report->systemError = errno != 0 ? std::strerror(errno) : "";
+            report->failure = status == ReadStatus::NotRegular ? ReadReport::Failure::NotRegular
+                                                               : ReadReport::Failure::CannotRead;
+            if (error != 0) report->systemError = std::strerror(error);
         }
         return false;
     }
@@ -625,6 +630,7 @@ bool ReadFile(GameCollection& collection, const std::string& path, ReadReport* r
                                          : ReadBytes(collection, bytes, report);
     if (!read) return false;
     collection.fileName = Utf8ToUtf16(path);
+    if (identity) *identity = found;
     return true;
 }
 

@@ -88,8 +88,9 @@ int CountMainLineMoves(const GameNode& root) {
     return moves;
 }
 
-bool ReadOrComplain(GameCollection& collection, const char* command, const std::string& path) {
-    if (ReadFile(collection, path)) return true;
+bool ReadOrComplain(GameCollection& collection, const char* command, const std::string& path,
+                    FileIdentity* identity = nullptr) {
+    if (ReadFile(collection, path, identity)) return true;
     std::fprintf(stderr, "kalvano-tool %s: cannot read %s, or no game in it parses\n", command,
                  path.c_str());
     return false;
@@ -151,7 +152,8 @@ int RunCopy(int argc, char** argv) {
         return kFailed;
     }
     GameCollection collection;
-    if (!ReadOrComplain(collection, "copy", files[0])) return kFailed;
+    FileIdentity read;
+    if (!ReadOrComplain(collection, "copy", files[0], &read)) return kFailed;
     if (charset) {
         collection.encoding = charset->name;
         if (!CanWriteLosslessly(collection))
@@ -160,7 +162,31 @@ int RunCopy(int argc, char** argv) {
                          "written as '?'\n",
                          charset->name.c_str());
     }
-    if (!WriteFile(collection, files[1])) {
+    // Copying a file onto itself must find it as it was read; any OUT must
+    // not be another user's link.
+    const std::string out = files[1];
+    const char* refusal = nullptr;
+    switch (CheckBeforeSave(out, out == files[0] ? read : FileIdentity{})) {
+        case SaveCheck::Safe:
+            break;
+        case SaveCheck::Changed:
+            refusal = "changed on disk after it was read";
+            break;
+        case SaveCheck::Replaced:
+            refusal = "now leads to another file than the one read";
+            break;
+        case SaveCheck::NewLink:
+            refusal = "became a symbolic link after it was read";
+            break;
+        case SaveCheck::ForeignLink:
+            refusal = "is a symbolic link owned by another user";
+            break;
+    }
+    if (refusal) {
+        std::fprintf(stderr, "kalvano-tool copy: %s %s; not written\n", files[1], refusal);
+        return kFailed;
+    }
+    if (!WriteFile(collection, out)) {
         std::fprintf(stderr, "kalvano-tool copy: cannot write %s (left as it was)\n", files[1]);
         return kFailed;
     }
@@ -272,10 +298,12 @@ const ToolCommandRegistrar kCopy({
     "cannot hold are written as '?' and named on stderr). A game holding\n"
     "more than ASCII gets a CA naming the set. OUT is replaced in one step\n"
     "(a temporary file beside it, flushed, then renamed), keeping its\n"
-    "permissions.\n\n"
+    "permissions. OUT is refused when it is a symbolic link owned by another\n"
+    "user, or when OUT is IN and the file changed or was replaced after it\n"
+    "was read.\n\n"
     "Exit status: 0 on success; 2 when IN cannot be read or holds no game,\n"
-    "NAME is no character set, or OUT cannot be written; OUT is then left\n"
-    "untouched.\n",
+    "NAME is no character set, or OUT cannot be written or is refused; OUT\n"
+    "is then left untouched.\n",
     RunCopy,
 });
 
