@@ -288,6 +288,11 @@ const EncodingCase kEncodingCases[] = {
     // says so, or a reader would take the file for UTF-8.
     {"FirstRootNamesTheSetOfTheWholeFile", "(;C[\xC3\xA1])(;C[\xC6\xE0])", "Windows-1251",
      u"\u0413\u040E", "(;CA[Windows-1251]C[\xC3\xA1])(;CA[Windows-1251]C[\xC6\xE0])"},
+    // Zero bytes decide UTF-16 only beside the first "(".
+    {"ZerosAfterAnAsciiParenthesisAreNoUtf16",
+     "(;C[" + Utf16Bytes(u"abcdefghijklmnopqrstuvwxyz0123456789", true, false) + "])",
+     "Windows-1251", Utf8ToUtf16(Utf16Bytes(u"abcdefghijklmnopqrstuvwxyz0123456789", true, false)),
+     ""},
     {"SetsThatDoNotKeepAsciiAreNotTaken", "(;CA[UTF-7]C[a+-b])", "Windows-1251", u"a+-b", ""},
 };
 
