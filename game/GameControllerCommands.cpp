@@ -259,32 +259,14 @@ bool GameController::OnCommand(int commandId) {
             PostToFrame(platform::kMsgSwapLetterButton, 0);
             if (!positionMode) PostToFrame(platform::kMsgCommand, CmdPositionEditor);
             return true;
-        case CmdToolWhiteStone:
-            editTool = EditTool::WhiteStone;
-            break;
-        case CmdToolBlackStone:
-            editTool = EditTool::BlackStone;
-            break;
-        case CmdToolCross:
-            editTool = EditTool::Cross;
-            break;
-        case CmdToolSquare:
-            editTool = EditTool::Square;
-            break;
-        case CmdToolTriangle:
-            editTool = EditTool::Triangle;
-            break;
-        case CmdToolCircle:
-            editTool = EditTool::Circle;
-            break;
-        case CmdToolNumber:
-            editTool = EditTool::Number;
-            break;
-        default:
-            return false;
+        default: {
+            const std::optional<EditTool> tool = ToolOfCommand(commandId);
+            if (!tool) return false;
+            editTool = *tool;
+            if (!positionMode) PostToFrame(platform::kMsgCommand, CmdPositionEditor);
+            return true;
+        }
     }
-    if (!positionMode) PostToFrame(platform::kMsgCommand, CmdPositionEditor);
-    return true;
 }
 
 }  // namespace kalvano
