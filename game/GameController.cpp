@@ -11,15 +11,12 @@
 namespace kalvano {
 namespace {
 
-// Cursor keys and Enter: back, forward, next variation, start of the
-// variation, the comment.
+// The bindings' defaults: the cursor keys and Enter on back, forward, the
+// next variation, the start of the variation and the comment.
 std::array<int, KeyBindings::kActionCount> DefaultKeyBindings() {
+    const KeyBindings defaults;
     std::array<int, KeyBindings::kActionCount> keys{};
-    keys[static_cast<int>(KeyAction::Back)] = 37;
-    keys[static_cast<int>(KeyAction::Forward)] = 39;
-    keys[static_cast<int>(KeyAction::Variation)] = 40;
-    keys[static_cast<int>(KeyAction::VariationStart)] = 38;
-    keys[static_cast<int>(KeyAction::Comments)] = 13;
+    for (int i = 0; i < KeyBindings::kActionCount; ++i) keys[i] = defaults.Code(i);
     return keys;
 }
 
