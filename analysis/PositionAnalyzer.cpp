@@ -87,6 +87,18 @@ void PositionAnalyzer::Forget() {
     stonesSeen_.clear();
 }
 
+void PositionAnalyzer::JoinAndCount() {
+    LinkGroups();
+    MergeGroups();
+    BuildAreas(kWhiteCode);
+    BuildAreas(kBlackCode);
+    OrderRegionsBySize();
+    OrderAreasBySize(kWhiteCode);
+    OrderAreasBySize(kBlackCode);
+    CountAreaEyes(kWhiteCode);
+    CountAreaEyes(kBlackCode);
+}
+
 void PositionAnalyzer::Estimate(int boardSize, const std::int32_t* stonesGrid,
                                 std::int32_t* displayGrid, std::int32_t* markupGrid) {
     if (boardSize <= 0) return;
@@ -96,26 +108,10 @@ void PositionAnalyzer::Estimate(int boardSize, const std::int32_t* stonesGrid,
     Build();
     MarkEyePoints();
     MarkSelfAtari();
-    LinkGroups();
-    MergeGroups();
-    BuildAreas(kWhiteCode);
-    BuildAreas(kBlackCode);
-    OrderRegionsBySize();
-    OrderAreasBySize(kWhiteCode);
-    OrderAreasBySize(kBlackCode);
-    CountAreaEyes(kWhiteCode);
-    CountAreaEyes(kBlackCode);
+    JoinAndCount();
     ResolveFalseEyes();
-
-    LinkGroups();
-    MergeGroups();
-    BuildAreas(kWhiteCode);
-    BuildAreas(kBlackCode);
-    OrderRegionsBySize();
-    OrderAreasBySize(kWhiteCode);
-    OrderAreasBySize(kBlackCode);
-    CountAreaEyes(kWhiteCode);
-    CountAreaEyes(kBlackCode);
+    // Once more with the false eyes resolved.
+    JoinAndCount();
     ClassifyEnclosedAreas(kWhiteCode);
     ClassifyEnclosedAreas(kBlackCode);
     ResolveSharedRegions();

@@ -69,6 +69,9 @@ class PositionAnalyzer {
     void LinkSharedLiberties(const std::vector<std::int32_t>& list, std::uint8_t selfAtariBit,
                              std::int32_t forbiddenColour);
     void MergeGroups();
+    // Links and merges the groups, builds both colours' areas in size order
+    // and counts their eyes.
+    void JoinAndCount();
     void BuildAreas(std::int32_t colour);
     void OrderRegionsBySize();
     void OrderAreasBySize(std::int32_t colour);
