@@ -84,7 +84,7 @@ void GameController::Destroy() {
     platform_.StopTimer(this, kTimerClock);
 }
 
-BoardScene GameController::Scene() const {
+BoardScene GameController::Scene(std::size_t commentLength) const {
     BoardScene scene;
     const Board& board = document.board;
     scene.size = board.size;
@@ -105,7 +105,17 @@ BoardScene GameController::Scene() const {
     scene.atFirstNode = document.IsAtRoot();
     scene.currentIsPass = document.lastWasPass && !document.IsAtRoot();
     scene.lastMoveByEngine = document.lastMoveByEngine;
-    scene.comment = document.Comment();
+    // Of a long comment only what can show is copied: a comment of a hundred
+    // megabytes costs a paint what a short one does.
+    if (const GameNode* node = document.collection.Current()) {
+        std::u16string_view comment = node->GetValueView(PropertyId::C);
+        if (comment.size() > commentLength) {
+            comment = comment.substr(0, commentLength);
+            if (!comment.empty() && comment.back() >= 0xD800 && comment.back() <= 0xDBFF)
+                comment.remove_suffix(1);
+        }
+        scene.comment = comment;
+    }
     scene.timeSystem = document.timeSystem;
     scene.whiteTime = document.whiteTime;
     scene.blackTime = document.blackTime;

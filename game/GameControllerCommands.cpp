@@ -109,7 +109,7 @@ void GameController::ShowGameInfo() {
 void GameController::EditSgfText() {
     scoreShown = false;
     LeavePositionEditor();
-    if (dialogs_ && dialogs_->SgfText(document, filePath)) {
+    if (dialogs_ && dialogs_->SgfText(document, filePath, fileIdentity)) {
         AfterGameChange();
         statusShowsGame = false;
     }

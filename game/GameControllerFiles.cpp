@@ -47,6 +47,7 @@ void GameController::NewGame() {
     engine.SetLevel(values.level);
     statusShowsGame = false;
     filePath.clear();
+    fileIdentity = FileIdentity{};
 
     WriteNewGameSettings(values);
 
@@ -77,7 +78,10 @@ bool GameController::Save() {
         Repaint();
         return false;
     }
+    // The file read is known only under the name it was read from.
+    const FileIdentity read = *chosen == filePath ? fileIdentity : FileIdentity{};
     filePath = *chosen;
+    fileIdentity = read;
     // Characters the code page lacks would come back as "?": offer UTF-8,
     // which the first root's CA makes the next read use.
     if (document.collection.ansiEncoding && !CanWriteLosslessly(document.collection)) {
@@ -96,14 +100,26 @@ bool GameController::Save() {
             document.collection.ansiEncoding = false;
         }
     }
+    if (!MaySaveOver(filePath, read)) {
+        Repaint();
+        return false;
+    }
     ShowBusy(true);
-    const bool written = WriteFile(document.collection, Utf16ToUtf8(filePath));
+    const bool written = WriteFile(document.collection, Utf16ToUtf8(filePath), &fileIdentity);
     ShowBusy(false);
     if (!written)
         platform_.ShowMessage(Text(text::kCannotSave), Text(text::kSaveSgfCaption),
                               platform::MessageButtons::Ok, platform::MessageIcon::None);
     Repaint();
     return written;
+}
+
+bool GameController::MaySaveOver(const std::u16string& path, const FileIdentity& read) {
+    const std::u16string question = SaveQuestion(CheckBeforeSave(Utf16ToUtf8(path), read), path);
+    return question.empty() ||
+           platform_.ShowMessage(question, Text(text::kSaveSgfCaption),
+                                 platform::MessageButtons::YesNoDefaultNo,
+                                 platform::MessageIcon::Warning) == platform::MessageAnswer::Yes;
 }
 
 void GameController::OpenFile(const std::u16string& path, bool ask, bool problem) {
@@ -131,10 +147,11 @@ void GameController::OpenFile(const std::u16string& path, bool ask, bool problem
     }
     problemMode = problem;
     ShowBusy(true);
-    if (ReadFile(document.collection, Utf16ToUtf8(filePath))) {
+    if (ReadFile(document.collection, Utf16ToUtf8(filePath), &fileIdentity)) {
         document.AdoptCurrentGame(true);
         AfterGameChange();
     } else {
+        fileIdentity = FileIdentity{};
         ShowBusy(false);
         platform_.ShowMessage(Text(text::kCannotOpen), Text(text::kOpenSgfCaption),
                               platform::MessageButtons::Ok, platform::MessageIcon::None);
