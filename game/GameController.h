@@ -110,6 +110,9 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     void AfterPositionChange();
     // Writes the result when counting ends at the game's end.
     void LeaveCounting();
+    // The count's result as RE, silently, when the count is of the game's
+    // end and RE says otherwise (saving from the count).
+    void WriteCountResult();
     void ToggleScore();
     // Shows a fresh count of the position on the board, or the position
     // again; counting that was going on ends first.

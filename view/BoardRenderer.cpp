@@ -154,10 +154,11 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
         }
         const long long scoreWhole = WholePart(state.score);
         std::u16string line = FormatText(
-            u"%s %s+%i%s  %s", {std::u16string(LoadString(text::kScore)),
-                                std::u16string(LoadString(state.score > 0 ? 270 : 271)),
-                                scoreWhole < 0 ? -scoreWhole : scoreWhole,
-                                std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
+            u"%s %s+%i%s  %s",
+            {std::u16string(LoadString(text::kScore)),
+             std::u16string(LoadString(state.score > 0 ? text::kWhiteShort : text::kBlackShort)),
+             scoreWhole < 0 ? -scoreWhole : scoreWhole,
+             std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
         return line + std::u16string(LoadString(text::kMarkDeadGroups));
     }
     if (scene.lastMoveByEngine) {
