@@ -12,6 +12,7 @@ commands since clear_board picks it; the last value repeats).
                  good ones), longpv (a variation of 500 moves)
   --best MOVE    the best candidate (default C3); the second is D4
   --lead L       scoreLead of the best candidate (kata dialect)
+  --candidates N this many candidates in every line (kata dialect; default 2)
 """
 
 import argparse
@@ -29,6 +30,7 @@ def main():
     parser.add_argument("--winrates", default="0.5")
     parser.add_argument("--best", default="C3")
     parser.add_argument("--lead", default="1.5")
+    parser.add_argument("--candidates", type=int, default=2)
     args, _ = parser.parse_known_args()
     winrates = [float(w) for w in args.winrates.split(",")]
     kata = args.dialect == "kata"
@@ -51,6 +53,11 @@ def main():
             second = "info move D4 visits %d winrate %.6f scoreLead 0.0 prior 0.2 order 1 pv D4 C3" % (
                 max(1, visits // 2), max(0.0, w - 0.1))
             line = first + " " + second
+            for extra in range(2, args.candidates):
+                vertex = COLUMNS[(extra + 5) % size] + str(1 + (extra * 7) % size)
+                line += (" info move %s visits %d winrate %.6f scoreLead -1.0 prior 0.01 order %d"
+                         " pv %s D4 C3") % (vertex, max(1, visits // 3),
+                                            max(0.0, w - 0.005 * extra), extra, vertex)
             # The side to move owns the left half, the other the right.
             line += " ownership " + " ".join(
                 "0.9" if i % size < size // 2 else ("-0.6" if i % size > size // 2 else "0.1")
