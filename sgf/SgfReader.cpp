@@ -69,7 +69,11 @@ template <typename Char>
 class SgfParser {
   public:
     SgfParser(const Char* begin, const Char* end, Decoding decoding)
-        : cursor_(begin), end_(end), decoding_(decoding), descriptors_(Descriptors()) {}
+        : begin_(begin),
+          cursor_(begin),
+          end_(end),
+          decoding_(decoding),
+          descriptors_(Descriptors()) {}
 
     // The collection grammar. False when no game parsed; games and trailing
     // text are then left as they were.
@@ -164,7 +168,9 @@ class SgfParser {
                     } else if (level.parent != nullptr) {
                         node = level.parent->AttachNewChild();
                     } else {
-                        if (!storage_) storage_.emplace();
+                        // Sized from the input, so that a small file
+                        // takes small slabs and a large one few.
+                        if (!storage_) storage_.emplace(static_cast<std::size_t>(end_ - begin_));
                         root = storage_->NewNode();
                         node = root.get();
                     }
@@ -296,6 +302,7 @@ class SgfParser {
         }
     }
 
+    const Char* begin_;
     const Char* cursor_;
     const Char* end_;
     Decoding decoding_;

@@ -40,7 +40,7 @@ char* gArenaBase = nullptr;
 char* gArenaPos = nullptr;
 char* gArenaEnd = nullptr;
 
-void* CountedAlloc(std::size_t size) {
+void* CountedAlloc(std::size_t size, std::size_t alignment = 0) {
     if (gArena) {
         char* p = gArenaBase + ((gArenaPos - gArenaBase + 15) & ~static_cast<std::ptrdiff_t>(15));
         if (p + size <= gArenaEnd) {
@@ -48,7 +48,9 @@ void* CountedAlloc(std::size_t size) {
             return p;
         }
     }
-    void* p = std::malloc(size == 0 ? 1 : size);
+    void* p = alignment
+                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                  : std::malloc(size == 0 ? 1 : size);
     if (p == nullptr) throw std::bad_alloc();
     if (gCounting) {
         gHeapNow += static_cast<long long>(malloc_usable_size(p));
@@ -89,6 +91,15 @@ void operator delete(void* p, std::size_t) noexcept {
     CountedFree(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+    CountedFree(p);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return CountedAlloc(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    CountedFree(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
     CountedFree(p);
 }
 
