@@ -169,8 +169,8 @@ NodeHandle CopySubtree(const GameNode& from, NodePool& into) {
         for (const GameNode* child = original->FirstChild(); child; child = child->NextSibling()) {
             GameNode* childCopy = copyNode(*child);
             copy->LinkChild(childCopy);
-            if (child->Number() == original->selected_) {
-                copy->selected_ = childCopy->Number();
+            if (child == original->SelectedChild()) {
+                copy->Select(childCopy->Number());
             }
             if (child->firstChild_) {
                 pending.emplace_back(child, childCopy);
@@ -194,8 +194,26 @@ bool GameNode::SetSelectedChild(GameNode* child) {
     if (!child || child->Pool() != Pool() || child->parent_ != Number()) {
         return false;
     }
-    selected_ = child->Number();
+    Select(child->Number());
     return true;
+}
+
+std::uint32_t GameNode::SelectedNumber() const {
+    return Flag(kSelectsOther) ? Pool()->selections_.find(Number())->second : firstChild_;
+}
+
+void GameNode::Select(std::uint32_t child) {
+    // Only a choice other than the first child takes room.
+    NodePool& pool = *Pool();
+    if (child == firstChild_ || child == 0) {
+        if (Flag(kSelectsOther)) {
+            pool.selections_.erase(Number());
+            SetFlag(kSelectsOther, false);
+        }
+        return;
+    }
+    pool.selections_[Number()] = child;
+    SetFlag(kSelectsOther, true);
 }
 
 void GameNode::LinkChild(GameNode* child) {
@@ -212,7 +230,6 @@ void GameNode::LinkChild(GameNode* child) {
     } else {
         firstChild_ = number;
         child->prevSibling_ = number;
-        selected_ = number;
     }
 }
 
@@ -239,6 +256,7 @@ NodeHandle GameNode::DetachChild(GameNode* child) {
         return nullptr;
     }
     const std::uint32_t number = child->Number();
+    const std::uint32_t selected = SelectedNumber();
     GameNode* first = Link(firstChild_);
     const std::uint32_t last = first->prevSibling_;
     if (child == first) {
@@ -256,9 +274,7 @@ NodeHandle GameNode::DetachChild(GameNode* child) {
             Link(child->nextSibling_)->prevSibling_ = child->prevSibling_;
         }
     }
-    if (selected_ == number) {
-        selected_ = firstChild_;
-    }
+    Select(selected == number ? firstChild_ : selected);
     child->parent_ = 0;
     child->prevSibling_ = 0;
     child->nextSibling_ = 0;
@@ -276,7 +292,7 @@ bool GameNode::MoveToFront() {
     if (owner->firstChild_ == number) {
         return true;
     }
-    const std::uint32_t selected = owner->selected_;
+    const std::uint32_t selected = owner->SelectedNumber();
     GameNode* first = owner->Link(owner->firstChild_);
     std::uint32_t last = first->prevSibling_;
     // Unlink (this is not the first child), then put in front.
@@ -293,7 +309,7 @@ bool GameNode::MoveToFront() {
     SetFlag(kFirstInList, true);
     prevSibling_ = last;
     owner->firstChild_ = number;
-    owner->selected_ = selected;
+    owner->Select(selected);
     return true;
 }
 
@@ -626,7 +642,7 @@ bool GameNode::RemovePointValue(std::int32_t index, std::int32_t row, std::int32
 
 GameNode* GameNode::AddChild() {
     GameNode* child = AttachNewChild();
-    selected_ = child->Number();
+    Select(child->Number());
     SetFlag(kModified, true);
     return child;
 }
@@ -676,7 +692,9 @@ void GameNode::AppendValue(std::u16string_view value) {
 }  // namespace kalvano
 
 namespace kalvano {
-// A move node costs this and nothing more; 167 fit a page.
-static_assert(sizeof(GameNode) == 24);
-static_assert((NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode) >= 167);
+// A move node costs this and nothing more; 197 fit a page.
+static_assert(sizeof(GameNode) == 20);
+static_assert((NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode) >= 197);
+static_assert((NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode) <=
+              64 * std::size(NodePool::Page{}.flags[0]));
 }  // namespace kalvano

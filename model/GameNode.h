@@ -74,7 +74,7 @@ class NodeStorage {
 NodeHandle NewGameNode();
 
 // One SGF node: its properties and its place in the game tree. Nodes live
-// in a pool (see NodePool) as 24-byte records; a tree is owned by the
+// in a pool (see NodePool) as 20-byte records; a tree is owned by the
 // NodeHandle of its root, and the nodes below are reached through the links.
 // Pointers to nodes stay valid until their subtree is freed. Freeing,
 // copying and every walk use loops with an explicit stack, never recursion,
@@ -93,7 +93,7 @@ class GameNode {
     // node has no children).
     GameNode* Parent() const { return Link(parent_); }
     GameNode* FirstChild() const { return Link(firstChild_); }
-    GameNode* SelectedChild() const { return Link(selected_); }
+    GameNode* SelectedChild() const { return Link(SelectedNumber()); }
     GameNode* PrevSibling() const {
         return parent_ && !Flag(kFirstInList) ? Link(prevSibling_) : nullptr;
     }
@@ -227,6 +227,7 @@ class GameNode {
     static constexpr int kFirstInList = 0;  // the first of its parent's children
     static constexpr int kHasMove = 1;
     static constexpr int kModified = 2;
+    static constexpr int kSelectsOther = 3;  // its selected child is not its first
     // props_ with this bit names one of the fixed move records.
     static constexpr std::uint32_t kFixedRecord = 0x8000'0000u;
 
@@ -268,6 +269,10 @@ class GameNode {
     void EraseValue(std::uint32_t index, std::uint32_t valueIndex);
     std::uint32_t NameCode(const PropertyDescriptor& descriptor);
     void LinkChild(GameNode* child);
+    // The number of the selected child (0 for none).
+    std::uint32_t SelectedNumber() const;
+    // Makes child (a child's number, or 0 when there are none) selected.
+    void Select(std::uint32_t child);
 
     // 0: no properties; kFixedRecord | n: the fixed move record n; otherwise
     // the block in the pool's property arena.
@@ -277,7 +282,6 @@ class GameNode {
     std::uint32_t nextSibling_ = 0;
     std::uint32_t prevSibling_ =
         0;  // the first child's is the last child, so appending needs no walk
-    std::uint32_t selected_ = 0;
 };
 
 inline GameNode* NodePool::NodeAt(std::uint32_t number) const {

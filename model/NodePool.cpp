@@ -214,9 +214,9 @@ void FreePages(void* p) {
 }
 
 // Pages for about this many bytes of a file: moves take some seven bytes
-// each, and a page holds 167 nodes.
+// each, and a page holds 197 nodes.
 std::size_t PagesFor(std::size_t bytes) {
-    return bytes / 7 / 167 + 1;
+    return bytes / 7 / 197 + 1;
 }
 
 constexpr std::size_t kLargestSlabPages = 64;
@@ -270,6 +270,7 @@ GameNode* NodePool::NewNode() {
     node->SetFlag(GameNode::kFirstInList, false);
     node->SetFlag(GameNode::kHasMove, false);
     node->SetFlag(GameNode::kModified, false);
+    node->SetFlag(GameNode::kSelectsOther, false);
     return node;
 }
 
@@ -292,6 +293,9 @@ void NodePool::FreeSubtree(GameNode* top) {
             pending.push_back(child);
         }
         node->FreeProperties();
+        if (node->Flag(GameNode::kSelectsOther)) {
+            selections_.erase(node->Number());
+        }
         node->nextSibling_ = freeNodes_;
         freeNodes_ = node->Number();
     }

@@ -130,7 +130,7 @@ class TextArena {
 };
 
 // The storage of one or more game trees: their nodes, properties, values
-// and texts. Nodes are 24-byte records linked by 32-bit numbers, 167 to a
+// and texts. Nodes are 20-byte records linked by 32-bit numbers, 197 to a
 // 4 KiB page whose head names the pool and holds the nodes' flags, so that a
 // node finds its pool and its own number from its address. A node whose only
 // property is a move of two letters (or a pass) keeps it in the node itself.
@@ -152,7 +152,7 @@ class NodePool {
 
     // Node numbers start at 1; 0 is "none". Number - 1 is the page's index
     // times 256 plus the place in the page, so that the page is found by a
-    // shift; the places from 167 up stay unused.
+    // shift; the places from 197 up stay unused.
     inline GameNode* NodeAt(std::uint32_t number) const;
 
     // A new empty detached node.
@@ -182,8 +182,9 @@ class NodePool {
         NodePool* pool;
         std::uint32_t base;  // the number of the page's first place, minus 1
         std::uint32_t unused;
-        // Per node: its parent's first child, has a move, modified.
-        std::uint64_t flags[3][3];
+        // Per node: its parent's first child, has a move, modified, selects
+        // a child other than its first.
+        std::uint64_t flags[4][4];
     };
 
   private:
@@ -202,6 +203,10 @@ class NodePool {
     std::uint32_t freeNodes_ = 0;  // first freed node, linked through its next-sibling number
     std::vector<std::u16string> unknownNames_;
     std::unordered_map<std::u16string, std::uint32_t> unknownIndex_;
+    // The selected child of every node that selects one other than its
+    // first (few do), by node number.
+    std::unordered_map<std::uint32_t, std::uint32_t> selections_;
+    friend class GameNode;
 };
 
 }  // namespace kalvano
