@@ -839,5 +839,118 @@ TEST(GameNodeStorage, ASubtreeFromOtherStorageIsCopiedIn) {
     EXPECT_EQ(attached->GetValueByName(u"XY"), u"unknown");
 }
 
+// The links against a plain model of the tree, after a long run of random
+// changes over thousands of nodes (many pages of storage): adding, selecting,
+// moving to the front, detaching, and clones of the result.
+TEST(GameNodeStorage, LinksMatchAPlainModelOfTheTree) {
+    struct ModelNode {
+        std::vector<int> children;  // model ids in order
+        int selected = -1;          // a model id, -1 for none
+        int parent = -1;
+    };
+    std::vector<ModelNode> model(1);
+    std::vector<GameNode*> real;
+    std::vector<NodeHandle> detached;
+    NodeHandle root = NewGameNode();
+    real.push_back(root.get());
+    std::vector<int> live{0};
+    std::mt19937 random(11);
+    auto check = [&](const GameNode* node, int id, int step) {
+        const ModelNode& m = model[id];
+        std::vector<const GameNode*> children;
+        for (const GameNode* c = node->FirstChild(); c; c = c->NextSibling()) children.push_back(c);
+        ASSERT_EQ(children.size(), m.children.size()) << "step " << step;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            ASSERT_EQ(children[i], real[m.children[i]]) << "step " << step;
+            ASSERT_EQ(children[i]->Parent(), node) << "step " << step;
+            ASSERT_EQ(children[i]->PrevSibling(), i ? children[i - 1] : nullptr) << "step " << step;
+        }
+        ASSERT_EQ(node->LastChild(), children.empty() ? nullptr : children.back());
+        ASSERT_EQ(node->SelectedChild(), m.selected < 0 ? nullptr : real[m.selected])
+            << "step " << step;
+    };
+    for (int step = 0; step < 30'000; ++step) {
+        const int id = live[random() % live.size()];
+        GameNode* node = real[id];
+        ModelNode& m = model[id];
+        switch (random() % 8) {
+            case 0:
+            case 1:
+            case 2: {  // a new child, selected
+                GameNode* child = node->AddChild();
+                const int childId = static_cast<int>(model.size());
+                model.push_back({{}, -1, id});
+                real.push_back(child);
+                live.push_back(childId);
+                model[id].children.push_back(childId);
+                model[id].selected = childId;
+                break;
+            }
+            case 3:  // a new child as the reader adds it
+                Add(node, u"B:dd");
+                model.push_back({{}, -1, id});
+                real.push_back(node->LastChild());
+                live.push_back(static_cast<int>(model.size()) - 1);
+                // (the model grew, so m may have moved)
+                if (model[id].children.empty())
+                    model[id].selected = static_cast<int>(model.size()) - 1;
+                model[id].children.push_back(static_cast<int>(model.size()) - 1);
+                break;
+            case 4:
+                if (!m.children.empty()) {
+                    const int pick = m.children[random() % m.children.size()];
+                    ASSERT_TRUE(node->SetSelectedChild(real[pick]));
+                    m.selected = pick;
+                }
+                break;
+            case 5:
+                if (m.parent >= 0) {
+                    ASSERT_TRUE(node->MoveToFront());
+                    auto& siblings = model[m.parent].children;
+                    siblings.erase(std::find(siblings.begin(), siblings.end(), id));
+                    siblings.insert(siblings.begin(), id);
+                }
+                break;
+            case 6:
+                if (m.parent >= 0 && random() % 4 == 0) {
+                    ModelNode& parent = model[m.parent];
+                    detached.push_back(real[m.parent]->DetachChild(node));
+                    ASSERT_TRUE(detached.back());
+                    parent.children.erase(
+                        std::find(parent.children.begin(), parent.children.end(), id));
+                    if (parent.selected == id)
+                        parent.selected = parent.children.empty() ? -1 : parent.children.front();
+                    // The subtree leaves the tree; its nodes are no longer picked.
+                    std::vector<int> gone{id};
+                    for (std::size_t g = 0; g < gone.size(); ++g)
+                        for (int c : model[gone[g]].children) gone.push_back(c);
+                    for (int g : gone) live.erase(std::find(live.begin(), live.end(), g));
+                    model[id].parent = -1;
+                    if (random() % 2) detached.back().reset();
+                }
+                break;
+            default:
+                check(node, id, step);
+                if (m.parent >= 0) check(real[m.parent], m.parent, step);
+        }
+    }
+    for (int id : live) check(real[id], id, -1);
+    // A clone keeps the shape and every selection.
+    NodeHandle clone = root->CloneSubtree();
+    std::vector<std::pair<const GameNode*, const GameNode*>> pairs{{root.get(), clone.get()}};
+    while (!pairs.empty()) {
+        auto [a, b] = pairs.back();
+        pairs.pop_back();
+        ASSERT_EQ(a->ChildCount(), b->ChildCount());
+        const GameNode* cb = b->FirstChild();
+        for (const GameNode* ca = a->FirstChild(); ca;
+             ca = ca->NextSibling(), cb = cb->NextSibling()) {
+            ASSERT_EQ(ca == a->SelectedChild(), cb == b->SelectedChild());
+            ASSERT_EQ(ca->GetValue(PropertyId::B), cb->GetValue(PropertyId::B));
+            pairs.emplace_back(ca, cb);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kalvano
