@@ -1,5 +1,6 @@
 #include "model/GameNode.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -44,22 +45,24 @@ constexpr std::uint32_t kPairs = 52 * 52;
 constexpr std::uint32_t kEmptyMove = kPairs;
 constexpr std::uint32_t kOpenMove = kPairs + 1;
 constexpr std::uint32_t kPerColour = kPairs + 2;
+static_assert(2 * kPerColour == kFixedMoveRecordCount);
+
+constexpr std::array<PropertyRecord, kFixedMoveRecordCount> MakeFixedRecords() {
+    std::array<PropertyRecord, kFixedMoveRecordCount> table{};
+    const PropertyId ids[] = {PropertyId::B, PropertyId::W};
+    for (std::uint32_t colour = 0; colour < 2; ++colour) {
+        for (std::uint32_t k = 0; k < kPerColour; ++k) {
+            PropertyRecord& record = table[colour * kPerColour + k];
+            record.name = static_cast<std::uint32_t>(ids[colour]);
+            record.count = k == kOpenMove ? 0 : 1;
+            record.one = k < kPairs ? ValueRecord{k * 2, 2} : ValueRecord{0, 0};
+        }
+    }
+    return table;
+}
 
 const PropertyRecord* FixedRecords() {
-    static const auto records = [] {
-        auto table = std::make_unique<PropertyRecord[]>(2 * kPerColour);
-        const PropertyId ids[] = {PropertyId::B, PropertyId::W};
-        for (std::uint32_t colour = 0; colour < 2; ++colour) {
-            for (std::uint32_t k = 0; k < kPerColour; ++k) {
-                PropertyRecord& record = table[colour * kPerColour + k];
-                record.name = static_cast<std::uint32_t>(ids[colour]);
-                record.count = k == kOpenMove ? 0 : 1;
-                record.one = k < kPairs ? ValueRecord{k * 2, 2} : ValueRecord{0, 0};
-            }
-        }
-        return table;
-    }();
-    return records.get();
+    return kFixedMoveRecords.data();
 }
 
 // The colour of the fixed records a property of this name may use: 0 for
@@ -76,6 +79,11 @@ std::uint32_t BlockUnits(std::uint32_t n) {
 }
 
 }  // namespace
+
+// Made when the program is built, so that looking at them costs no check of
+// whether they are made yet.
+constinit const std::array<PropertyRecord, kFixedMoveRecordCount> kFixedMoveRecords =
+    MakeFixedRecords();
 
 // ---- handles and storage
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,12 @@
 namespace kalvano {
 
 class GameNode;
+
+// The properties of nodes whose only property is a move of two letters or a
+// pass (see NodePool): B, then W, each with every pair of letters, the empty
+// value and no value yet.
+inline constexpr std::uint32_t kFixedMoveRecordCount = 2 * (52 * 52 + 2);
+extern const std::array<PropertyRecord, kFixedMoveRecordCount> kFixedMoveRecords;
 
 // Owns a detached subtree (a game's root, a node cut from its tree, a copy)
 // as unique_ptr would, and keeps the subtree's storage alive. Attaching the
@@ -112,7 +119,17 @@ class GameNode {
     // The properties in the order read or added (a view, valid until the
     // next change of this node's properties). The same identifier may occur
     // twice in a node read from a file; look-ups find the first.
-    PropertyList Properties() const { return PropertyList(Pool(), Records(), RecordCount()); }
+    PropertyList Properties() const {
+        const NodePool* pool = Pool();
+        if (props_ & kFixedRecord) {
+            return PropertyList(pool, kFixedMoveRecords.data() + (props_ & ~kFixedRecord), 1);
+        }
+        if (props_ == 0) {
+            return PropertyList(pool, nullptr, 0);
+        }
+        const PropertyRecord* head = pool->properties.At(props_);
+        return PropertyList(pool, head + 1, head->count);
+    }
     std::int32_t PropertyCount() const { return static_cast<std::int32_t>(RecordCount()); }
 
     // Set when a move property (category Move) is added; never cleared.
@@ -236,16 +253,22 @@ class GameNode {
                                                  ~std::uintptr_t(NodePool::kPageBytes - 1));
     }
     std::uint32_t Slot() const {
-        return static_cast<std::uint32_t>((reinterpret_cast<const char*>(this) -
-                                           reinterpret_cast<const char*>(PageOf()) -
-                                           sizeof(NodePool::Page)) /
-                                          sizeof(GameNode));
+        const auto inPage = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) &
+                                                       (NodePool::kPageBytes - 1));
+        return (inPage - static_cast<std::uint32_t>(sizeof(NodePool::Page))) /
+               static_cast<std::uint32_t>(sizeof(GameNode));
     }
     NodePool* Pool() const { return PageOf()->pool; }
     std::uint32_t Number() const { return PageOf()->base + Slot() + 1; }
     bool Flag(int which) const {
         const std::uint32_t slot = Slot();
         return (PageOf()->flags[which][slot >> 6] >> (slot & 63)) & 1;
+    }
+    // Clears every flag (a new node).
+    void ClearFlags() {
+        const std::uint32_t slot = Slot();
+        const std::uint64_t keep = ~(std::uint64_t(1) << (slot & 63));
+        for (auto& flag : PageOf()->flags) flag[slot >> 6] &= keep;
     }
     void SetFlag(int which, bool on) {
         const std::uint32_t slot = Slot();

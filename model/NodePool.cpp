@@ -267,10 +267,7 @@ GameNode* NodePool::NewNode() {
         node = nodePos_++;
     }
     new (node) GameNode();
-    node->SetFlag(GameNode::kFirstInList, false);
-    node->SetFlag(GameNode::kHasMove, false);
-    node->SetFlag(GameNode::kModified, false);
-    node->SetFlag(GameNode::kSelectsOther, false);
+    node->ClearFlags();
     return node;
 }
 

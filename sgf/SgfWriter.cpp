@@ -148,18 +148,25 @@ void PrintNode(Output& out, const GameNode& node) {
 // siblings, closing each parenthesised subtree on the way back up.
 template <typename Output>
 void PrintTree(Output& out, const GameNode& root) {
+    // A node has siblings when it has a next one or is not the first; the
+    // walk knows which it is by how it came there, and keeps the nodes of
+    // the path it came to as a later sibling for the way back up.
     const GameNode* node = &root;
+    bool first = true;
+    std::vector<const GameNode*> later;
     while (true) {
+        const GameNode* next = node->NextSibling();
         if (node == &root) {
             out.Ascii("(");
-        } else if (node->HasSiblings()) {
+        } else if (next != nullptr || !first) {
             out.Ascii("\r\n(");
         } else {
             out.Ascii("\r\n");
         }
         PrintNode(out, *node);
-        if (node->FirstChild() != nullptr) {
-            node = node->FirstChild();
+        if (const GameNode* child = node->FirstChild()) {
+            node = child;
+            first = true;
             continue;
         }
         while (true) {
@@ -167,9 +174,14 @@ void PrintTree(Output& out, const GameNode& root) {
                 out.Ascii(")");
                 return;
             }
-            if (node->HasSiblings()) out.Ascii(")");
-            if (node->NextSibling() != nullptr) {
-                node = node->NextSibling();
+            const bool isLater = !later.empty() && later.back() == node;
+            if (isLater) later.pop_back();
+            next = node->NextSibling();
+            if (next != nullptr || isLater) out.Ascii(")");
+            if (next != nullptr) {
+                node = next;
+                first = false;
+                later.push_back(next);
                 break;
             }
             node = node->Parent();
