@@ -118,7 +118,8 @@ GameNode* NodeHandle::Release() {
     return node;
 }
 
-NodeStorage::NodeStorage(std::size_t sizeHint) : pool_(NodePool::Create(sizeHint)) {}
+NodeStorage::NodeStorage(std::size_t sizeHint, std::size_t nodeHint)
+    : pool_(NodePool::Create(sizeHint, nodeHint)) {}
 
 NodeStorage::~NodeStorage() {
     pool_->Release();
@@ -392,7 +393,8 @@ std::uint32_t GameNode::AppendRecord(std::uint32_t name) {
         props_ = pool.properties.Allocate(BlockUnits(1));
     } else {
         count = pool.properties.At(props_)->count;
-        if (BlockUnits(count + 1) > BlockUnits(count)) {
+        if (BlockUnits(count + 1) > BlockUnits(count) &&
+            !pool.properties.Extend(props_, BlockUnits(count), BlockUnits(count + 1))) {
             const std::uint32_t block = pool.properties.Allocate(BlockUnits(count + 1));
             std::memcpy(static_cast<void*>(pool.properties.At(block)), pool.properties.At(props_),
                         (count + 1) * sizeof(PropertyRecord));
@@ -435,7 +437,8 @@ void GameNode::PushValue(std::uint32_t index, std::u16string_view value) {
         block[1] = stored;
         property.many = block;
     } else {
-        if (std::has_single_bit(property.count)) {
+        if (std::has_single_bit(property.count) &&
+            !pool.values.Extend(property.many, property.count, property.count * 2)) {
             ValueRecord* block = pool.values.Allocate(property.count * 2);
             std::memcpy(static_cast<void*>(block), property.many,
                         property.count * sizeof(ValueRecord));
@@ -700,9 +703,13 @@ void GameNode::AppendValue(std::u16string_view value) {
 }  // namespace kalvano
 
 namespace kalvano {
-// A move node costs this and nothing more; 197 fit a page.
+// A move node costs this and nothing more; 48 fit a page.
 static_assert(sizeof(GameNode) == 20);
-static_assert((NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode) >= 197);
+static_assert(NodePool::kNodesPerPage ==
+              (NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode));
+static_assert((NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode) >= 48);
 static_assert((NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode) <=
               64 * std::size(NodePool::Page{}.flags[0]));
+static_assert((NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode) <=
+              (1u << NodePool::kPageBits));
 }  // namespace kalvano

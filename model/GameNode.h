@@ -63,9 +63,9 @@ class NodeHandle {
 // long as any handle on a node of it.
 class NodeStorage {
   public:
-    // sizeHint: the bytes of the file the trees come from, if known (see
-    // NodePool::Create).
-    explicit NodeStorage(std::size_t sizeHint = 0);
+    // sizeHint, nodeHint: the bytes of the file the trees come from and
+    // about how many nodes it holds, if known (see NodePool::Create).
+    explicit NodeStorage(std::size_t sizeHint = 0, std::size_t nodeHint = 0);
     ~NodeStorage();
     NodeStorage(const NodeStorage&) = delete;
     NodeStorage& operator=(const NodeStorage&) = delete;

@@ -1,5 +1,7 @@
 #include "model/NodePool.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -46,6 +48,16 @@ void BlockArena<T>::Free(T* block, std::uint32_t capacity) {
     const int c = ClassHolding(capacity);
     std::memcpy(static_cast<void*>(block), &free_[c], sizeof(T*));
     free_[c] = block;
+}
+
+template <typename T>
+bool BlockArena<T>::Extend(T* block, std::uint32_t capacity, std::uint32_t newCapacity) {
+    if (block + capacity != pos_ ||
+        static_cast<std::size_t>(end_ - pos_) < newCapacity - capacity) {
+        return false;
+    }
+    pos_ += newCapacity - capacity;
+    return true;
 }
 
 template <typename T>
@@ -213,33 +225,45 @@ void FreePages(void* p) {
     ::operator delete(p, std::align_val_t(NodePool::kPageBytes));
 }
 
-// Pages for about this many bytes of a file: moves take some seven bytes
-// each, and a page holds 197 nodes.
-std::size_t PagesFor(std::size_t bytes) {
-    return bytes / 7 / 197 + 1;
-}
+constexpr std::size_t kHugeSlab = std::size_t(2) << 20;
+constexpr std::size_t kLargestSlabPages = kHugeSlab / NodePool::kPageBytes;
 
-constexpr std::size_t kLargestSlabPages = 64;
+void FreeHugeSlab(void* p) {
+    ::operator delete(p, std::align_val_t(kHugeSlab));
+}
 
 }  // namespace
 
-NodePool::NodePool(std::size_t sizeHint)
-    : properties(nullptr, std::clamp<std::size_t>(sizeHint / 256, 16, 4096)),
+NodePool::NodePool(std::size_t sizeHint, std::size_t nodeHint)
+    : properties(nullptr, std::clamp<std::size_t>(sizeHint / 128, 16, 4096)),
+      values(std::clamp<std::size_t>(sizeHint / 128, 8, 64)),
       text(std::clamp<std::size_t>(sizeHint / 16, 64, 16384)),
-      nextSlabPages_(std::clamp<std::size_t>(PagesFor(sizeHint), 1, kLargestSlabPages)) {
-    // Offset 0 of the property blocks is "no block".
-    properties.Allocate(1);
-}
+      // Without a count of the nodes, moves take some seven bytes each.
+      expectedPages_((nodeHint ? nodeHint : sizeHint / 7) / kNodesPerPage + 1),
+      nextSlabPages_(std::clamp<std::size_t>(expectedPages_, 1, kLargestSlabPages)) {}
 
 NodePool::~NodePool() = default;
 
 void NodePool::AddSlab() {
     const std::size_t pages = nextSlabPages_;
-    void* memory = ::operator new(pages* kPageBytes, std::align_val_t(kPageBytes));
-    slabs_.emplace_back(static_cast<char*>(memory), FreePages);
+    void* memory;
+    if (pages * kPageBytes == kHugeSlab) {
+        // A large file's nodes in huge pages where the system offers them:
+        // one fault fills 2 MiB, where 4 KiB pages take 512.
+        memory = ::operator new(kHugeSlab, std::align_val_t(kHugeSlab));
+        madvise(memory, kHugeSlab, MADV_HUGEPAGE);
+        slabs_.emplace_back(static_cast<char*>(memory), FreeHugeSlab);
+    } else {
+        memory = ::operator new(pages* kPageBytes, std::align_val_t(kPageBytes));
+        slabs_.emplace_back(static_cast<char*>(memory), FreePages);
+    }
     slabPos_ = static_cast<char*>(memory);
     slabEnd_ = slabPos_ + pages * kPageBytes;
-    nextSlabPages_ = std::min(nextSlabPages_ * 2, kLargestSlabPages);
+    // The rest of what was expected, then a quarter of the pages so far: a
+    // pool stays close to the size it needs.
+    const std::size_t sofar = pages_.size() + pages;
+    nextSlabPages_ = std::clamp<std::size_t>(
+        sofar < expectedPages_ ? expectedPages_ - sofar : sofar / 4, 1, kLargestSlabPages);
 }
 
 GameNode* NodePool::NewNode() {
@@ -262,7 +286,7 @@ GameNode* NodePool::NewNode() {
             head->base = static_cast<std::uint32_t>(pages_.size()) << kPageBits;
             pages_.push_back(page);
             nodePos_ = reinterpret_cast<GameNode*>(page + sizeof(Page));
-            nodeEnd_ = nodePos_ + (kPageBytes - sizeof(Page)) / sizeof(GameNode);
+            nodeEnd_ = nodePos_ + kNodesPerPage;
         }
         node = nodePos_++;
     }

@@ -46,19 +46,22 @@ class BlockArena {
     static_assert(sizeof(T) >= sizeof(T*));
 
   public:
+    explicit BlockArena(std::size_t firstChunk = 64) : nextChunk_(firstChunk) {}
     T* Allocate(std::uint32_t capacity);
     void Free(T* block, std::uint32_t capacity);
+    // Grows the block last handed out in place, when the chunk has room:
+    // false leaves it as it was.
+    bool Extend(T* block, std::uint32_t capacity, std::uint32_t newCapacity);
 
   private:
     void AddChunk(std::size_t atLeast);
     void Recycle(T* from, std::size_t size);
 
-    static constexpr std::size_t kFirstChunk = 64;
     static constexpr std::size_t kLargestChunk = 16384;
     std::vector<std::unique_ptr<T[]>> chunks_;
     T* pos_ = nullptr;
     T* end_ = nullptr;
-    std::size_t nextChunk_ = kFirstChunk;
+    std::size_t nextChunk_;
     std::array<T*, 33> free_{};
 };
 
@@ -79,6 +82,16 @@ class IndexedArena {
     // Gives a run back; runs in slot 0, and runs too short to hold the free
     // list's link, are left alone.
     void Free(std::uint32_t offset, std::uint32_t n);
+    // Grows the run last handed out in place, when its chunk has room (as
+    // while a node is read, its block is the newest): false leaves it as it
+    // was.
+    bool Extend(std::uint32_t offset, std::uint32_t n, std::uint32_t newN) {
+        if (offset + static_cast<std::uint64_t>(n) != pos_ || end_ - pos_ < newN - n) {
+            return false;
+        }
+        pos_ += newN - n;
+        return true;
+    }
 
     T* At(std::uint32_t offset) { return slots_[offset >> kSlotBits] + (offset & kSlotMask); }
     const T* At(std::uint32_t offset) const {
@@ -130,8 +143,8 @@ class TextArena {
 };
 
 // The storage of one or more game trees: their nodes, properties, values
-// and texts. Nodes are 20-byte records linked by 32-bit numbers, 197 to a
-// 4 KiB page whose head names the pool and holds the nodes' flags, so that a
+// and texts. Nodes are 20-byte records linked by 32-bit numbers, 48 to a
+// 1 KiB page whose head names the pool and holds the nodes' flags, so that a
 // node finds its pool and its own number from its address. A node whose only
 // property is a move of two letters (or a pass) keeps it in the node itself.
 // A freed subtree's nodes and blocks are reused by later ones, and
@@ -139,9 +152,12 @@ class TextArena {
 // serves one thread at a time.
 class NodePool {
   public:
-    // sizeHint: the bytes of the file the pool is for, if known, so that
-    // the first slabs fit it (0: small ones that grow).
-    static NodePool* Create(std::size_t sizeHint = 0) { return new NodePool(sizeHint); }
+    // sizeHint: the bytes of the file the pool is for, if known, and
+    // nodeHint about how many nodes it holds, so that the first slabs fit
+    // it (0: small ones that grow).
+    static NodePool* Create(std::size_t sizeHint = 0, std::size_t nodeHint = 0) {
+        return new NodePool(sizeHint, nodeHint);
+    }
     void Retain() { references_.fetch_add(1, std::memory_order_relaxed); }
     void Release() {
         if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
@@ -151,8 +167,8 @@ class NodePool {
     bool Shared() const { return references_.load(std::memory_order_acquire) > 1; }
 
     // Node numbers start at 1; 0 is "none". Number - 1 is the page's index
-    // times 256 plus the place in the page, so that the page is found by a
-    // shift; the places from 197 up stay unused.
+    // times 64 plus the place in the page, so that the page is found by a
+    // shift; the places from 48 up stay unused.
     inline GameNode* NodeAt(std::uint32_t number) const;
 
     // A new empty detached node.
@@ -175,8 +191,8 @@ class NodePool {
     BlockArena<ValueRecord> values;
     TextArena text;
 
-    static constexpr std::size_t kPageBytes = 4096;
-    static constexpr std::uint32_t kPageBits = 8;
+    static constexpr std::size_t kPageBytes = 1024;
+    static constexpr std::uint32_t kPageBits = 6;
     // The head of every node page.
     struct Page {
         NodePool* pool;
@@ -184,17 +200,19 @@ class NodePool {
         std::uint32_t unused;
         // Per node: its parent's first child, has a move, modified, selects
         // a child other than its first.
-        std::uint64_t flags[4][4];
+        std::uint64_t flags[4][1];
     };
+    static constexpr std::size_t kNodesPerPage = (kPageBytes - sizeof(Page)) / 20;
 
   private:
-    explicit NodePool(std::size_t sizeHint);
+    NodePool(std::size_t sizeHint, std::size_t nodeHint);
     ~NodePool();
     void AddSlab();
 
     std::atomic<std::int32_t> references_{1};
     std::vector<char*> pages_;                                   // every node page, in number order
     std::vector<std::unique_ptr<char, void (*)(void*)>> slabs_;  // what the pages are cut from
+    std::size_t expectedPages_;
     std::size_t nextSlabPages_;
     char* slabPos_ = nullptr;  // the next unused page of the last slab
     char* slabEnd_ = nullptr;

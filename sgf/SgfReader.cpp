@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -20,6 +21,11 @@ namespace {
 template <typename Char>
 inline bool IsSgfSpace(Char c) {
     return c == 9 || c == 10 || c == 11 || c == 13 || c == 32;
+}
+
+template <typename Char>
+inline bool IsLetter(Char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // Descriptors of the one- and two-letter identifiers, built once: nearly
@@ -169,8 +175,14 @@ class SgfParser {
                         node = level.parent->AttachNewChild();
                     } else {
                         // Sized from the input, so that a small file
-                        // takes small slabs and a large one few.
-                        if (!storage_) storage_.emplace(static_cast<std::size_t>(end_ - begin_));
+                        // takes small slabs and a large one few: every
+                        // node starts with ";", and few ";" are anything
+                        // else.
+                        if (!storage_) {
+                            const auto bytes = static_cast<std::size_t>(end_ - begin_);
+                            storage_.emplace(bytes, static_cast<std::size_t>(
+                                                        std::count(cursor_ - 1, end_, Char(';'))));
+                        }
                         root = storage_->NewNode();
                         node = root.get();
                     }
@@ -245,9 +257,19 @@ class SgfParser {
                     AppendProperty(*node, length, first, second);
                     appended = true;
                 }
-                value_.clear();
-                if (!ReadValue(&value_)) return false;
-                node->AppendValue(value_);
+                if (end_ - cursor_ > 2 && IsLetter(cursor_[0]) && IsLetter(cursor_[1]) &&
+                    cursor_[2] == ']') {
+                    // Two letters, the point of a move or of a list: nearly
+                    // every value, and ASCII, so nothing to decode.
+                    const char16_t pair[2] = {static_cast<char16_t>(cursor_[0]),
+                                              static_cast<char16_t>(cursor_[1])};
+                    node->AppendValue(std::u16string_view(pair, 2));
+                    cursor_ += 2;
+                } else {
+                    value_.clear();
+                    if (!ReadValue(&value_)) return false;
+                    node->AppendValue(value_);
+                }
             } else if (captureForProbe) {
                 std::u16string value;
                 if (!ReadValue(&value)) return false;
