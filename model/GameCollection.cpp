@@ -130,6 +130,17 @@ bool GameCollection::IsModified() const {
     return false;
 }
 
+std::uint64_t GameCollection::ChangeStamp() const {
+    // Mixed rather than summed, so that changes in two places cannot cancel.
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t stamp = 14695981039346656037ull ^ games.size();
+    for (const GameTree& game : games) {
+        stamp = (stamp ^ (game.root ? game.root->StorageChanges() : 0)) * kPrime;
+        stamp = (stamp ^ (game.modified ? 1u : 2u)) * kPrime;
+    }
+    return stamp;
+}
+
 void GameCollection::SetModified(bool flag) {
     for (GameTree& game : games) {
         game.SetModified(flag);

@@ -66,6 +66,11 @@ class GameCollection {
     // Sets every game's flag; false also clears every node's flag.
     void SetModified(bool flag);
 
+    // A number that changes whenever a game, a node or a flag of the
+    // collection changes, found by a look at each game rather than a walk of
+    // the nodes: equal stamps mean nothing changed in between.
+    std::uint64_t ChangeStamp() const;
+
     // The node operation on the current node, then the game's modified flag.
     // False when there is no game.
     bool SetCurrentValue(PropertyId id, std::u16string value);

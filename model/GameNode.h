@@ -138,7 +138,16 @@ class GameNode {
     // Set by every change of the node's properties or children; cleared when
     // the node is written to a file.
     bool IsModified() const { return Flag(kModified); }
-    void SetModified(bool flag) { SetFlag(kModified, flag); }
+    void SetModified(bool flag) {
+        SetFlag(kModified, flag);
+        ++Pool()->changes;
+    }
+
+    // A count of the changes to the storage this node lives in (of any of
+    // its trees): it grows with every change of properties, children,
+    // selection or flags, so that a caller can tell "nothing changed"
+    // without a walk.
+    std::uint64_t StorageChanges() const { return Pool()->changes; }
 
     // Index of the first property with this id or identifier, or -1.
     std::int32_t FindProperty(PropertyId id) const;

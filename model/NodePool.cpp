@@ -306,6 +306,7 @@ void NodePool::FreeValues(const PropertyRecord& property) {
 }
 
 void NodePool::FreeSubtree(GameNode* top) {
+    ++changes;
     std::vector<GameNode*> pending{top};
     while (!pending.empty()) {
         GameNode* node = pending.back();

@@ -185,6 +185,9 @@ class NodePool {
     std::uint32_t InternName(std::u16string_view name);
     std::u16string_view UnknownName(std::uint32_t index) const { return unknownNames_[index]; }
 
+    // Changes of the trees in this pool (see GameNode::StorageChanges).
+    std::uint64_t changes = 0;
+
     // Blocks of property records: one head unit whose `count` is the number
     // of records, then room for them.
     IndexedArena<PropertyRecord> properties;

@@ -952,5 +952,70 @@ TEST(GameNodeStorage, LinksMatchAPlainModelOfTheTree) {
     }
 }
 
+// Every kind of change, anywhere in the collection, gives a new stamp; a
+// look that changes nothing keeps it.
+TEST(GameCollectionStamp, EveryChangeAnywhereGivesANewStamp) {
+    struct Change {
+        const char* name;
+        void (*apply)(GameCollection&);
+    };
+    // Two games; the second holds a line with a variation.
+    auto build = [] {
+        GameCollection collection;
+        std::vector<GameTree> games(2);
+        GameNode* a = Add(games[1].root.get(), u"B:aa");
+        Add(Add(a, u"W:bb"), u"B:cc");
+        Add(a, u"W:dd");
+        collection.ReplaceGames(std::move(games), u"");
+        return collection;
+    };
+    auto deep = [](GameCollection& c) { return c.games[1].root->FirstChild()->FirstChild(); };
+    static GameNode* (*deepOf)(GameCollection&) = deep;
+    const Change changes[] = {
+        {"value deep in another game",
+         [](GameCollection& c) { deepOf(c)->SetValue(PropertyId::C, u"x"); }},
+        {"move value replaced",
+         [](GameCollection& c) { deepOf(c)->SetValue(PropertyId::W, u"ee"); }},
+        {"property removed", [](GameCollection& c) { deepOf(c)->RemoveProperty(PropertyId::W); }},
+        {"child added", [](GameCollection& c) { deepOf(c)->AddChild(); }},
+        {"selection",
+         [](GameCollection& c) {
+             GameNode* a = c.games[1].root->FirstChild();
+             a->SetSelectedChild(a->LastChild());
+         }},
+        {"line order",
+         [](GameCollection& c) { c.games[1].root->FirstChild()->LastChild()->MoveToFront(); }},
+        {"subtree cut",
+         [](GameCollection& c) {
+             GameNode* a = c.games[1].root->FirstChild();
+             a->DetachChild(a->LastChild());
+         }},
+        {"node flag", [](GameCollection& c) { deepOf(c)->SetModified(true); }},
+        {"game flag", [](GameCollection& c) { c.games[0].modified = true; }},
+        {"saved",
+         [](GameCollection& c) {
+             c.SetModified(true);
+             const std::uint64_t before = c.ChangeStamp();
+             c.SetModified(false);
+             EXPECT_NE(c.ChangeStamp(), before);
+         }},
+        {"games replaced",
+         [](GameCollection& c) { c.ReplaceGames(std::vector<GameTree>(2), u""); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        GameCollection collection = build();
+        const std::uint64_t before = collection.ChangeStamp();
+        EXPECT_EQ(collection.ChangeStamp(), before);
+        GameTree& game = collection.games[1];
+        game.GoToEnd();
+        game.GoToRoot();
+        collection.IsModified();
+        EXPECT_EQ(collection.ChangeStamp(), before) << "looking is no change";
+        change.apply(collection);
+        EXPECT_NE(collection.ChangeStamp(), before);
+    }
+}
+
 }  // namespace
 }  // namespace kalvano
