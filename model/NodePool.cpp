@@ -1,7 +1,5 @@
 #include "model/NodePool.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -225,12 +223,10 @@ void FreePages(void* p) {
     ::operator delete(p, std::align_val_t(NodePool::kPageBytes));
 }
 
-constexpr std::size_t kHugeSlab = std::size_t(2) << 20;
-constexpr std::size_t kLargestSlabPages = kHugeSlab / NodePool::kPageBytes;
-
-void FreeHugeSlab(void* p) {
-    ::operator delete(p, std::align_val_t(kHugeSlab));
-}
+// Huge pages (madvise) were tried for large files: fewer faults, but the
+// kernel's work to find and clear 2 MiB pages made a read take anywhere
+// from half to twice as long. Plain pages cost the same every time.
+constexpr std::size_t kLargestSlabPages = 256;
 
 }  // namespace
 
@@ -246,17 +242,8 @@ NodePool::~NodePool() = default;
 
 void NodePool::AddSlab() {
     const std::size_t pages = nextSlabPages_;
-    void* memory;
-    if (pages * kPageBytes == kHugeSlab) {
-        // A large file's nodes in huge pages where the system offers them:
-        // one fault fills 2 MiB, where 4 KiB pages take 512.
-        memory = ::operator new(kHugeSlab, std::align_val_t(kHugeSlab));
-        madvise(memory, kHugeSlab, MADV_HUGEPAGE);
-        slabs_.emplace_back(static_cast<char*>(memory), FreeHugeSlab);
-    } else {
-        memory = ::operator new(pages* kPageBytes, std::align_val_t(kPageBytes));
-        slabs_.emplace_back(static_cast<char*>(memory), FreePages);
-    }
+    void* memory = ::operator new(pages* kPageBytes, std::align_val_t(kPageBytes));
+    slabs_.emplace_back(static_cast<char*>(memory), FreePages);
     slabPos_ = static_cast<char*>(memory);
     slabEnd_ = slabPos_ + pages * kPageBytes;
     // The rest of what was expected, then a quarter of the pages so far: a
