@@ -131,17 +131,11 @@ bool GameCollection::IsModified() const {
 }
 
 std::uint64_t GameCollection::ChangeStamp() const {
-    // Mixed rather than summed, so that changes in two places cannot cancel.
-    constexpr std::uint64_t kPrime = 1099511628211ull;
-    std::uint64_t stamp = 14695981039346656037ull ^ games.size();
-    for (const GameTree& game : games) {
-        stamp = (stamp ^ (game.root ? game.root->StorageChanges() : 0)) * kPrime;
-        stamp = (stamp ^ (game.modified ? 1u : 2u)) * kPrime;
-    }
-    return stamp;
+    return TreeChangesOnThisThread();
 }
 
 void GameCollection::SetModified(bool flag) {
+    NoteTreeChange();
     for (GameTree& game : games) {
         game.SetModified(flag);
     }
@@ -198,6 +192,7 @@ std::u16string GameCollection::GetCurrentValueByName(std::u16string_view name) c
 }
 
 void GameCollection::NewGame() {
+    NoteTreeChange();
     games.clear();
     trailingText.clear();
     fileName.clear();
@@ -207,6 +202,7 @@ void GameCollection::NewGame() {
 }
 
 void GameCollection::ReplaceGames(std::vector<GameTree> newGames, std::u16string newTrailingText) {
+    NoteTreeChange();
     games = std::move(newGames);
     trailingText = std::move(newTrailingText);
     currentGame = games.empty() ? -1 : 0;

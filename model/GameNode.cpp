@@ -212,7 +212,7 @@ std::uint32_t GameNode::SelectedNumber() const {
 }
 
 void GameNode::Select(std::uint32_t child) {
-    ++Pool()->changes;
+    NoteTreeChange();
     // Only a choice other than the first child takes room.
     NodePool& pool = *Pool();
     if (child == firstChild_ || child == 0) {
@@ -227,7 +227,7 @@ void GameNode::Select(std::uint32_t child) {
 }
 
 void GameNode::LinkChild(GameNode* child) {
-    ++Pool()->changes;
+    NoteTreeChange();
     const std::uint32_t number = child->Number();
     child->parent_ = Number();
     child->nextSibling_ = 0;
@@ -263,7 +263,7 @@ GameNode* GameNode::AttachNewChild() {
 }
 
 NodeHandle GameNode::DetachChild(GameNode* child) {
-    ++Pool()->changes;
+    NoteTreeChange();
     if (!child || child->Pool() != Pool() || child->parent_ != Number()) {
         return nullptr;
     }
@@ -296,7 +296,7 @@ NodeHandle GameNode::DetachChild(GameNode* child) {
 }
 
 bool GameNode::MoveToFront() {
-    ++Pool()->changes;
+    NoteTreeChange();
     if (!parent_) {
         return false;
     }
@@ -380,7 +380,7 @@ void GameNode::FreeProperties() {
 }
 
 std::uint32_t GameNode::AppendRecord(std::uint32_t name) {
-    ++Pool()->changes;
+    NoteTreeChange();
     if (props_ == 0) {
         // A move first in its node may fit a fixed record once its value
         // comes (see PushValue).
@@ -417,7 +417,7 @@ std::uint32_t GameNode::AppendRecord(std::uint32_t name) {
 }
 
 void GameNode::PushValue(std::uint32_t index, std::u16string_view value) {
-    ++Pool()->changes;
+    NoteTreeChange();
     if (props_ & kFixedRecord) {
         const std::uint32_t fixed = props_ & ~kFixedRecord;
         if (fixed % kPerColour == kOpenMove) {
@@ -472,7 +472,7 @@ void GameNode::ReplaceValues(std::uint32_t index, std::u16string_view value) {
 }
 
 void GameNode::EraseRecord(std::uint32_t index) {
-    ++Pool()->changes;
+    NoteTreeChange();
     if (props_ & kFixedRecord) {
         props_ = 0;
         return;
@@ -491,7 +491,7 @@ void GameNode::EraseRecord(std::uint32_t index) {
 }
 
 void GameNode::EraseValue(std::uint32_t index, std::uint32_t valueIndex) {
-    ++Pool()->changes;
+    NoteTreeChange();
     PropertyRecord& property = MutableRecords()[index];
     if (property.count == 1) {
         EraseRecord(index);

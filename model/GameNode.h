@@ -140,14 +140,12 @@ class GameNode {
     bool IsModified() const { return Flag(kModified); }
     void SetModified(bool flag) {
         SetFlag(kModified, flag);
-        ++Pool()->changes;
+        NoteTreeChange();
     }
 
-    // A count of the changes to the storage this node lives in (of any of
-    // its trees): it grows with every change of properties, children,
-    // selection or flags, so that a caller can tell "nothing changed"
-    // without a walk.
-    std::uint64_t StorageChanges() const { return Pool()->changes; }
+    // False when no node in this node's storage is modified, so that a
+    // question about a whole tree needs no walk.
+    bool StorageHasModifiedNodes() const { return Pool()->modifiedNodes != 0; }
 
     // Index of the first property with this id or identifier, or -1.
     std::int32_t FindProperty(PropertyId id) const;
@@ -275,14 +273,19 @@ class GameNode {
     }
     // Clears every flag (a new node).
     void ClearFlags() {
+        SetFlag(kModified, false);
         const std::uint32_t slot = Slot();
         const std::uint64_t keep = ~(std::uint64_t(1) << (slot & 63));
         for (auto& flag : PageOf()->flags) flag[slot >> 6] &= keep;
     }
     void SetFlag(int which, bool on) {
         const std::uint32_t slot = Slot();
-        std::uint64_t& word = PageOf()->flags[which][slot >> 6];
+        NodePool::Page* page = PageOf();
+        std::uint64_t& word = page->flags[which][slot >> 6];
         const std::uint64_t bit = std::uint64_t(1) << (slot & 63);
+        if (which == kModified && ((word & bit) != 0) != on) {
+            page->pool->modifiedNodes += on ? 1 : -1;
+        }
         word = on ? word | bit : word & ~bit;
     }
     GameNode* Link(std::uint32_t number) const { return number ? Pool()->NodeAt(number) : nullptr; }

@@ -293,7 +293,7 @@ void NodePool::FreeValues(const PropertyRecord& property) {
 }
 
 void NodePool::FreeSubtree(GameNode* top) {
-    ++changes;
+    NoteTreeChange();
     std::vector<GameNode*> pending{top};
     while (!pending.empty()) {
         GameNode* node = pending.back();
@@ -302,6 +302,7 @@ void NodePool::FreeSubtree(GameNode* top) {
             pending.push_back(child);
         }
         node->FreeProperties();
+        node->SetFlag(GameNode::kModified, false);
         if (node->Flag(GameNode::kSelectsOther)) {
             selections_.erase(node->Number());
         }

@@ -15,6 +15,19 @@ namespace kalvano {
 
 class GameNode;
 
+// Changes to game trees made by this thread (a tree is changed by one
+// thread at a time): every change of a node's properties, children,
+// selection or flags counts, so that equal counts mean nothing changed in
+// between, without a walk. (The initial-exec model keeps the count a plain
+// memory access in the libraries, which are built position-independent.)
+inline thread_local std::uint64_t tTreeChanges __attribute__((tls_model("initial-exec"))) = 0;
+inline void NoteTreeChange() {
+    ++tTreeChanges;
+}
+inline std::uint64_t TreeChangesOnThisThread() {
+    return tTreeChanges;
+}
+
 // Where one value's text lies in its pool's text storage.
 struct ValueRecord {
     std::uint32_t offset;
@@ -185,8 +198,8 @@ class NodePool {
     std::uint32_t InternName(std::u16string_view name);
     std::u16string_view UnknownName(std::uint32_t index) const { return unknownNames_[index]; }
 
-    // Changes of the trees in this pool (see GameNode::StorageChanges).
-    std::uint64_t changes = 0;
+    // How many of the pool's nodes are marked modified.
+    std::int64_t modifiedNodes = 0;
 
     // Blocks of property records: one head unit whose `count` is the number
     // of records, then room for them.

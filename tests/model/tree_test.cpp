@@ -991,7 +991,7 @@ TEST(GameCollectionStamp, EveryChangeAnywhereGivesANewStamp) {
              a->DetachChild(a->LastChild());
          }},
         {"node flag", [](GameCollection& c) { deepOf(c)->SetModified(true); }},
-        {"game flag", [](GameCollection& c) { c.games[0].modified = true; }},
+        {"game flag", [](GameCollection& c) { c.games[0].SetModified(true); }},
         {"saved",
          [](GameCollection& c) {
              c.SetModified(true);
@@ -1014,6 +1014,57 @@ TEST(GameCollectionStamp, EveryChangeAnywhereGivesANewStamp) {
         EXPECT_EQ(collection.ChangeStamp(), before) << "looking is no change";
         change.apply(collection);
         EXPECT_NE(collection.ChangeStamp(), before);
+    }
+}
+
+// IsModified answers from a count of the modified nodes when there are
+// none; it must agree with a look at every node through marks, clears,
+// cut subtrees and reused nodes.
+TEST(GameNodeStorage, IsModifiedAgreesWithEveryNodesFlag) {
+    GameTree game;
+    std::vector<GameNode*> nodes{game.root.get()};
+    std::mt19937 random(3);
+    auto anyFlag = [&] {
+        bool any = false;
+        std::vector<const GameNode*> pending{game.root.get()};
+        while (!pending.empty()) {
+            const GameNode* n = pending.back();
+            pending.pop_back();
+            any = any || n->IsModified();
+            for (const GameNode* c = n->FirstChild(); c; c = c->NextSibling()) pending.push_back(c);
+        }
+        return any;
+    };
+    for (int step = 0; step < 5000; ++step) {
+        GameNode* node = nodes[random() % nodes.size()];
+        switch (random() % 5) {
+            case 0:
+                nodes.push_back(Add(node, u"B:aa"));
+                break;
+            case 1:
+                node->SetModified(true);
+                break;
+            case 2:
+                node->SetModified(false);
+                break;
+            case 3:
+                if (node != game.root.get() && random() % 3 == 0) {
+                    node->Parent()->DetachChild(node).reset();
+                    nodes.clear();
+                    std::vector<GameNode*> pending{game.root.get()};
+                    while (!pending.empty()) {
+                        GameNode* n = pending.back();
+                        pending.pop_back();
+                        nodes.push_back(n);
+                        for (GameNode* c = n->FirstChild(); c; c = c->NextSibling())
+                            pending.push_back(c);
+                    }
+                }
+                break;
+            default:
+                game.SetModified(false);
+        }
+        ASSERT_EQ(game.IsModified(), anyFlag()) << "step " << step;
     }
 }
 
