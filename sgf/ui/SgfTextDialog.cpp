@@ -5,7 +5,9 @@
 
 #include "dialogs/EditText.h"
 #include "model/GameDocument.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "resources/dialogs/ControlIds.h"
 #include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
@@ -13,12 +15,12 @@
 namespace kalvano {
 namespace {
 
-constexpr int kTextEdit = 1004;
-constexpr int kSgfFilter = 289;    // "SGF файлы (*.sgf)\n*.sgf\n\n\n"
-constexpr int kOpenCaption = 287;  // "Открытие SGF"
-constexpr int kCannotParse = 288;  // "Невозможно открыть или разобрать файл"
-constexpr int kSaveCaption = 290;  // "Сохранение SGF"
-constexpr int kCannotSave = 291;   // "Невозможно сохранить файл"
+constexpr int kTextEdit = control_id::SgfTextEdit;
+constexpr int kSgfFilter = text::kSaveFilters;
+constexpr int kOpenCaption = text::kOpenSgfCaption;
+constexpr int kCannotParse = text::kCannotOpen;
+constexpr int kSaveCaption = text::kSaveSgfCaption;
+constexpr int kCannotSave = text::kCannotSave;
 
 }  // namespace
 
