@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
             fprintf(stderr, "%s failed\n", argv[2]);
             return 1;
         }
-        times[i] = (double)(end.tv_sec - start.tv_sec) * 1e3 + (double)(end.tv_nsec - start.tv_nsec) / 1e6;
+        times[i] =
+            (double)(end.tv_sec - start.tv_sec) * 1e3 + (double)(end.tv_nsec - start.tv_nsec) / 1e6;
     }
     qsort(times, (size_t)runs, sizeof(double), Compare);
     printf("%.3f %.3f\n", runs % 2 ? times[runs / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2,

@@ -181,7 +181,8 @@ int main(int argc, char** argv) {
         if (event.type == MapNotify && event.xmap.event == root) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, event.xmap.window, &attributes) && mappedCount < 64) {
-                mapped[mappedCount++] = (Box){attributes.x, attributes.y, attributes.width, attributes.height, at, -1};
+                mapped[mappedCount++] =
+                    (Box){attributes.x, attributes.y, attributes.width, attributes.height, at, -1};
             }
             if (mapAt < 0) mapAt = at;
         } else if (event.type == damageEvent + XDamageNotify) {
