@@ -22,9 +22,10 @@ class GameDocument;
 // games, the first one current and each at its root, with fileName and
 // ansiEncoding set. False (the file cannot be read, or holds no game) leaves
 // the collection untouched.
-// Memory: at its peak a read holds at most about 50 times the file's size
-// (the worst input is one byte per node, ";;;;…", each node costing some 48
-// bytes); real records need 10 to 12 times (bench/sgf).
+// Memory: at its peak a read holds at most about 22 times the file's size
+// (the worst input is one byte per node, ";;;;…", each node costing some 21
+// bytes); real collections need under 4 times, a folder of small records
+// read file by file under 6 (bench/sgf).
 bool ReadFile(GameCollection& collection, const std::string& path);
 
 // Parses already decoded text the same way; fileName and ansiEncoding stay.
