@@ -149,17 +149,20 @@ void PrintNode(Output& out, const GameNode& node) {
 template <typename Output>
 void PrintTree(Output& out, const GameNode& root) {
     // A node has siblings when it has a next one or is not the first; the
-    // walk knows which it is by how it came there, and keeps the nodes of
-    // the path it came to as a later sibling for the way back up.
+    // walk knows which by how it came there. Only such nodes print anything
+    // on the way back up (their ")"), so the walk keeps them, the open
+    // variations of the path, and climbs from one to the next rather than
+    // through every node of a line.
     const GameNode* node = &root;
     bool first = true;
-    std::vector<const GameNode*> later;
+    std::vector<const GameNode*> open;
     while (true) {
         const GameNode* next = node->NextSibling();
         if (node == &root) {
             out.Ascii("(");
         } else if (next != nullptr || !first) {
             out.Ascii("\r\n(");
+            open.push_back(node);
         } else {
             out.Ascii("\r\n");
         }
@@ -170,21 +173,18 @@ void PrintTree(Output& out, const GameNode& root) {
             continue;
         }
         while (true) {
-            if (node == &root) {
+            if (open.empty()) {
                 out.Ascii(")");
                 return;
             }
-            const bool isLater = !later.empty() && later.back() == node;
-            if (isLater) later.pop_back();
-            next = node->NextSibling();
-            if (next != nullptr || isLater) out.Ascii(")");
-            if (next != nullptr) {
-                node = next;
+            const GameNode* variation = open.back();
+            open.pop_back();
+            out.Ascii(")");
+            if (const GameNode* after = variation->NextSibling()) {
+                node = after;
                 first = false;
-                later.push_back(next);
                 break;
             }
-            node = node->Parent();
         }
     }
 }
