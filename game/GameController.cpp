@@ -2,50 +2,24 @@
 
 #include <cmath>
 
+#include "game/SceneMarkup.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
 #include "settings/Settings.h"
-#include "sgf/SgfFile.h"
 #include "text/Text.h"
 
 namespace kalvano {
 namespace {
 
-// Cursor keys and Enter: back, forward, next variation, start of the
-// variation, the comment.
+// The bindings' defaults: the cursor keys and Enter on back, forward, the
+// next variation, the start of the variation and the comment.
 std::array<int, KeyBindings::kActionCount> DefaultKeyBindings() {
+    const KeyBindings defaults;
     std::array<int, KeyBindings::kActionCount> keys{};
-    keys[static_cast<int>(KeyAction::Back)] = 37;
-    keys[static_cast<int>(KeyAction::Forward)] = 39;
-    keys[static_cast<int>(KeyAction::Variation)] = 40;
-    keys[static_cast<int>(KeyAction::VariationStart)] = 38;
-    keys[static_cast<int>(KeyAction::Comments)] = 13;
+    for (int i = 0; i < KeyBindings::kActionCount; ++i) keys[i] = defaults.Code(i);
     return keys;
 }
-
-// The command each key action runs; 0 for the actions that are not a
-// command of their own.
-constexpr int kKeyCommands[KeyBindings::kActionCount] = {CmdGoStart,
-                                                         CmdBack10,
-                                                         CmdBack,
-                                                         CmdForward,
-                                                         CmdForward10,
-                                                         CmdGoEnd,
-                                                         CmdVariation,
-                                                         CmdVariationStart,
-                                                         CmdDelete,
-                                                         0,
-                                                         CmdGoToMove,
-                                                         CmdNewGame,
-                                                         CmdOpen,
-                                                         CmdSave,
-                                                         0,
-                                                         0,
-                                                         0,
-                                                         0,
-                                                         0,
-                                                         0};
 
 std::u16string Text(int id) {
     return std::u16string(LoadString(id));
@@ -111,7 +85,7 @@ void GameController::Destroy() {
     platform_.StopTimer(this, kTimerClock);
 }
 
-BoardScene GameController::Scene() const {
+BoardScene GameController::Scene(std::size_t commentLength) const {
     BoardScene scene;
     const Board& board = document.board;
     scene.size = board.size;
@@ -119,6 +93,7 @@ BoardScene GameController::Scene() const {
     scene.markup = board.markup;
     scene.lastMove = board.lastMove;
     scene.sideToMove = board.sideToMove;
+    AddNodeMarkup(scene, document);
     std::vector<VariationPoint> points;
     if (document.VariationPoints(points) && points.size() > 1)
         for (const VariationPoint& p : points) scene.variations.push_back({p.col, p.row});
@@ -132,7 +107,17 @@ BoardScene GameController::Scene() const {
     scene.atFirstNode = document.IsAtRoot();
     scene.currentIsPass = document.lastWasPass && !document.IsAtRoot();
     scene.lastMoveByEngine = document.lastMoveByEngine;
-    scene.comment = document.Comment();
+    // Of a long comment only what can show is copied: a comment of a hundred
+    // megabytes costs a paint what a short one does.
+    if (const GameNode* node = document.collection.Current()) {
+        std::u16string_view comment = node->GetValueView(PropertyId::C);
+        if (comment.size() > commentLength) {
+            comment = comment.substr(0, commentLength);
+            if (!comment.empty() && comment.back() >= 0xD800 && comment.back() <= 0xDBFF)
+                comment.remove_suffix(1);
+        }
+        scene.comment = comment;
+    }
     scene.timeSystem = document.timeSystem;
     scene.whiteTime = document.whiteTime;
     scene.blackTime = document.blackTime;
@@ -297,6 +282,11 @@ void GameController::AfterPositionChange() {
     }
 }
 
+void GameController::WriteCountResult() {
+    if (document.IsAtGameEnd() && document.ResultText() != ResultTextFor(score))
+        document.SetResult(std::fabs(score), score > 0 ? StoneColor::White : StoneColor::Black);
+}
+
 void GameController::LeaveCounting() {
     if (!counting) return;
     const std::u16string result = ResultTextFor(score);
@@ -407,558 +397,6 @@ void GameController::OnEngineEvent(const EngineEvent& event) {
                                   platform::MessageButtons::Ok, platform::MessageIcon::Error);
             return;
     }
-}
-
-bool GameController::Navigate(int commandId) {
-    if (commandId == CmdGoStart)
-        statusShowsGame = false;
-    else if (commandId != CmdBack10 && commandId != CmdBack)
-        statusShowsGame = true;
-    LeaveCounting();
-    bool ok = false;
-    switch (commandId) {
-        case CmdGoStart:
-            ok = document.GoToStart();
-            break;
-        case CmdBack10:
-            ok = document.Back10();
-            break;
-        case CmdBack:
-            ok = document.Back();
-            break;
-        case CmdForward:
-            ok = document.Forward();
-            break;
-        case CmdForward10:
-            ok = document.Forward10();
-            break;
-        case CmdGoEnd:
-            ok = document.GoToEnd();
-            break;
-        case CmdVariation:
-            ok = document.NextVariation();
-            break;
-        case CmdVariationStart:
-            ok = document.StartOfVariation();
-            break;
-        case CmdMainLine:
-            ok = document.PromoteToMainLine();
-            break;
-        default:
-            break;
-    }
-    if (!ok) {
-        platform_.Beep();
-        Repaint();
-        return true;
-    }
-    if (commandId == CmdBack10 || commandId == CmdBack) statusShowsGame = !document.IsAtRoot();
-    AfterPositionChange();
-    return true;
-}
-
-void GameController::GoToMoveNumber() {
-    statusShowsGame = true;
-    int number = document.MoveNumber();
-    if (!dialogs_ || !dialogs_->MoveNumber(number)) return;
-    LeaveCounting();
-    document.GoToMove(number);
-    AfterPositionChange();
-}
-
-void GameController::Delete() {
-    statusShowsGame = true;
-    LeaveCounting();
-    if (document.IsAtRoot()) {
-        platform_.Beep();
-        return;
-    }
-    const int question = document.DeletionQuestionId();
-    if (question != 0) {
-        // The questions about the result carry a question icon; the plain
-        // one about the following moves none.
-        const platform::MessageIcon icon = question == GameDocument::kDeleteAllQuestion
-                                               ? platform::MessageIcon::None
-                                               : platform::MessageIcon::Question;
-        if (platform_.ShowMessage(Text(question), Text(GameDocument::kDeletionCaption),
-                                  platform::MessageButtons::YesNo,
-                                  icon) != platform::MessageAnswer::Yes)
-            return;
-    }
-    if (document.DeleteFromHere())
-        AfterPositionChange();
-    else
-        platform_.Beep();
-}
-
-void GameController::ShowGameInfo() {
-    if (dialogs_) {
-        GameInfoTexts texts = document.ReadGameInfo();
-        if (dialogs_->GameInfo(texts)) document.ApplyGameInfo(texts);
-    }
-    Repaint();
-}
-
-void GameController::EditSgfText() {
-    scoreShown = false;
-    LeavePositionEditor();
-    if (dialogs_ && dialogs_->SgfText(document, filePath)) {
-        AfterGameChange();
-        statusShowsGame = false;
-    }
-    Repaint();
-}
-
-void GameController::ChooseGame() {
-    statusShowsGame = false;
-    clock_.Stop();
-    StopEngineGame();
-    LeaveCounting();
-    scoreShown = false;
-    if (dialogs_ && dialogs_->ChooseGame(document)) AfterGameChange();
-    AfterPositionChange();
-}
-
-void GameController::ShowOptions() {
-    if (!dialogs_) return;
-    platform_.GrabKeys({});
-    Engine& engine = document.GetEngine();
-    KeyBindings keys;
-    keys.ClearAll();
-    for (int i = 0; i < KeyBindings::kActionCount; ++i) keys.Assign(i, keyBindings[i]);
-    OptionsValues values;
-    values.showCoordinates = showCoordinates;
-    values.showVariants = showVariants;
-    values.showClock = showClock;
-    values.scoreShown = scoreShown;
-    values.treeShown = treeShown;
-    values.level = engine.Level();
-    values.maxLevel = engine.MaxLevel();
-    values.engineFound = engine.Available();
-    values.engineEnabled = engine.Enabled();
-    values.keys = &keys;
-    values.colors = colors_;
-    if (dialogs_->Options(values)) {
-        showCoordinates = values.showCoordinates;
-        showVariants = values.showVariants;
-        document.SetShowVariationMarks(showVariants);
-        showClock = values.showClock;
-        // As the score button does: a fresh count, not the last one made for
-        // some other position; turned off, the position again.
-        if (values.scoreShown != scoreShown) SetScoreShown(values.scoreShown);
-        treeShown = values.treeShown;
-        engine.SetLevel(values.level);
-        for (int i = 0; i < KeyBindings::kActionCount; ++i) keyBindings[i] = keys.Code(i);
-        OptionsSettings stored;
-        stored.showCoordinates = showCoordinates;
-        stored.showClock = showClock;
-        stored.showTree = treeShown;
-        stored.level = engine.Level();
-        stored.gnuGoEnable = values.engineEnabled;
-        stored.colors = values.colors;
-        WriteOptionsSettings(stored);
-        engine.SetEnabled(values.engineEnabled);
-        if (!engine.Enabled() && playMode) {
-            statusShowsGame = true;
-            blackHuman = whiteHuman = true;
-            StopEngineGame();
-        }
-        colors_ = values.colors;
-        host_.ColorsChanged();
-        Repaint();
-    }
-    std::vector<int> hotKeys;
-    for (int i = 0; i < KeyBindings::kActionCount; ++i)
-        if (KeyBindings::IsApplicationButton(keyBindings[i])) hotKeys.push_back(keyBindings[i]);
-    platform_.GrabKeys(hotKeys);
-}
-
-bool GameController::AskToSave(int captionId) {
-    if (!document.collection.IsModified()) return true;
-    const platform::MessageAnswer answer =
-        platform_.ShowMessage(Text(text::kSaveChangesQuestion), Text(captionId),
-                              platform::MessageButtons::YesNo, platform::MessageIcon::Question);
-    // A save that fails or is cancelled keeps the game: nothing is lost.
-    return answer != platform::MessageAnswer::Yes || Save();
-}
-
-void GameController::NewGame() {
-    clock_.Stop();
-    problemMode = false;
-    StopEngineGame();
-    scoreShown = false;
-    LeavePositionEditor();
-    if (!AskToSave(text::kNewGameCaption)) return;
-    NewGameValues values;
-    ReadNewGameSettings(values);
-    if (!dialogs_ || !dialogs_->NewGame(document, values)) return;
-
-    blackHuman = values.blackHuman;
-    whiteHuman = values.whiteHuman;
-    document.blackName = values.blackName;
-    document.whiteName = values.whiteName;
-    document.NewGame(values.boardSize, values.komi, values.handicap, values.timeSystem,
-                     values.mainTime, values.byoYomiTime, values.byoYomiCount);
-    AfterGameChange();
-    Engine& engine = document.GetEngine();
-    engine.SetLevel(values.level);
-    statusShowsGame = false;
-    filePath.clear();
-
-    WriteNewGameSettings(values);
-
-    const bool whiteToMove = document.board.sideToMove == StoneColor::White;
-    if (values.timeSystem != 0) clock_.Start(whiteToMove);
-    if (engine.Enabled()) {
-        playMode = !(blackHuman && whiteHuman);
-        if ((!whiteHuman && whiteToMove) || (!blackHuman && !whiteToMove)) {
-            statusShowsGame = true;
-            PostEngineRequest();
-        }
-    } else {
-        playMode = false;
-    }
-    Repaint();
-}
-
-void GameController::EditComment() {
-    if (dialogs_) dialogs_->Comment(document);
-    Repaint();
-}
-
-bool GameController::OnCommand(int commandId) {
-    if (EngineAgainstEngine()) {
-        // Only the game stops; the engine's pending move is still played.
-        playMode = false;
-        Repaint();
-        return true;
-    }
-    switch (commandId) {
-        case CmdGoStart:
-        case CmdBack10:
-        case CmdBack:
-        case CmdForward:
-        case CmdForward10:
-        case CmdGoEnd:
-        case CmdVariation:
-        case CmdVariationStart:
-        case CmdMainLine:
-            return Navigate(commandId);
-        case CmdGoToMove:
-            GoToMoveNumber();
-            return true;
-        case CmdPass:
-            statusShowsGame = true;
-            PlayMove(-1, -1, false, false);
-            return true;
-        case CmdDelete:
-            Delete();
-            return true;
-        case CmdBlackToMove:
-        case CmdWhiteToMove:
-            document.SetSideToMove(commandId == CmdBlackToMove ? StoneColor::Black
-                                                               : StoneColor::White);
-            Repaint();
-            return true;
-        case CmdGameInfo:
-            ShowGameInfo();
-            return true;
-        case CmdSgfText:
-            EditSgfText();
-            return true;
-        case CmdSelectGame:
-            ChooseGame();
-            return true;
-        case CmdOptions:
-            ShowOptions();
-            return true;
-        case CmdNewGame:
-            NewGame();
-            return true;
-        case CmdOpen:
-            OpenFile(filePath, true, false);
-            return true;
-        case CmdOpenProblem:
-            OpenFile(filePath, true, true);
-            return true;
-        case CmdSave:
-            Save();
-            return true;
-        case CmdShowScore:
-            ToggleScore();
-            return true;
-        case CmdShowTree:
-            SetThinking(!engineThinking);
-            return true;
-        case CmdToolLetter:
-        case CmdToolCapital:
-            // The active letter tool chosen again switches the case.
-            if (commandId == CmdToolLetter)
-                editTool = editTool == EditTool::Letter ? EditTool::Capital : EditTool::Letter;
-            else
-                editTool = editTool == EditTool::Capital ? EditTool::Letter : EditTool::Capital;
-            PostToFrame(platform::kMsgSwapLetterButton, 0);
-            if (!positionMode) PostToFrame(platform::kMsgCommand, CmdPositionEditor);
-            return true;
-        case CmdToolWhiteStone:
-            editTool = EditTool::WhiteStone;
-            break;
-        case CmdToolBlackStone:
-            editTool = EditTool::BlackStone;
-            break;
-        case CmdToolCross:
-            editTool = EditTool::Cross;
-            break;
-        case CmdToolSquare:
-            editTool = EditTool::Square;
-            break;
-        case CmdToolTriangle:
-            editTool = EditTool::Triangle;
-            break;
-        case CmdToolCircle:
-            editTool = EditTool::Circle;
-            break;
-        case CmdToolNumber:
-            editTool = EditTool::Number;
-            break;
-        default:
-            return false;
-    }
-    if (!positionMode) PostToFrame(platform::kMsgCommand, CmdPositionEditor);
-    return true;
-}
-
-bool GameController::Save() {
-    scoreShown = false;
-    LeavePositionEditor();
-    platform::FileDialogRequest request;
-    request.filters = platform::ParseFilterList(LoadString(text::kSaveFilters));
-    request.defaultExtension = u"sgf";
-    request.preset = filePath.empty() ? u"*.sgf" : filePath;
-    request.confirmOverwrite = true;
-    std::optional<std::u16string> chosen = platform_.AskSaveFile(request);
-    if (!chosen) {
-        Repaint();
-        return false;
-    }
-    filePath = *chosen;
-    // Characters the code page lacks would come back as "?": offer UTF-8,
-    // which the first root's CA makes the next read use.
-    if (document.collection.ansiEncoding && !CanWriteLosslessly(document.collection)) {
-        const platform::MessageAnswer answer = platform_.ShowMessage(
-            Text(text::kSaveAsUtf8Question), Text(text::kSaveSgfCaption),
-            platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
-        if (answer == platform::MessageAnswer::Cancel) {
-            Repaint();
-            return false;
-        }
-        if (answer == platform::MessageAnswer::Yes && !document.collection.games.empty() &&
-            document.collection.games.front().root) {
-            GameNode& root = *document.collection.games.front().root;
-            root.SetValueByName(u"CA", u"UTF-8");
-            root.SetModified(true);
-            document.collection.ansiEncoding = false;
-        }
-    }
-    ShowBusy(true);
-    const bool written = WriteFile(document.collection, Utf16ToUtf8(filePath));
-    ShowBusy(false);
-    if (!written)
-        platform_.ShowMessage(Text(text::kCannotSave), Text(text::kSaveSgfCaption),
-                              platform::MessageButtons::Ok, platform::MessageIcon::None);
-    Repaint();
-    return written;
-}
-
-void GameController::OpenFile(const std::u16string& path, bool ask, bool problem) {
-    if (ask) {
-        clock_.Stop();
-        // The engine's answer must not land in the game opened next.
-        StopEngineGame();
-        scoreShown = false;
-        LeavePositionEditor();
-        filePath = path;
-        // A save made here under a new name is where the dialog starts.
-        if (!AskToSave(text::kOpenCaption)) return;
-        platform::FileDialogRequest request;
-        request.filters = platform::ParseFilterList(LoadString(text::kOpenFilters));
-        request.defaultExtension = u"sgf";
-        request.preset = filePath.empty() ? u"*.sgf" : filePath;
-        request.mustExist = true;
-        std::optional<std::u16string> chosen = platform_.AskOpenFile(request);
-        if (!chosen) return;
-        filePath = *chosen;
-    } else {
-        clock_.Stop();
-        StopEngineGame();
-        filePath = path;
-    }
-    problemMode = problem;
-    ShowBusy(true);
-    if (ReadFile(document.collection, Utf16ToUtf8(filePath))) {
-        document.AdoptCurrentGame(true);
-        AfterGameChange();
-    } else {
-        ShowBusy(false);
-        platform_.ShowMessage(Text(text::kCannotOpen), Text(text::kOpenSgfCaption),
-                              platform::MessageButtons::Ok, platform::MessageIcon::None);
-        // The game on the board stays as it was.
-        host_.BoardSizeChanged();
-        showVariants = document.ShowVariationMarks();
-    }
-    statusShowsGame = false;
-    ShowBusy(false);
-    Repaint();
-}
-
-void GameController::TapInCounting(int row, int col) {
-    if (document.board.ToggleAt(row, col)) {
-        score = document.RecountScore(true);
-        Repaint();
-    } else {
-        platform_.Beep();
-    }
-}
-
-void GameController::TapInEditor(int row, int col) {
-    const std::size_t p = static_cast<std::size_t>(col + row * document.board.size);
-    const bool stone = p < document.board.display.size() && document.board.display[p] != 0;
-    const bool marked = p < document.board.markup.size() && document.board.markup[p] != 0;
-    const bool stoneTool = editTool == EditTool::WhiteStone || editTool == EditTool::BlackStone;
-    bool ok = true;
-    if (stoneTool && stone) {
-        ok = document.RemoveStone(row, col);
-    } else if (!stoneTool && marked) {
-        ok = document.RemoveMark(row, col);
-    } else {
-        switch (editTool) {
-            case EditTool::WhiteStone:
-            case EditTool::BlackStone: {
-                const StoneColor colour =
-                    editTool == EditTool::WhiteStone ? StoneColor::White : StoneColor::Black;
-                ok = document.board.IsLegal(row, col, colour, false) &&
-                     document.AddSetupStone(row, col, colour);
-                break;
-            }
-            case EditTool::Cross:
-                ok = document.AddMark(row, col, PropertyId::MA);
-                break;
-            case EditTool::Square:
-                ok = document.AddMark(row, col, PropertyId::SQ);
-                break;
-            case EditTool::Triangle:
-                ok = document.AddMark(row, col, PropertyId::TR);
-                break;
-            case EditTool::Circle:
-                ok = document.AddMark(row, col, PropertyId::CR);
-                break;
-            case EditTool::Letter:
-                ok = document.AddLetterLabel(row, col, false);
-                break;
-            case EditTool::Capital:
-                ok = document.AddLetterLabel(row, col, true);
-                break;
-            case EditTool::Number:
-                ok = document.AddNumberLabel(row, col);
-                break;
-        }
-    }
-    if (!ok) platform_.Beep();
-    Repaint();
-}
-
-bool GameController::StopEngineAgainstEngine() {
-    if (!EngineAgainstEngine()) return false;
-    // A tap stops the engine at once; the position reached stays.
-    StopEngineGame();
-    Repaint();
-    return true;
-}
-
-void GameController::TapPoint(int row, int col) {
-    if (StopEngineAgainstEngine()) return;
-    statusShowsGame = true;
-    if (scoreShown) {
-        if (!counting && !document.GameOverByPasses())
-            PlayMove(row, col, true, false);
-        else
-            TapInCounting(row, col);
-    } else if (positionMode) {
-        TapInEditor(row, col);
-    } else {
-        PlayMove(row, col, true, false);
-    }
-}
-
-void GameController::DoubleTapPoint(int row, int col) {
-    if (StopEngineAgainstEngine()) return;
-    statusShowsGame = true;
-    if (scoreShown || positionMode || !document.JumpToStone(row, col)) {
-        platform_.Beep();
-        return;
-    }
-    Repaint();
-}
-
-void GameController::ToggleStatusText() {
-    statusShowsGame = !statusShowsGame;
-    Repaint();
-}
-
-void GameController::SwitchSideToMove() {
-    document.SetSideToMove(Opposite(document.board.sideToMove));
-    Repaint();
-}
-
-void GameController::RunKeyAction(KeyAction action) {
-    const int index = static_cast<int>(action);
-    if (index < 0 || index >= KeyBindings::kActionCount) return;
-    if (kKeyCommands[index] != 0) {
-        OnCommand(kKeyCommands[index]);
-        return;
-    }
-    switch (action) {
-        case KeyAction::Pass:
-            statusShowsGame = true;
-            PlayMove(-1, -1, false, false);
-            break;
-        case KeyAction::PlayMode:
-            SetPlayMode(!playMode);
-            break;
-        case KeyAction::PositionMode:
-            PostToFrame(platform::kMsgCommand, CmdPositionEditor);
-            break;
-        case KeyAction::Coordinates:
-            SetShowCoordinates(!showCoordinates);
-            break;
-        case KeyAction::ShowScore:
-            ToggleScore();
-            break;
-        case KeyAction::ShowTree:
-            SetTreeShown(!treeShown);
-            break;
-        case KeyAction::Comments:
-            EditComment();
-            break;
-        default:
-            break;
-    }
-}
-
-void GameController::OnKeyDown(int keyCode) {
-    if (EngineAgainstEngine()) {
-        // Only play mode ends; the engine's pending move is still played.
-        playMode = false;
-        Repaint();
-        return;
-    }
-    if (keyCode == 0) return;
-    for (int i = 0; i < KeyBindings::kActionCount; ++i)
-        if (keyBindings[i] == keyCode) RunKeyAction(static_cast<KeyAction>(i));
-}
-
-void GameController::OnHotKey(int keyCode) {
-    platform_.Post(this, {platform::kMsgKeyDown, keyCode});
 }
 
 }  // namespace kalvano

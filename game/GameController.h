@@ -16,11 +16,13 @@
 #include "game/EditTool.h"
 #include "game/GameClock.h"
 #include "game/GameDialogs.h"
+#include "io/File.h"
 #include "model/Engine.h"
 #include "model/GameDocument.h"
 #include "platform/Platform.h"
 #include "settings/ColorScheme.h"
 #include "settings/KeyBindings.h"
+#include "sgf/SgfFile.h"
 
 namespace kalvano {
 
@@ -63,8 +65,9 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // The dialogs the commands open; without them those commands do nothing.
     void SetDialogs(GameDialogs* dialogs) { dialogs_ = dialogs; }
 
-    // What the next paint draws (the time of day left at 0 for the view).
-    BoardScene Scene() const;
+    // What the next paint draws (the time of day left at 0 for the view),
+    // with no more of the comment than commentLength code units.
+    BoardScene Scene(std::size_t commentLength = static_cast<std::size_t>(-1)) const;
     ViewState State() const;
     const ColorScheme& Colors() const { return colors_; }
 
@@ -76,6 +79,10 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     bool Save();
     // Opens an SGF file by path; with ask the open dialog is shown first.
     void OpenFile(const std::u16string& path, bool ask, bool problem);
+    // Reads the open file again in the named character set (the unsaved-
+    // changes question first); nothing happens without a file or for a name
+    // that is no set.
+    void ReopenInCharset(std::string_view name);
 
     // A tap on a board point (row, col) and a double tap on one; in a game
     // of engine against engine either only stops the game.
@@ -103,6 +110,9 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     void AfterPositionChange();
     // Writes the result when counting ends at the game's end.
     void LeaveCounting();
+    // The count's result as RE, silently, when the count is of the game's
+    // end and RE says otherwise (saving from the count).
+    void WriteCountResult();
     void ToggleScore();
     // Shows a fresh count of the position on the board, or the position
     // again; counting that was going on ends first.
@@ -127,6 +137,9 @@ class GameController final : public platform::MessageTarget, public platform::Ti
 
     GameDocument document;
     std::u16string filePath;
+    // The file last read from or written to filePath, as it was then
+    // (unknown for a new game or a copy restored after a crash).
+    FileIdentity fileIdentity;
     bool showCoordinates = true;
     bool showVariants = true;
     bool showClock = true;
@@ -165,6 +178,13 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // The unsaved-changes question before a new game or an open; false when
     // the user's save failed or was cancelled (the game is kept).
     bool AskToSave(int captionId);
+    // After a read: why it failed, or that the record was cut and where.
+    void ReportRead(const ReadReport& report, bool read);
+    // Before a save to path: when it no longer leads to the file `read`
+    // describes (or to that file unchanged), or is a link of another user,
+    // asks whether to save anyway (No by default). False when the user
+    // said No.
+    bool MaySaveOver(const std::u16string& path, const FileIdentity& read);
     void Repaint() { host_.Repaint(); }
     void ShowBusy(bool on);
     // Another game is on the board: its size, its marks, no count yet.

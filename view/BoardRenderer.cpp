@@ -8,6 +8,7 @@
 #include "platform/QtText.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "text/Charset.h"
 #include "view/Raster.h"
 #include "view/TextFormat.h"
 
@@ -28,6 +29,36 @@ constexpr std::uint8_t kColumnGlyphs[19][6] = {
     {0x78, 0x48, 0x70, 0x48, 0x48, 0x00}, {0x78, 0x40, 0x78, 0x08, 0x78, 0x00},
     {0x70, 0x20, 0x20, 0x20, 0x20, 0x00},
 };
+
+// The columns after T on boards above 19 lines.
+constexpr std::uint8_t kMoreColumnGlyphs[6][6] = {
+    {0x48, 0x48, 0x48, 0x48, 0x78, 0x00}, {0x88, 0x88, 0x88, 0x50, 0x20, 0x00},
+    {0xA8, 0xA8, 0xA8, 0xA8, 0xF8, 0x00}, {0x88, 0x50, 0x20, 0x50, 0x88, 0x00},
+    {0x88, 0x50, 0x20, 0x20, 0x20, 0x00}, {0xF8, 0x10, 0x20, 0x40, 0xF8, 0x00},
+};
+
+// Narrow digits (three pixels) for the row numbers from 20 on.
+constexpr std::uint8_t kNarrowDigits[10][5] = {
+    {0xE0, 0xA0, 0xA0, 0xA0, 0xE0}, {0x40, 0xC0, 0x40, 0x40, 0x40}, {0xE0, 0x20, 0xE0, 0x80, 0xE0},
+    {0xE0, 0x20, 0xE0, 0x20, 0xE0}, {0xA0, 0xA0, 0xE0, 0x20, 0x20}, {0xE0, 0x80, 0xE0, 0x20, 0xE0},
+    {0xE0, 0x80, 0xE0, 0xA0, 0xE0}, {0xE0, 0x20, 0x20, 0x20, 0x20}, {0xE0, 0xA0, 0xE0, 0xA0, 0xE0},
+    {0xE0, 0xA0, 0xE0, 0x20, 0xE0},
+};
+
+// A column's glyphs: one letter up to 25 columns (A..Z without I), then
+// two letters (AA, AB, ...).
+int ColumnGlyphs(int column, const std::uint8_t* glyphs[2]) {
+    const auto letter = [](int index) {
+        return index < 19 ? kColumnGlyphs[index] : kMoreColumnGlyphs[index - 19];
+    };
+    if (column < 25) {
+        glyphs[0] = letter(column);
+        return 1;
+    }
+    glyphs[0] = letter((column - 25) / 25);
+    glyphs[1] = letter((column - 25) % 25);
+    return 2;
+}
 
 constexpr std::uint8_t kRowGlyphs[19][5] = {
     {0x30, 0x10, 0x10, 0x10, 0x10}, {0x78, 0x08, 0x78, 0x40, 0x78}, {0x78, 0x08, 0x38, 0x08, 0x78},
@@ -123,10 +154,11 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
         }
         const long long scoreWhole = WholePart(state.score);
         std::u16string line = FormatText(
-            u"%s %s+%i%s  %s", {std::u16string(LoadString(text::kScore)),
-                                std::u16string(LoadString(state.score > 0 ? 270 : 271)),
-                                scoreWhole < 0 ? -scoreWhole : scoreWhole,
-                                std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
+            u"%s %s+%i%s  %s",
+            {std::u16string(LoadString(text::kScore)),
+             std::u16string(LoadString(state.score > 0 ? text::kWhiteShort : text::kBlackShort)),
+             scoreWhole < 0 ? -scoreWhole : scoreWhole,
+             std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
         return line + std::u16string(LoadString(text::kMarkDeadGroups));
     }
     if (scene.lastMoveByEngine) {
@@ -152,66 +184,118 @@ NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& 
     boxes.black = {mid + 12, T, limit, status.bottom};
     boxes.whiteText = whiteName;
     boxes.blackText = blackName;
-    const int wW = measure(whiteName), wB = measure(blackName);
+    // A name is measured only as far as could ever fit the status strip
+    // (every character is at least half a pixel wide), so that a name of a
+    // million characters costs what a short one does.
+    const std::size_t most = 2 * static_cast<std::size_t>(std::max(R - L, 0)) + 8;
+    auto width = [&](const std::u16string& name) {
+        return name.size() <= most ? measure(name) : std::numeric_limits<int>::max() / 4;
+    };
+    const int wW = width(whiteName), wB = width(blackName);
     if (wW + wB + 4 < 2 * (mid - (L + 12))) {
         boxes.white.right = boxes.white.left + wW;
         boxes.black.left = boxes.white.left + wW + 16;
         return boxes;
     }
-    auto shorten = [&](const std::u16string& name, int width) {
-        if (measure(name) <= width) return name;
-        // Longest prefix that, followed by "...", fits; when even "..."
-        // alone is too wide, "..." is shown clipped to the box.
-        for (std::size_t k = name.size(); k-- > 0;) {
+    auto shorten = [&](const std::u16string& name, int room) {
+        if (width(name) <= room) return name;
+        // The longest prefix that, followed by "...", fits, found by halving
+        // (a longer prefix is never narrower); when even "..." alone is too
+        // wide, "..." is shown clipped to the box.
+        auto prefix = [&name](std::size_t k) {
             // A character outside the basic plane is two code units: never
             // keep the first half alone, which would show as a box.
-            if (k > 0 && name[k - 1] >= 0xD800 && name[k - 1] <= 0xDBFF) continue;
-            std::u16string text = name.substr(0, k) + u"...";
-            if (measure(text) <= width) return text;
+            if (k > 0 && name[k - 1] >= 0xD800 && name[k - 1] <= 0xDBFF) --k;
+            return name.substr(0, k) + u"...";
+        };
+        std::size_t fits = 0, tooWide = std::min(name.size(), most) + 1;
+        while (tooWide - fits > 1) {
+            const std::size_t k = fits + (tooWide - fits) / 2;
+            if (measure(prefix(k)) <= room)
+                fits = k;
+            else
+                tooWide = k;
         }
-        return std::u16string(u"...");
+        return prefix(fits);
     };
     boxes.whiteText = shorten(whiteName, boxes.white.Width());
     boxes.blackText = shorten(blackName, boxes.black.Width());
     return boxes;
 }
 
-std::vector<std::u16string> BreakIntoLines(
-    const std::u16string& text, int width,
-    const std::function<int(const std::u16string&)>& measure) {
+std::size_t CommentShownLength(int width, int lines) {
+    // Each line takes at most 2 × width + 1 characters (every character is
+    // at least half a pixel wide, and a line break or a space ends it); one
+    // line more decides where the last shown one breaks.
+    return (static_cast<std::size_t>(std::max(lines, 0)) + 1) *
+           (2 * static_cast<std::size_t>(std::max(width, 0)) + 2);
+}
+
+std::u16string_view CommentShownPart(std::u16string_view comment, int width, int lines) {
+    const std::size_t most = CommentShownLength(width, lines);
+    if (comment.size() <= most) return comment;
+    std::size_t length = most;
+    if (comment[length - 1] >= 0xD800 && comment[length - 1] <= 0xDBFF) --length;
+    return comment.substr(0, length);
+}
+
+std::vector<std::u16string> BreakIntoLines(std::u16string_view text, int width,
+                                           const std::function<int(const std::u16string&)>& measure,
+                                           std::size_t maxLines) {
     std::vector<std::u16string> lines;
+    // No piece longer than this can fit (every character is at least half
+    // a pixel wide): it is not measured whole.
+    const std::size_t most = 2 * static_cast<std::size_t>(std::max(width, 0)) + 2;
     std::size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size() && lines.size() < maxLines) {
         std::size_t end = text.find(u'\n', start);
         if (end == std::u16string::npos) end = text.size();
-        std::u16string paragraph = text.substr(start, end - start);
+        std::u16string paragraph(text.substr(start, end - start));
         if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.pop_back();
         std::u16string line;
         // A word that starts a line; one wider than the box is broken where
-        // it must be, wherever in the paragraph it comes.
-        auto startLine = [&](const std::u16string& word) {
+        // it must be, wherever in the paragraph it comes: each piece the
+        // longest that fits (found by halving), at least one character, and
+        // never half of a character outside the basic plane.
+        auto startLine = [&](std::u16string_view word) {
             line.clear();
-            if (measure(word) <= width) {
+            if (word.size() <= most && measure(std::u16string(word)) <= width) {
                 line = word;
                 return;
             }
-            for (char16_t c : word) {
-                if (!line.empty() && measure(line + c) > width) {
-                    lines.push_back(line);
-                    line.clear();
+            while (!word.empty() && lines.size() < maxLines) {
+                // Where a piece may end: past both halves of a pair.
+                auto cut = [&word](std::size_t k) {
+                    return k < word.size() && word[k - 1] >= 0xD800 && word[k - 1] <= 0xDBFF ? k + 1
+                                                                                             : k;
+                };
+                std::size_t fits = cut(1), tooWide = std::min(word.size(), most) + 1;
+                for (;;) {
+                    const std::size_t k = cut(fits + (tooWide - fits) / 2);
+                    if (k <= fits || k >= tooWide) break;
+                    if (measure(std::u16string(word.substr(0, k))) <= width)
+                        fits = k;
+                    else
+                        tooWide = k;
                 }
-                line.push_back(c);
+                if (fits >= word.size()) {
+                    line = word;
+                    return;
+                }
+                lines.emplace_back(word.substr(0, fits));
+                word.remove_prefix(fits);
             }
         };
         std::size_t i = 0;
         bool any = false;
-        while (i < paragraph.size()) {
+        while (i < paragraph.size() && lines.size() < maxLines) {
             std::size_t wordEnd = paragraph.find(u' ', i);
             if (wordEnd == std::u16string::npos) wordEnd = paragraph.size();
             std::u16string word = paragraph.substr(i, wordEnd - i);
             if (line.empty()) {
                 startLine(word);
-            } else if (measure(line + u" " + word) <= width) {
+            } else if (line.size() + 1 + word.size() <= most &&
+                       measure(line + u" " + word) <= width) {
                 line += u" " + word;
             } else {
                 lines.push_back(line);
@@ -224,6 +308,7 @@ std::vector<std::u16string> BreakIntoLines(
         if (end >= text.size()) break;
         start = end + 1;
     }
+    if (lines.size() > maxLines) lines.resize(maxLines);
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }
@@ -386,6 +471,13 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
             if (state.scoreShown || !haveMarks) continue;
             const std::int32_t mark = scene.markup[col + row * n];
             if (mark == MarkupCode::None) continue;
+            // A label with its whole text is drawn below, in the code's place.
+            if (mark < MarkupCode::Cross || mark > MarkupCode::Circle) {
+                bool whole = false;
+                for (const SceneLabel& label : scene.labels)
+                    whole = whole || (label.at.col == col && label.at.row == row);
+                if (whole) continue;
+            }
             if (!painter) {
                 target = DrawingTarget();
                 painter.emplace(&target);
@@ -394,7 +486,21 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
             DrawMark(*painter, x0, y0, code, mark);
         }
     }
+    if (!state.scoreShown) {
+        for (const SceneLabel& label : scene.labels) {
+            if (label.at.col < 0 || label.at.col >= n || label.at.row < 0 || label.at.row >= n ||
+                label.text.empty() || !haveGrids)
+                continue;
+            if (!painter) {
+                target = DrawingTarget();
+                painter.emplace(&target);
+            }
+            DrawLabel(*painter, board.left + label.at.col * cs, board.top + label.at.row * cs,
+                      scene.display[label.at.col + label.at.row * n], label.text);
+        }
+    }
     painter.reset();
+    if (!state.scoreShown) DrawBoardMarkup(scene);
 
     if (state.showVariants && !scene.variations.empty()) {
         const std::uint32_t variant = ColorOf(colors_, ColorScheme::Variant);
@@ -422,21 +528,100 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     surface.Lighten(background, 128, area.left, board.bottom, area.right - area.left,
                     L.treeRect.top - board.bottom);
 
-    if (state.showCoordinates) {
-        const std::uint16_t ink = Pixel(ColorScheme::Coordinates);
-        for (int c = 0; c < n && c < 19; ++c)
-            raster::Glyph(surface, board.left + c * cs + h - 2, area.top + 1, kColumnGlyphs[c], 6,
-                          ink);
-        for (int r = 0; r < n; ++r) {
-            const int number = n - r;
-            if (number < 1 || number > 19) continue;
-            raster::Glyph(surface, area.left + 1, board.top + r * cs + h - 2,
-                          kRowGlyphs[number - 1], 5, ink);
-        }
-    }
+    if (state.showCoordinates) DrawCoordinates(n);
 
     draw(area.left + 2, area.top + 2,
          scene.sideToMove == StoneColor::Black ? images_.toMoveBlack : images_.toMoveWhite, false);
+}
+
+void BoardRenderer::DrawCoordinates(int n) {
+    Image& surface = images_.backBuffer;
+    const Rect& board = layout_.boardRect;
+    const Rect& area = layout_.boardAreaRect;
+    const int cs = layout_.cellSize, h = cs / 2;
+    const std::uint16_t ink = Pixel(ColorScheme::Coordinates);
+    for (int c = 0; c < n; ++c) {
+        const std::uint8_t* glyphs[2] = {nullptr, nullptr};
+        const int count = ColumnGlyphs(c, glyphs);
+        // Two letters need room for both; on a board too fine for them,
+        // every other column is lettered.
+        if (count == 2 && cs < 11 && c % 2 != 0) continue;
+        const int x = board.left + c * cs + h - (count == 2 ? 5 : 2);
+        for (int i = 0; i < count; ++i)
+            raster::Glyph(surface, x + 6 * i, area.top + 1, glyphs[i], 6, ink);
+    }
+    for (int r = 0; r < n; ++r) {
+        const int number = n - r;
+        const int y = board.top + r * cs + h - 2;
+        if (number <= 19) {
+            raster::Glyph(surface, area.left + 1, y, kRowGlyphs[number - 1], 5, ink);
+        } else {
+            if (cs < 6 && r % 2 != 0) continue;  // rows closer than the digits are tall
+            raster::Glyph(surface, area.left, y, kNarrowDigits[number / 10], 5, ink);
+            raster::Glyph(surface, area.left + 4, y, kNarrowDigits[number % 10], 5, ink);
+        }
+    }
+}
+
+void BoardRenderer::DrawBoardMarkup(const BoardScene& scene) {
+    Image& surface = images_.backBuffer;
+    const Rect& board = layout_.boardRect;
+    const int n = scene.size, cs = layout_.cellSize, h = cs / 2;
+    const auto inside = [n](const ScenePoint& p) {
+        return p.col >= 0 && p.col < n && p.row >= 0 && p.row < n;
+    };
+    const std::uint32_t background = ColorOf(colors_, ColorScheme::Background);
+    for (const ScenePoint& p : scene.dimmed)
+        if (inside(p))
+            surface.Lighten(background, 160, board.left + p.col * cs, board.top + p.row * cs, cs,
+                            cs);
+    const std::uint16_t pen = Pixel(ColorScheme::MarkElsewhere);
+    const auto segment = [&](const SceneLine& line, bool arrow) {
+        if (!inside(line.from) || !inside(line.to)) return;
+        const int x0 = board.left + line.from.col * cs + h, y0 = board.top + line.from.row * cs + h;
+        const int x1 = board.left + line.to.col * cs + h, y1 = board.top + line.to.row * cs + h;
+        raster::Line(surface, x0, y0, x1, y1, pen);
+        if (!arrow) return;
+        // The head: two strokes back from the tip at 30 degrees either side.
+        const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+        const double head = std::max(3.0, cs * 0.4);
+        const double ux = dx / length, uy = dy / length;
+        for (const double side : {-0.5, 0.5}) {
+            const double c = std::cos(side), s = std::sin(side);
+            const double bx = -(ux * c - uy * s) * head, by = -(ux * s + uy * c) * head;
+            raster::Line(surface, x1, y1, x1 + static_cast<int>(std::lround(bx)),
+                         y1 + static_cast<int>(std::lround(by)), pen);
+        }
+    };
+    for (const SceneLine& line : scene.lines) segment(line, false);
+    for (const SceneLine& line : scene.arrows) segment(line, true);
+}
+
+void BoardRenderer::DrawLabel(QPainter& painter, int x0, int y0, std::int32_t display,
+                              const std::u16string& text) {
+    Image& surface = images_.backBuffer;
+    const int cs = layout_.cellSize;
+    const int room = std::max(cs - 2, 1);
+    QFont font = labelFont_;
+    QString label = platform::ToQString(ShownText(text));
+    // From the label size down to six pixels, the largest that holds it.
+    const int largest = std::max(font.pixelSize(), 1);
+    const int smallest = std::min(largest, 6);
+    for (int size = largest; size >= smallest; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(label) <= room) break;
+    }
+    QFontMetrics metrics(font);
+    while (label.size() > 1 && metrics.horizontalAdvance(label) > room) label.chop(1);
+    if (display == 0)
+        surface.FillRect(x0, y0 + 1, cs, cs - 2, ColorOf(colors_, ColorScheme::Board));
+    painter.setFont(font);
+    const int cx = metrics.horizontalAdvance(label), cy = metrics.height();
+    painter.setPen(
+        ToQColor(ColorOf(colors_, display == DisplayCode::Black ? ColorScheme::LabelOnBlack
+                                                                : ColorScheme::LabelElsewhere)));
+    painter.drawText(QPoint(x0 + (cs - cx + 1) / 2, y0 + (cs - cy) / 2 + metrics.ascent()), label);
+    painter.setFont(labelFont_);
 }
 
 void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t display,
@@ -623,14 +808,25 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     }
     box.bottom = box.top + (std::max(box.Height(), 0) / 11) * 11;
     if (scene.comment.empty() || box.Height() <= 0) return;
-    QFontMetrics metrics(labelFont_);
-    auto measure = [&metrics](const std::u16string& text) {
-        return metrics.horizontalAdvance(platform::ToQString(text));
-    };
+    const int lineCount = box.Height() / 11;
+    // Broken again only when the text or the box changed: a repaint of the
+    // same node at the same size reuses the lines.
+    const std::u16string_view shown = CommentShownPart(scene.comment, box.Width(), lineCount);
+    if (shown != commentText_ || box.Width() != commentWidth_ || lineCount != commentLineCount_) {
+        QFontMetrics metrics(labelFont_);
+        auto measure = [&metrics](const std::u16string& text) {
+            return metrics.horizontalAdvance(platform::ToQString(text));
+        };
+        commentLines_ =
+            BreakIntoLines(shown, box.Width(), measure, static_cast<std::size_t>(lineCount));
+        commentText_ = shown;
+        commentWidth_ = box.Width();
+        commentLineCount_ = lineCount;
+    }
     painter.setClipRect(QRect(box.left, box.top, box.Width(), box.Height()));
     painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::Comment)));
     int y = box.top;
-    for (const std::u16string& text : BreakIntoLines(scene.comment, box.Width(), measure)) {
+    for (const std::u16string& text : commentLines_) {
         if (y + 11 > box.bottom) break;
         TextAt(painter, box.left, y, text);
         y += 11;

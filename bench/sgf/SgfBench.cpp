@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/File.h"
 #include "model/GameCollection.h"
-#include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
 
 // Heap accounting: every allocation of the process, by its usable size, so
@@ -133,7 +133,7 @@ const Input& Bulk() {
         std::sort(paths.begin(), paths.end());
         for (const fs::path& path : paths) {
             std::string bytes;
-            if (!ReadWholeFile(path.string(), bytes)) continue;
+            if (ReadRegularFile(path.string(), bytes) != ReadStatus::Ok) continue;
             in.bytes += static_cast<long long>(bytes.size());
             in.files.push_back(std::move(bytes));
         }
@@ -159,12 +159,12 @@ const std::string& Collection(const char* name) {
         while (!parts.empty() && bytes.size() < 50'000'000) {
             for (const fs::path& part : parts) {
                 std::string one;
-                ReadWholeFile(part.string(), one);
+                ReadRegularFile(part.string(), one);
                 bytes += one;
             }
         }
     } else {
-        ReadWholeFile((kData / "bulk" / "collections" / name).string(), bytes);
+        ReadRegularFile((kData / "bulk" / "collections" / name).string(), bytes);
     }
     cache.emplace_back(name, std::move(bytes));
     return cache.back().second;
