@@ -1,7 +1,5 @@
 #include <QApplication>
 #include <QFileInfo>
-#include <QScreen>
-#include <cmath>
 #include <memory>
 
 #include "app/MainFrame.h"
@@ -12,26 +10,6 @@
 #include "platform/QtText.h"
 #include "platform/SingleInstance.h"
 #include "settings/Settings.h"
-
-namespace {
-
-// The stored zoom, or one from the screen's density that still fits the
-// window on the screen.
-int ChooseZoom() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return 1;
-    kalvano::StartupSettings settings;
-    int zoom = 0;
-    if (kalvano::ReadStartupSettings(settings) && settings.zoom >= 1 && settings.zoom <= 3)
-        zoom = settings.zoom;
-    if (zoom == 0)
-        zoom =
-            std::clamp(static_cast<int>(std::lround(screen->physicalDotsPerInchY() / 96.0)), 1, 3);
-    // A stored zoom from a larger screen must not push the window off this one.
-    return kalvano::FittingZoom(zoom, screen);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -52,12 +30,11 @@ int main(int argc, char** argv) {
     }
 
     kalvano::platform::QtPlatform platform;
-    const int zoom = ChooseZoom();
     std::unique_ptr<kalvano::SplashWindow> splash =
-        kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, zoom);
-    kalvano::MainFrame frame(platform, zoom, &platform);
+        kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, 1);
+    kalvano::MainFrame frame(platform, &platform);
     if (!frame.Create()) return 0;
-    frame.show();
+    frame.ShowAtStoredPlacement();
     splash.reset();
     instance.SetReceiver([&frame](const std::u16string& text) { frame.ReceiveHandOver(text); });
     // A game kept from a crash comes back first; a file named on the command

@@ -1,5 +1,7 @@
 #include "image/SkinImages.h"
 
+#include <algorithm>
+
 namespace kalvano {
 
 namespace {
@@ -51,7 +53,22 @@ void SkinImages::Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32
 }
 
 void SkinImages::ComputeLayout(int clientWidth, int clientHeight, int cellSize) {
-    backBuffer.CreateDib(clientWidth, clientHeight, 16);
+    if (!backBuffer.pixels16 || backBuffer.width != clientWidth ||
+        backBuffer.height != clientHeight)
+        backBuffer.CreateDib(clientWidth, clientHeight, 16);
+    const auto hit =
+        std::find_if(cellCache.begin(), cellCache.end(),
+                     [cellSize](const CellPictures& p) { return p.cellSize == cellSize; });
+    if (hit != cellCache.end()) {
+        std::rotate(cellCache.begin(), hit, hit + 1);
+        const CellPictures& p = cellCache.front();
+        starPointScaled = p.starPoint.Copy();
+        whiteStoneScaled = p.whiteStone.Copy();
+        blackStoneScaled = p.blackStone.Copy();
+        whiteStoneSmall = p.whiteSmall.Copy();
+        blackStoneSmall = p.blackSmall.Copy();
+        return;
+    }
     // A picture that failed to load has no pixels; its shrunk copy stays
     // fully transparent, so it is simply not seen.
     Shrink(starPointScaled, starPoint, StarPointScaledSize(cellSize));
@@ -59,11 +76,21 @@ void SkinImages::ComputeLayout(int clientWidth, int clientHeight, int cellSize) 
     Shrink(blackStoneScaled, blackStone, StoneScaledSize(cellSize));
     Shrink(whiteStoneSmall, whiteStone, StoneSmallSize(cellSize));
     Shrink(blackStoneSmall, blackStone, StoneSmallSize(cellSize));
+    if (cellCache.size() >= kCachedCellSizes) cellCache.pop_back();
+    CellPictures made;
+    made.cellSize = cellSize;
+    made.starPoint = starPointScaled.Copy();
+    made.whiteStone = whiteStoneScaled.Copy();
+    made.blackStone = blackStoneScaled.Copy();
+    made.whiteSmall = whiteStoneSmall.Copy();
+    made.blackSmall = blackStoneSmall.Copy();
+    cellCache.insert(cellCache.begin(), std::move(made));
 }
 
 void SkinImages::Recolor(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack) {
     starPoint.SetColor(starPoint.GetBounds(), clrHosi);
     starPointScaled.SetColor(starPointScaled.GetBounds(), clrHosi);
+    for (CellPictures& p : cellCache) p.starPoint.SetColor(p.starPoint.GetBounds(), clrHosi);
     whiteMarker.SetColor(whiteMarker.GetBounds(), clrWhite);
     blackMarker.SetColor(blackMarker.GetBounds(), clrBlack);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "image/Image.h"
 
@@ -42,9 +43,11 @@ struct SkinImages {
     // drawn) and recolours the star point and the two marker dots.
     void Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack);
 
-    // Remakes backBuffer as a 16-bit surface of the client size and shrinks
+    // Remakes backBuffer as a 16-bit surface of the client size and makes
     // the star point and the stones for this cell size (pixels between grid
-    // lines).
+    // lines) from the large sources. The pictures of the last few cell
+    // sizes are kept, so that resizing back and forth does not make them
+    // again.
     void ComputeLayout(int clientWidth, int clientHeight, int cellSize);
 
     // After a colour change: recolours the star point (both sizes) and the
@@ -79,6 +82,19 @@ struct SkinImages {
     Image blackStoneSmall;
     std::array<Image, kThinkingFrameCount> thinkingFrames;
     Image thinkingLabel;
+
+    // The pictures made for one cell size.
+    struct CellPictures {
+        int cellSize = 0;
+        Image starPoint;
+        Image whiteStone;
+        Image blackStone;
+        Image whiteSmall;
+        Image blackSmall;
+    };
+    static constexpr std::size_t kCachedCellSizes = 8;
+    // Most recently used first.
+    std::vector<CellPictures> cellCache;
 };
 
 }  // namespace kalvano

@@ -205,6 +205,39 @@ bool WriteZoom(int zoom) {
     return WriteGroup([&](SettingsStore& store) { store.WriteInt(setting::Zoom, zoom); });
 }
 
+bool ReadWindowPlacement(WindowPlacement& placement) {
+    SettingsStore store;
+    if (!store.Open(kSettingsApplication, kSettingsSection)) return false;
+    int width = 0, height = 0;
+    placement.sizeStored = store.ReadInt(setting::WindowWidth, width) &&
+                           store.ReadInt(setting::WindowHeight, height) && width >= 1 &&
+                           height >= 1 && width <= 100000 && height <= 100000;
+    if (placement.sizeStored) {
+        placement.width = width;
+        placement.height = height;
+        int left = 0, top = 0;
+        placement.placeStored =
+            store.ReadInt(setting::WindowLeft, left) && store.ReadInt(setting::WindowTop, top);
+        if (placement.placeStored) {
+            placement.left = left;
+            placement.top = top;
+        }
+    }
+    store.ReadFlag(setting::WindowMaximized, placement.maximized);
+    store.Close();
+    return true;
+}
+
+bool WriteWindowPlacement(const WindowPlacement& placement) {
+    return WriteGroup([&](SettingsStore& store) {
+        store.WriteInt(setting::WindowWidth, placement.width);
+        store.WriteInt(setting::WindowHeight, placement.height);
+        store.WriteInt(setting::WindowLeft, placement.left);
+        store.WriteInt(setting::WindowTop, placement.top);
+        store.WriteFlag(setting::WindowMaximized, placement.maximized);
+    });
+}
+
 std::vector<SettingDescription> DescribeSettings(bool& opened) {
     SettingsStore store;
     opened = store.Open(kSettingsApplication, kSettingsSection);

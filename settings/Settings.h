@@ -44,6 +44,13 @@ inline constexpr std::u16string_view GNUGoArgs = u"GNUGoArgs";
 inline constexpr std::u16string_view EngineTimeout = u"EngineTimeout";
 // Integer: the board view's scale 1..3; 0 chooses from the screen's pixel density.
 inline constexpr std::u16string_view Zoom = u"Zoom";
+// The main window's normal size and place (frame pixels) and whether it was
+// maximised when it closed.
+inline constexpr std::u16string_view WindowWidth = u"WindowWidth";
+inline constexpr std::u16string_view WindowHeight = u"WindowHeight";
+inline constexpr std::u16string_view WindowLeft = u"WindowLeft";
+inline constexpr std::u16string_view WindowTop = u"WindowTop";
+inline constexpr std::u16string_view WindowMaximized = u"WindowMaximized";
 }  // namespace setting
 
 inline constexpr int kEngineOwnLevel = 10;  // the engine's level when "Level" is absent
@@ -122,6 +129,20 @@ bool WriteOptionsSettings(const OptionsSettings& options);
 bool WriteShowCoordinates(bool show);
 bool WriteShowTree(bool show);
 bool WriteZoom(int zoom);
+
+// The main window's size and place as it closed. A size below 1 or above
+// 100,000 pixels reads as not stored; so does a place without a size.
+struct WindowPlacement {
+    bool sizeStored = false;
+    int width = 0;
+    int height = 0;
+    bool placeStored = false;
+    int left = 0;
+    int top = 0;
+    bool maximized = false;
+};
+bool ReadWindowPlacement(WindowPlacement& placement);
+bool WriteWindowPlacement(const WindowPlacement& placement);
 
 // One line of `kalvano-tool settings`: a value as the program reads it at
 // start, after the kind rules and the defaults.

@@ -226,6 +226,7 @@ BoardRenderer::BoardRenderer(int dpiY) : dpiY_(dpiY) {
     // 7 points at the screen's resolution, rounded as a multiply-divide.
     labelFont_.setPixelSize(std::max(1, (7 * dpiY_ + 36) / 72));
     labelFont_.setWeight(QFont::Normal);
+    markFont_ = labelFont_;
     statusFont_ = QFont(QStringLiteral("Tahoma"));
     statusFont_.setPixelSize(std::max(1, (8 * dpiY_ + 36) / 72));
     statusFont_.setWeight(QFont::Normal);
@@ -246,6 +247,10 @@ void BoardRenderer::SetColors(const ColorValues& colors) {
 void BoardRenderer::ComputeLayout(const Rect& client, int n) {
     layout_ = ComputeBoardLayout(client, n);
     images_.ComputeLayout(client.Width(), client.Height(), layout_.cellSize);
+    // Labels on the board grow with the cells they stand in: the 7-point
+    // size belongs to the 24-pixel cell of the smallest window.
+    markFont_.setPixelSize(
+        std::max(labelFont_.pixelSize(), layout_.cellSize * labelFont_.pixelSize() / 24));
 }
 
 QImage BoardRenderer::SurfaceImage() const {
@@ -388,7 +393,7 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
             if (!painter) {
                 target = DrawingTarget();
                 painter.emplace(&target);
-                painter->setFont(labelFont_);
+                painter->setFont(markFont_);
             }
             DrawMark(*painter, x0, y0, code, mark);
         }

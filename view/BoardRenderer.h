@@ -91,6 +91,7 @@ class BoardRenderer {
     std::uint16_t PixelAt(int x, int y) const;
 
     const QFont& LabelFont() const { return labelFont_; }
+    const QFont& MarkFont() const { return markFont_; }
     const QFont& StatusFont() const { return statusFont_; }
 
   private:
@@ -103,6 +104,7 @@ class BoardRenderer {
 
     int dpiY_;
     QFont labelFont_;
+    QFont markFont_;  // labels on the board points, for the cell size
     QFont statusFont_;
     ColorValues colors_ = kDefaultColors;
     BoardLayout layout_;

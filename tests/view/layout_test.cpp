@@ -19,6 +19,11 @@ const LayoutCase kLayoutCases[] = {
     {"Taller19", 240, 294, 19, 11, {13, 23, 222, 232}},
     {"WideHeightLimits", 320, 240, 19, 8, {15, 23, 167, 175}},
     {"MainWindow19", 478, 618, 19, 24, {14, 23, 470, 479}},
+    // Larger windows: the same rules, larger cells.
+    {"Window1000x1300", 1000, 1300, 19, 52, {9, 23, 997, 1011}},
+    {"Window1600x2000", 1600, 2000, 19, 83, {15, 23, 1592, 1600}},
+    {"Window1600x2000Nine", 1600, 2000, 9, 177, {7, 23, 1600, 1616}},
+    {"Landscape1900x1000", 1900, 1000, 19, 48, {15, 23, 927, 935}},
 };
 
 TEST(ComputeBoardLayout, ExactRectanglesForEachClientSize) {
