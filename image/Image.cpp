@@ -267,16 +267,20 @@ void Image::DrawImage(int x, int y, const Image& source, bool half) {
         } else {
             if (pixels16 == nullptr) return;
             std::uint16_t* d = &pixels16[dstIndex];
-            for (int i = 0; i < w; ++i, s += 4, ++d) {
-                const int a = s[3];
-                if (a == 0) continue;
-                const Rgb c = Unpack565(*d);
-                if (half)
-                    *d = Pack565(BlendHalf(c.blue, s[0], a), BlendHalf(c.green, s[1], a),
-                                 BlendHalf(c.red, s[2], a));
-                else
-                    *d = Pack565(Blend(c.blue, s[0], a), Blend(c.green, s[1], a),
-                                 Blend(c.red, s[2], a));
+            // Without a test for transparent pixels (both blends leave the
+            // pixel as it is at alpha 0), so that the loop can be vectorised.
+            if (half) {
+                for (int i = 0; i < w; ++i, s += 4, ++d) {
+                    const Rgb c = Unpack565(*d);
+                    *d = Pack565(BlendHalf(c.blue, s[0], s[3]), BlendHalf(c.green, s[1], s[3]),
+                                 BlendHalf(c.red, s[2], s[3]));
+                }
+            } else {
+                for (int i = 0; i < w; ++i, s += 4, ++d) {
+                    const Rgb c = Unpack565(*d);
+                    *d = Pack565(Blend(c.blue, s[0], s[3]), Blend(c.green, s[1], s[3]),
+                                 Blend(c.red, s[2], s[3]));
+                }
             }
         }
     }
@@ -343,9 +347,19 @@ void ForEachChannel(Image& image, const Rect& r, Op op) {
         } else {
             if (image.pixels16 == nullptr) return;
             std::uint16_t* d = &image.pixels16[std::size_t(row) * image.width + r.left];
+            // The result depends on the pixel alone, and large washes lie
+            // over runs of one colour: the last pixel's result is reused.
+            int lastIn = -1;
+            std::uint16_t lastOut = 0;
             for (int i = 0; i < r.Width(); ++i, ++d) {
+                if (*d == lastIn) {
+                    *d = lastOut;
+                    continue;
+                }
+                lastIn = *d;
                 const Rgb c = Unpack565(*d);
-                *d = Pack565(op(c.blue, 0) & 0xFF, op(c.green, 1) & 0xFF, op(c.red, 2) & 0xFF);
+                *d = lastOut =
+                    Pack565(op(c.blue, 0) & 0xFF, op(c.green, 1) & 0xFF, op(c.red, 2) & 0xFF);
             }
         }
     }
