@@ -54,9 +54,17 @@ TEST(DocumentNewGame, WritesRootPropertiesInOrder) {
         {"TwoStones", 19, 0.5f, 2,
          "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[0.5]HA[2]PW[Ann]PB[Bob]AB[pd][dp]",
          StoneColor::White},
-        {"SmallBoardGetsNoStones", 13, 0.5f, 3,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[13]KM[0.5]HA[3]PW[Ann]PB[Bob]",
+        {"ThirteenOnTheFourthLine", 13, 0.5f, 3,
+         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[13]KM[0.5]HA[3]PW[Ann]PB[Bob]AB[dd][jd]["
+         "dj]",
          StoneColor::White},
+        {"NineOnTheThirdLineAtMostFive", 9, 0.5f, 9,
+         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[9]KM[0.5]HA[5]PW[Ann]PB[Bob]AB[cc][cg][gc]["
+         "gg][ee]",
+         StoneColor::White},
+        {"TooSmallForAHandicap", 5, 0.5f, 2,
+         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[5]KM[0.5]PW[Ann]PB[Bob]",
+         StoneColor::Black},
     };
     for (const NewGameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +77,22 @@ TEST(DocumentNewGame, WritesRootPropertiesInOrder) {
         EXPECT_EQ(doc.board.sideToMove, c.toMove);
         EXPECT_FALSE(doc.collection.IsModified());
     }
+}
+
+// Rules go into RU and decide the counting; the start date into DT.
+TEST(DocumentNewGame, RulesAndDate) {
+    GameDocument doc;
+    doc.rules = Rules::Chinese;
+    doc.startDate = u"2026-12-26";
+    doc.NewGame(9, 7.5f, 0, 0, 0, 0, 1);
+    EXPECT_EQ(NodeText(*doc.collection.Root()),
+              "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Chinese]SZ[9]KM[7.5]DT[2026-12-26]PW[]PB[]");
+    EXPECT_TRUE(doc.board.countByArea);
+    doc.rules = Rules::Japanese;
+    doc.startDate.clear();
+    doc.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    EXPECT_EQ(doc.collection.Root()->GetValue(PropertyId::RU), u"Japanese");
+    EXPECT_FALSE(doc.board.countByArea);
 }
 
 TEST(DocumentNewGame, HandicapStonesOn19) {
