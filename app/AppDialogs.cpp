@@ -33,7 +33,9 @@ bool AppDialogs::NewGame(const GameDocument& document, NewGameValues& values) {
     dialog.level = values.level;
     dialog.blackHuman = values.blackHuman;
     dialog.whiteHuman = values.whiteHuman;
+    dialog.rules = values.rules == 1 ? Rules::Chinese : Rules::Japanese;
     if (dialog.Show(owner_) != kDialogOk) return false;
+    values.rules = dialog.rules == Rules::Chinese ? 1 : 0;
     values.blackName = dialog.blackName;
     values.whiteName = dialog.whiteName;
     values.boardSize = dialog.boardSize;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "resources/Strings.h"
+#include "text/Text.h"
+
 namespace kalvano {
 namespace {
 
@@ -73,6 +76,16 @@ float ClampKomi(float komi) {
     if (!std::isfinite(komi)) return 0.0f;
     const float clamped = std::clamp(komi, kMinKomi, kMaxKomi);
     return std::round(clamped * 2.0f) / 2.0f;
+}
+
+std::u16string EnginePlayerName(std::u16string_view versionText, int level) {
+    versionText = Trimmed(versionText);
+    return FormatText(LoadString(2003), {versionText, level});
+}
+
+std::u16string SgfDateText(int year, int month, int day) {
+    return FormatIntPaddedU16(year, 4) + u"-" + FormatIntPaddedU16(month, 2) + u"-" +
+           FormatIntPaddedU16(day, 2);
 }
 
 }  // namespace kalvano

@@ -47,4 +47,12 @@ inline constexpr float kMaxKomi = 50.0f;
 // a half away from zero); a value that is not a number becomes 0.
 float ClampKomi(float komi);
 
+// The name a player the engine plays goes by: its name and version as it
+// gives them ("GNU Go 3.8", "GNU Go" before it has said) with the level:
+// "GNU Go 3.8, уровень 10".
+std::u16string EnginePlayerName(std::u16string_view versionText, int level);
+
+// DT's text for a day: "2026-12-26".
+std::u16string SgfDateText(int year, int month, int day);
+
 }  // namespace kalvano

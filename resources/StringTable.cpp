@@ -135,6 +135,10 @@ constexpr StringEntry kStrings[] = {
     {414,
      u"В записи есть знаки, которых нет\nв кодировке Windows-1251: они станут \"?\".\nСохранить "
      u"файл в UTF-8?"},
+    // The new-game dialog's rules, and the engine's name as a player.
+    {2001, u"Японские"},
+    {2002, u"Китайские"},
+    {2003, u"%s, уровень %i"},
     // Commands: the menu text, then after a line break the toolbar tooltip.
     {32786, u"В начало\nStart"},
     {32787, u"Назад на 10"},

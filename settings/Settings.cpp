@@ -150,6 +150,8 @@ bool ReadNewGameSettings(NewGameSettings& s) {
         store.ReadInt(setting::ByoYomiTime, s.byoYomiTime);
         store.ReadInt(setting::ByoYomiCount, s.byoYomiCount);
         store.ReadInt(setting::Level, s.level);
+        store.ReadInt(setting::Rules, s.rules);
+        if (s.rules != 0 && s.rules != 1) s.rules = 0;
         store.Close();
     }
     // The dialog always opens with both players human.
@@ -172,6 +174,7 @@ bool WriteNewGameSettings(const NewGameSettings& s) {
         store.WriteInt(setting::ByoYomiTime, s.byoYomiTime);
         store.WriteInt(setting::ByoYomiCount, s.byoYomiCount);
         store.WriteInt(setting::Level, s.level);
+        store.WriteInt(setting::Rules, s.rules);
     });
 }
 

@@ -38,6 +38,8 @@ inline constexpr std::u16string_view BlackName = u"BlackName";
 inline constexpr std::u16string_view WhiteName = u"WhiteName";
 inline constexpr std::u16string_view BlackIsHuman = u"BlackIsHuman";
 inline constexpr std::u16string_view WhiteIsHuman = u"WhiteIsHuman";
+// Integer: the new game's rules, 0 Japanese, 1 Chinese.
+inline constexpr std::u16string_view Rules = u"Rules";
 // Text: extra arguments for the engine's command line, split at spaces.
 inline constexpr std::u16string_view GNUGoArgs = u"GNUGoArgs";
 // Integer: seconds a move request may go unanswered before the engine counts as failed.
@@ -100,13 +102,14 @@ struct NewGameSettings {
     int byoYomiTime = 0;
     int byoYomiCount = 1;
     int level = 0;
+    int rules = 0;  // 0 Japanese, 1 Chinese; anything else reads as 0
 };
 
 // Read point 2: BlackIsHuman, WhiteIsHuman, BlackName, WhiteName, BoardSize,
-// Komi, Handikap, TymeSystem, MainTime, ByoYomiTime, ByoYomiCount, Level;
-// then both player flags are set to true whatever was read.
+// Komi, Handikap, TymeSystem, MainTime, ByoYomiTime, ByoYomiCount, Level,
+// Rules; then both player flags are set to true whatever was read.
 bool ReadNewGameSettings(NewGameSettings& settings);
-// Write point 3: the same twelve values in the same order.
+// Write point 3: the same thirteen values in the same order.
 bool WriteNewGameSettings(const NewGameSettings& settings);
 
 // Write point 4, after the options dialog's OK.

@@ -2,6 +2,7 @@
 
 #include <QTime>
 #include <cmath>
+#include <ctime>
 
 #include "platform/QtText.h"
 #include "resources/Strings.h"
@@ -700,6 +701,13 @@ bool BoardView::AskToSave(int captionId) {
     return answer != platform::MessageAnswer::Yes || Save() != -1;
 }
 
+std::u16string BoardView::TodayText() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return SgfDateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
 void BoardView::NewGame() {
     clock_.Stop();
     problemMode = false;
@@ -713,10 +721,18 @@ void BoardView::NewGame() {
 
     blackHuman = values.blackHuman;
     whiteHuman = values.whiteHuman;
-    document.blackName = values.blackName;
-    document.whiteName = values.whiteName;
+    // A colour the engine plays goes by the engine's name and level; the
+    // names typed for people stay in the settings for the next game.
+    Engine& player = document.GetEngine();
+    const bool engineGame = player.Enabled();
+    const std::u16string engineName = EnginePlayerName(player.VersionText(), values.level);
+    document.blackName = engineGame && !blackHuman ? engineName : values.blackName;
+    document.whiteName = engineGame && !whiteHuman ? engineName : values.whiteName;
+    document.rules = values.rules == 1 ? Rules::Chinese : Rules::Japanese;
+    document.startDate = TodayText();
     document.NewGame(values.boardSize, values.komi, values.handicap, values.timeSystem,
                      values.mainTime, values.byoYomiTime, values.byoYomiCount);
+    document.startDate.clear();
     counting = false;
     announcedEnd_ = 0;
     renderer_.ComputeLayout({0, 0, host_.ClientSize().width, host_.ClientSize().height},

@@ -170,6 +170,8 @@ class BoardView final : public platform::MessageTarget, public platform::TimerTa
     void ChooseGame();
     void ShowOptions();
     void NewGame();
+    // Today's date as DT writes it.
+    std::u16string TodayText() const;
     void EditComment();
     void TapInCounting(int row, int col);
     void TapInEditor(int row, int col);

@@ -13,10 +13,10 @@ constexpr std::u16string_view kFont = u"MS Sans Serif";
 
 // 255 "Новая игра". The drop-down sizes are those of the open list.
 constexpr ControlTemplate kNewGame[] = {
-    {-1, K::Label, u"Б", 2, 8, 10, 8},
-    {1007, K::Edit, u"", 13, 7, 144, 12},
-    {-1, K::Label, u"Ч", 2, 25, 10, 8},
-    {1006, K::Edit, u"", 13, 24, 144, 12},
+    {-1, K::Label, u"Белые", 2, 9, 30, 8},
+    {1007, K::Edit, u"", 33, 7, 124, 12},
+    {-1, K::Label, u"Черные", 2, 26, 30, 8},
+    {1006, K::Edit, u"", 33, 24, 124, 12},
     {1038, K::DropDownList, u"", 13, 42, 36, 153},
     {1050, K::Label, u"Гандикап", 50, 44, 36, 8, cs::AlignRight},
     {1001, K::DropDownList, u"", 87, 42, 20, 96},
@@ -34,6 +34,8 @@ constexpr ControlTemplate kNewGame[] = {
     {1037, K::DropDownList, u"", 13, 109, 50, 151},
     {1044, K::Label, u"Уровень", 65, 111, 30, 8, cs::AlignRight},
     {1003, K::DropDownList, u"", 98, 109, 26, 140},
+    {1051, K::Label, u"Правила", 7, 136, 34, 8},
+    {1009, K::DropDownList, u"", 43, 134, 64, 40},
     {1, K::DefaultButton, u"OK", 13, 184, 34, 12},
     {2, K::Button, u"Отмена", 55, 184, 34, 12},
 };
