@@ -6,7 +6,9 @@
 #include "dialogs/GameInfoDialog.h"
 #include "dialogs/MoveNumberDialog.h"
 #include "dialogs/NewGameDialog.h"
+#include "resources/Strings.h"
 #include "resources/dialogs/DialogTemplates.h"
+#include "settings/Settings.h"
 #if KALVANO_HAVE_SGF_UI
 #include "sgf/ui/GameSelectionDialog.h"
 #include "sgf/ui/SgfTextDialog.h"
@@ -108,7 +110,12 @@ bool AppDialogs::Options(OptionsValues& values) {
     dialog.engineEnabled = values.engineEnabled;
     dialog.keys = values.keys;
     dialog.colors = values.colors;
+    dialog.language = ReadLanguageChoice();
+    const int language = dialog.language;
     if (dialog.Show(owner_) != kDialogOk) return false;
+    if (dialog.language != language && WriteLanguageChoice(dialog.language))
+        platform_.ShowMessage(std::u16string(LoadString(2018)), std::u16string(LoadString(2014)),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Information);
     values.showCoordinates = dialog.showCoordinates;
     values.showVariants = dialog.showVariants;
     values.showClock = dialog.showClock;

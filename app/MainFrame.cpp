@@ -157,8 +157,8 @@ void MainFrame::BuildMenu() {
     for (const MenuItem& item : MainMenu()) {
         switch (item.kind) {
             case MenuItem::Kind::Submenu: {
-                QMenu* menu = stack.empty() ? menuBar_->addMenu(platform::ToQString(item.text))
-                                            : stack.back()->addMenu(platform::ToQString(item.text));
+                const QString text = platform::ToQString(Translate(item.text));
+                QMenu* menu = stack.empty() ? menuBar_->addMenu(text) : stack.back()->addMenu(text);
                 stack.push_back(menu);
                 break;
             }
@@ -169,7 +169,8 @@ void MainFrame::BuildMenu() {
                 stack.back()->addSeparator();
                 break;
             case MenuItem::Kind::Command: {
-                QAction* action = stack.back()->addAction(platform::ToQString(item.text));
+                QAction* action =
+                    stack.back()->addAction(platform::ToQString(Translate(item.text)));
                 const int command = item.command;
                 if (item.grayed) action->setEnabled(false);
                 action->setCheckable(item.checked);
@@ -184,11 +185,11 @@ void MainFrame::BuildMenu() {
                 // The window's size choices follow the options. Each is
                 // always offered: one larger than the screen is clamped.
                 if (command == CmdOptions) {
-                    QMenu* sizes = stack.back()->addMenu(QStringLiteral("Масштаб"));
+                    QMenu* sizes = stack.back()->addMenu(platform::ToQString(LoadString(2010)));
                     for (int percent : kSizeChoices) {
                         QAction* choice =
                             sizes->addAction(percent ? QString::number(percent) + u'%'
-                                                     : QStringLiteral("По размеру экрана"));
+                                                     : platform::ToQString(LoadString(2011)));
                         connect(choice, &QAction::triggered, this,
                                 [this, percent] { ChooseSize(percent); });
                     }

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdlib>
 #include <memory>
 
 #include "app/MainFrame.h"
@@ -9,11 +10,23 @@
 #include "platform/QtPlatform.h"
 #include "platform/QtText.h"
 #include "platform/SingleInstance.h"
+#include "resources/Strings.h"
 #include "settings/Settings.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    kalvano::platform::InstallQtTranslations();
+    // The interface's language, before any text is shown: the options'
+    // choice, or the desktop's.
+    const int choice = kalvano::ReadLanguageChoice();
+    kalvano::SetLanguage(
+        choice == kalvano::kLanguageRussian ? kalvano::Language::Russian
+        : choice == kalvano::kLanguageEnglish
+            ? kalvano::Language::English
+            : kalvano::LanguageFromEnvironment(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                               std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    // Qt's own texts (buttons, file dialogs) are English already.
+    if (kalvano::CurrentLanguage() == kalvano::Language::Russian)
+        kalvano::platform::InstallQtTranslations();
     // The path to open is the first argument, made absolute here: a running
     // instance that receives it lives in a folder of its own.
     std::u16string commandLine;

@@ -46,12 +46,14 @@ enum Control {
     RulesId = 1009,
 };
 
-constexpr int kComputerName = 373;        // "Компьютер"
-constexpr int kTimeSystemNames = 374;     // "Нет" .. "Канадское"
-constexpr int kComputerPlaysNames = 378;  // "Не играет" .. "Обоими"
-constexpr int kStonesFor = 382;           // "камней за"
-constexpr int kPeriods = 383;             // "периодов"
-constexpr int kRulesNames = 2001;         // "Японские", "Китайские"
+constexpr int kComputerName = 373;          // "Компьютер"
+constexpr int kTimeSystemNames = 374;       // "Нет" .. "Канадское"
+constexpr int kComputerPlaysNames = 378;    // "Не играет" .. "Обоими"
+constexpr int kStonesFor = 382;             // "камень за|камня за|камней за"
+constexpr int kPeriods = 383;               // "период|периода|периодов"
+constexpr int kByoYomiLabel = 376;          // "Байоми"
+constexpr int kCanadianPeriodLabel = 2009;  // "Период"
+constexpr int kRulesNames = 2001;           // "Японские", "Китайские"
 constexpr int kSecondsPerDay = 24 * 3600;
 constexpr int kDefaultMaxLevel = 10;
 
@@ -169,6 +171,7 @@ NewGameWindow::NewGameWindow(const NewGameDialog& values, QWidget* owner)
 
     ApplyTimeSystemRule();
     connect(systems, &QComboBox::currentIndexChanged, this, [this] { ApplyTimeSystemRule(); });
+    connect(count, &QSpinBox::valueChanged, this, [this] { ApplyTimeSystemRule(); });
     connect(sizes, &QComboBox::currentIndexChanged, this, [this] { ApplyBoardSizeRule(); });
     // The komi follows a change of handicap or rules, as a new game's
     // default; typed afterwards it stays.
@@ -191,7 +194,12 @@ void NewGameWindow::ApplyTimeSystemRule() {
     MainTimePicker()->setVisible(timed);
     for (int id : {OvertimeLabel, OvertimeId, CountLabel, CountEdit})
         Control(id)->setVisible(overtime);
-    Get<QLabel>(CountLabel)->setText(Str(system == 3 ? kStonesFor : kPeriods));
+    // "1 период", "3 периода", "5 периодов"; Canadian: "2 камня за" a period.
+    CountSpin()->interpretText();
+    Get<QLabel>(CountLabel)
+        ->setText(
+            ToQString(LoadPluralString(system == 3 ? kStonesFor : kPeriods, CountSpin()->value())));
+    Get<QLabel>(OvertimeLabel)->setText(Str(system == 3 ? kCanadianPeriodLabel : kByoYomiLabel));
 }
 
 void NewGameWindow::ApplyBoardSizeRule() {

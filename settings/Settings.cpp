@@ -208,6 +208,19 @@ bool WriteZoom(int zoom) {
     return WriteGroup([&](SettingsStore& store) { store.WriteInt(setting::Zoom, zoom); });
 }
 
+int ReadLanguageChoice() {
+    SettingsStore store;
+    if (!store.Open(kSettingsApplication, kSettingsSection)) return kLanguageFromSystem;
+    int choice = kLanguageFromSystem;
+    store.ReadInt(setting::Language, choice);
+    store.Close();
+    return choice == kLanguageRussian || choice == kLanguageEnglish ? choice : kLanguageFromSystem;
+}
+
+bool WriteLanguageChoice(int choice) {
+    return WriteGroup([&](SettingsStore& store) { store.WriteInt(setting::Language, choice); });
+}
+
 bool ReadWindowPlacement(WindowPlacement& placement) {
     SettingsStore store;
     if (!store.Open(kSettingsApplication, kSettingsSection)) return false;

@@ -48,6 +48,7 @@ inline constexpr std::u16string_view EngineTimeout = u"EngineTimeout";
 inline constexpr std::u16string_view Zoom = u"Zoom";
 // The main window's normal size and place (frame pixels) and whether it was
 // maximised when it closed.
+inline constexpr std::u16string_view Language = u"Language";
 inline constexpr std::u16string_view WindowWidth = u"WindowWidth";
 inline constexpr std::u16string_view WindowHeight = u"WindowHeight";
 inline constexpr std::u16string_view WindowLeft = u"WindowLeft";
@@ -132,6 +133,14 @@ bool WriteOptionsSettings(const OptionsSettings& options);
 bool WriteShowCoordinates(bool show);
 bool WriteShowTree(bool show);
 bool WriteZoom(int zoom);
+
+// The interface's language: 0 as the desktop's locale says, 1 Russian,
+// 2 English. Anything else, and nothing stored, reads as 0.
+inline constexpr int kLanguageFromSystem = 0;
+inline constexpr int kLanguageRussian = 1;
+inline constexpr int kLanguageEnglish = 2;
+int ReadLanguageChoice();
+bool WriteLanguageChoice(int choice);
 
 // The main window's size and place as it closed. A size below 1 or above
 // 100,000 pixels reads as not stored; so does a place without a size.

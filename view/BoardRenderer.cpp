@@ -116,11 +116,14 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
             return line + komi;
         }
         const long long scoreWhole = WholePart(state.score);
-        std::u16string line = FormatText(
-            u"%s %s+%i%s  %s", {std::u16string(LoadString(268)),
-                                std::u16string(LoadString(state.score > 0 ? 270 : 271)),
-                                scoreWhole < 0 ? -scoreWhole : scoreWhole,
-                                std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
+        // The count says how it was made: by area or by territory.
+        std::u16string line =
+            FormatText(u"%s %s+%i%s %s  %s",
+                       {std::u16string(LoadString(268)),
+                        std::u16string(LoadString(state.score > 0 ? 270 : 271)),
+                        scoreWhole < 0 ? -scoreWhole : scoreWhole,
+                        std::u16string(HasHalf(state.score) ? u".5" : u""),
+                        std::u16string(LoadString(scene.countByArea ? 2020 : 2019)), komi});
         return line + std::u16string(LoadString(272));
     }
     if (scene.lastMoveByEngine) {

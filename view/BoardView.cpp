@@ -159,6 +159,7 @@ BoardScene BoardView::MakeScene() const {
     scene.moveNumber = document.MoveNumber();
     scene.capturedWhite = board.capturedWhite;
     scene.capturedBlack = board.capturedBlack;
+    scene.countByArea = board.countByArea;
     scene.whiteName = document.whiteName;
     scene.blackName = document.blackName;
     scene.komi = board.komi;

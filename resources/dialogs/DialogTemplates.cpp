@@ -139,6 +139,8 @@ constexpr ControlTemplate kOptionsView[] = {
     {1074, K::CheckBox, u"Часы", 11, 41, 58, 10},
     {1075, K::CheckBox, u"Счет", 11, 55, 58, 10},
     {1076, K::CheckBox, u"Дерево", 11, 69, 58, 10, cs::Disabled},
+    {1077, K::Label, u"Язык", 80, 5, 72, 8},
+    {1078, K::DropDownList, u"", 80, 15, 72, 50},
 };
 
 // 269 "Кнопки".
@@ -183,7 +185,7 @@ constexpr DialogTemplate kTemplates[] = {
     {dialog_id::KeyCapture, u"Захват кнопок", 94, 52, kFont, 8, false, kKeyCapture},
     {dialog_id::MoveNumber, u"Номер хода", 115, 49, kFont, 8, false, kMoveNumber},
     {dialog_id::GameSelection, u"Выбор игры", 160, 198, kFont, 8, false, kGameSelection},
-    {dialog_id::Tabbed, u"Информация о игре", 160, 198, kFont, 8, false, kTabbed},
+    {dialog_id::Tabbed, u"Информация об игре", 160, 198, kFont, 8, false, kTabbed},
     {dialog_id::GameInfoMain, u"", 160, 116, kFont, 8, true, kGameInfoMain},
     {dialog_id::GameInfoDateTime, u"", 160, 116, kFont, 8, true, kGameInfoDateTime},
     {dialog_id::GameInfoOther, u"", 160, 116, kFont, 8, true, kGameInfoOther},

@@ -2,6 +2,8 @@
 
 #include <QTabWidget>
 
+#include "platform/QtText.h"
+#include "resources/Strings.h"
 #include "settings/Settings.h"
 #include "settings/ui/KeyCaptureDialog.h"
 
@@ -10,11 +12,14 @@ namespace {
 constexpr int kTabControl = 1052;
 // "Вид", "Цвета", "Кнопки", "Модули".
 constexpr std::array<int, 4> kPageCaptions = {384, 388, 386, 387};
+constexpr int kOptionsCaption = 2004;  // "Настройки"
 }  // namespace
 
 OptionsWindow::OptionsWindow(const OptionsDialog& values, QWidget* owner,
                              KeyCaptureFunction capture)
     : TemplateDialog(dialog_id::Tabbed, owner) {
+    // The tabbed frame is the game information's too; this one is the options.
+    setWindowTitle(platform::ToQString(LoadString(kOptionsCaption)));
     if (!capture) capture = [](QWidget* page) { return KeyCaptureDialog::Show(page); };
     view_ = new ViewPage(values, nullptr);
     colors_ = new ColorsPage(values.colors, nullptr);

@@ -1,10 +1,25 @@
 #include "settings/ui/ViewPage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <algorithm>
+
+#include "platform/QtText.h"
+#include "resources/Strings.h"
 
 namespace kalvano {
 namespace {
-enum ViewControls { Coordinates = 1072, Variants = 1073, Clock = 1074, Score = 1075, Tree = 1076 };
+enum ViewControls {
+    Coordinates = 1072,
+    Variants = 1073,
+    Clock = 1074,
+    Score = 1075,
+    Tree = 1076,
+    LanguageId = 1078,
+};
+// "Как в системе", "Русский", "English": the list in the order of the
+// stored choice.
+constexpr int kLanguageNames[] = {2017, 2015, 2016};
 }  // namespace
 
 ViewPage::ViewPage(const OptionsDialog& values, QWidget* parent)
@@ -15,6 +30,13 @@ ViewPage::ViewPage(const OptionsDialog& values, QWidget* parent)
     Box(Score)->setChecked(values.scoreShown);
     Box(Tree)->setChecked(values.treeShown);
     Box(Tree)->setEnabled(false);
+    QComboBox* languages = Languages();
+    for (int id : kLanguageNames) languages->addItem(platform::ToQString(LoadString(id)));
+    languages->setCurrentIndex(values.language >= 0 && values.language <= 2 ? values.language : 0);
+}
+
+QComboBox* ViewPage::Languages() const {
+    return Get<QComboBox>(LanguageId);
 }
 
 QCheckBox* ViewPage::Box(int id) const {
@@ -27,6 +49,7 @@ void ViewPage::Read(OptionsDialog& values) const {
     values.showClock = Box(Clock)->isChecked();
     values.scoreShown = Box(Score)->isChecked();
     values.treeShown = Box(Tree)->isChecked();
+    values.language = std::max(0, Languages()->currentIndex());
 }
 
 }  // namespace kalvano

@@ -45,7 +45,7 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
         QStringLiteral("Сохранить"),  QStringLiteral("|"),       QStringLiteral("Пас"),
         QStringLiteral("Правка"),     QStringLiteral("Переход")};
     if (frame->View().document.GetEngine().Available())
-        expected << QStringLiteral("Игра против КПК");
+        expected << QStringLiteral("Игра против компьютера");
     expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
              << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
     EXPECT_EQ(MenuTexts(file), expected);
@@ -175,13 +175,15 @@ TEST_F(FrameFixture, ToolbarsInTheirOrderWithTooltips) {
     EXPECT_EQ(
         tips.join(u','),
         QStringLiteral(
-            "Delete,|,Start,Back,Forvard,End,|,Tree,Variant,Start of variant,|,Score,Position"));
+            "Удалить ход,|,В начало,Назад,Вперёд,В конец,|,Дерево игры,Следующий вариант,К началу "
+            "варианта,|,Подсчёт очков,Редактор позиции"));
     tips.clear();
     for (QAction* action : frame->MarkupBar()->actions())
         tips << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
-    EXPECT_EQ(
-        tips.join(u','),
-        QStringLiteral("Dagger,Square,Triangle,Circle,|,Character caps,Number,|,Black+,White+"));
+    EXPECT_EQ(tips.join(u','),
+              QStringLiteral(
+                  "Крест,Квадрат,Треугольник,Круг,|,Прописная буква,Число,|,Чёрный камень,Белый "
+                  "камень"));
 }
 
 TEST_F(FrameFixture, LetterCommandSwapsTheLetterButton) {
@@ -196,7 +198,7 @@ TEST_F(FrameFixture, LetterCommandSwapsTheLetterButton) {
     EXPECT_EQ(frame->View().editTool, 8);
     EXPECT_EQ(frame->LetterButtonCommand(), CmdToolCapital);
     QAction* button = frame->MarkupBar()->actions()[5];
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Character caps"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Прописная буква"));
     EXPECT_TRUE(button->isChecked());
 }
 

@@ -235,12 +235,14 @@ TEST_F(DialogsTest, NewGameTimeSystemShowsTheControlsItNeeds) {
         int system;
         bool mainTime, overtime;
         const char* countLabel;
+        const char* overtimeLabel;
     };
+    // The count is 1: "1 период", "1 камень за" a Canadian period.
     const Case cases[] = {
-        {0, false, false, "периодов"},
-        {1, true, false, "периодов"},
-        {2, true, true, "периодов"},
-        {3, true, true, "камней за"},
+        {0, false, false, "период", "Байоми"},
+        {1, true, false, "период", "Байоми"},
+        {2, true, true, "период", "Байоми"},
+        {3, true, true, "камень за", "Период"},
     };
     NewGameWindow w(Defaults(), nullptr);
     for (const Case& c : cases) {
@@ -250,6 +252,24 @@ TEST_F(DialogsTest, NewGameTimeSystemShowsTheControlsItNeeds) {
         for (int id : {1036, 1042, 1041, 1034, 1039})
             EXPECT_EQ(w.Control(id)->isVisibleTo(&w), c.overtime) << id;
         EXPECT_EQ(w.Get<QLabel>(1041)->text(), QString::fromUtf8(c.countLabel));
+        EXPECT_EQ(w.Get<QLabel>(1042)->text(), QString::fromUtf8(c.overtimeLabel));
+    }
+}
+
+// The count's label agrees with the number in front of it.
+TEST_F(DialogsTest, NewGameCountLabelTakesThePluralOfTheCount) {
+    NewGameWindow w(Defaults(), nullptr);
+    const struct {
+        int system, count;
+        const char* label;
+    } kCases[] = {{2, 1, "период"},     {2, 2, "периода"},    {2, 4, "периода"},
+                  {2, 5, "периодов"},   {2, 11, "периодов"},  {2, 21, "период"},
+                  {2, 22, "периода"},   {3, 1, "камень за"},  {3, 2, "камня за"},
+                  {3, 25, "камней за"}, {3, 112, "камней за"}};
+    for (const auto& c : kCases) {
+        w.TimeSystemList()->setCurrentIndex(c.system);
+        w.CountSpin()->setValue(c.count);
+        EXPECT_EQ(w.Get<QLabel>(1041)->text(), QString::fromUtf8(c.label)) << c.count;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "model/GameDocument.h"
 #include "model/NullEngine.h"
 #include "model/SgfPoint.h"
+#include "resources/Strings.h"
 #include "tests/model/document_fixture.h"
 
 namespace kalvano {
@@ -93,6 +94,23 @@ TEST(DocumentNewGame, RulesAndDate) {
     doc.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     EXPECT_EQ(doc.collection.Root()->GetValue(PropertyId::RU), u"Japanese");
     EXPECT_FALSE(doc.board.countByArea);
+}
+
+// What goes into a file never follows the interface's language.
+TEST(DocumentNewGame, RecordTextsDoNotDependOnTheLanguage) {
+    std::string written[2];
+    for (const Language language : {Language::Russian, Language::English}) {
+        SetLanguage(language);
+        GameDocument doc;
+        doc.rules = Rules::Chinese;
+        doc.NewGame(19, 0.5f, 2, 0, 0, 0, 1);
+        doc.SetResult(3.5, StoneColor::White);
+        written[language == Language::English] = NodeText(*doc.collection.Root());
+    }
+    SetLanguage(Language::Russian);
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_NE(written[1].find("RU[Chinese]"), std::string::npos);
+    EXPECT_NE(written[1].find("RE[W+3.5]"), std::string::npos);
 }
 
 TEST(DocumentNewGame, HandicapStonesOn19) {

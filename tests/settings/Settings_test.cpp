@@ -172,6 +172,18 @@ TEST_F(Settings, GroupsWriteTheirValuesInOrder) {
     EXPECT_NE(file.find("\"Key Комментарии\"=dword:0000000d\n"), std::string::npos);
 }
 
+// The stored names of the key bindings stay Russian under the English
+// interface, so that a change of language loses no binding; the shown
+// names follow the language.
+TEST(KeyBindingTable, StoredNamesDoNotFollowTheLanguage) {
+    SetLanguage(Language::English);
+    const std::u16string stored = KeyBindings::ValueName(2);
+    const std::u16string shown(KeyBindings::ActionName(2));
+    SetLanguage(Language::Russian);
+    EXPECT_EQ(stored, u"Key Назад");
+    EXPECT_EQ(shown, u"Back");
+}
+
 TEST(KeyBindingTable, NamesCodesAndDefaults) {
     EXPECT_EQ(KeyBindings::ActionName(0), u"В начало");
     EXPECT_EQ(KeyBindings::ActionName(19), u"Комментарии");

@@ -571,7 +571,7 @@ TEST_F(InputFixture, EngineErrorEndsPlayModeWithTheMessage) {
     EXPECT_FALSE(view.problemMode);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, u"? unknown command");
-    EXPECT_EQ(platform.messages[0].caption, u"Работа gnugoce");
+    EXPECT_EQ(platform.messages[0].caption, u"GNU Go");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
 }
 
@@ -668,7 +668,7 @@ TEST_F(EngineFixture, EngineKilledWhileThinkingGivesTheMessageAndKeepsTheGame) {
     ASSERT_GT(engine->ProcessId(), 0);
     kill(engine->ProcessId(), SIGKILL);
     ASSERT_TRUE(RunUntil([&] { return !platform.messages.empty(); }));
-    EXPECT_EQ(platform.messages[0].caption, u"Работа gnugoce");
+    EXPECT_EQ(platform.messages[0].caption, u"GNU Go");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
     EXPECT_FALSE(view.playMode);
     EXPECT_FALSE(view.engineThinking);
