@@ -8,11 +8,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/ToolbarPictures.h"
+#include "engine/EngineProcess.h"
 #include "image/SkinImages.h"
 #include "model/Engine.h"
 #include "platform/QtText.h"
@@ -35,6 +37,23 @@ QString InstalledDocumentation() {
         if (file.exists()) return file.canonicalFilePath();
     }
     return {};
+}
+
+// GNU Go's name and version as its --version prints them on the first line
+// ("GNU Go 3.8"), for the box to show before the engine has been started;
+// empty when there is no engine program or it does not answer in time.
+QString EngineVersionLine() {
+    const std::string program = FindEngineProgram();
+    if (program.empty()) return {};
+    QProcess probe;
+    probe.start(QString::fromStdString(program), {QStringLiteral("--version")});
+    if (!probe.waitForFinished(2000)) {
+        probe.kill();
+        probe.waitForFinished(500);
+        return {};
+    }
+    const QString first = QString::fromUtf8(probe.readAllStandardOutput()).section(u'\n', 0, 0);
+    return first.startsWith(QStringLiteral("GNU Go")) ? first.trimmed() : QString();
 }
 
 QString Text(int id) {
@@ -83,9 +102,13 @@ void ShowAboutBox(QWidget* owner, const Engine& engine) {
     };
     line(platform::ToQString(FormatText(LoadString(2013), {kVersion})), "version");
     line(Text(2006), "licence");
-    line(platform::ToQString(engine.Enabled() ? engine.VersionText()
-                                              : std::u16string(LoadString(2005))),
-         "engine");
+    // The engine says its version once it runs; before that, ask the program.
+    QString engineLine = platform::ToQString(engine.VersionText()).trimmed();
+    if (engineLine.isEmpty() || engineLine == QStringLiteral("GNU Go")) {
+        const QString probed = EngineVersionLine();
+        engineLine = probed.isEmpty() ? Text(2005) : probed;
+    }
+    line(engineLine, "engine");
     auto link = [&line](const QString& url, const QString& text, const char* id) {
         QLabel* label =
             line(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, text.toHtmlEscaped()), id);
@@ -111,7 +134,7 @@ void ShowAboutBox(QWidget* owner, const Engine& engine) {
     // Shown with the edit control's own line breaks.
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     modules->setPlainText(shown);
-    modules->setFixedHeight(modules->fontMetrics().lineSpacing() * 5);
+    modules->setFixedHeight(modules->fontMetrics().lineSpacing() * 7);
     layout->addWidget(modules);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
