@@ -25,7 +25,7 @@ struct HiDpiFixture : ::testing::Test {
     HiDpiFixture() : widget((test::EnsureGuiApp(), platform)) {
         widget.resize(478, 618);
         widget.View().Create();
-        widget.View().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+        widget.View().Controller().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
         widget.View().ComputeLayout();
     }
     void Tap(QPointF at) {
@@ -70,7 +70,7 @@ TEST_F(HiDpiFixture, PointerPositionsMapToTheBoardPointUnderThem) {
         EXPECT_EQ(widget.View().PointAt(widget.ToView(at).x(), widget.ToView(at).y()),
                   (Point{t.row, t.col}));
         Tap(at);
-        EXPECT_EQ(widget.View().document.board.ColorAt(t.row, t.col), colour);
+        EXPECT_EQ(widget.View().Controller().document.board.ColorAt(t.row, t.col), colour);
         colour = colour == StoneColor::Black ? StoneColor::White : StoneColor::Black;
     }
 }
