@@ -50,6 +50,37 @@ void SkinImages::Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32
     starPoint.SetColor(starPoint.GetBounds(), clrHosi);
     whiteMarker.SetColor(whiteMarker.GetBounds(), clrWhite);
     blackMarker.SetColor(blackMarker.GetBounds(), clrBlack);
+    loaded_.clear();
+    for (Image* picture : SmallPictures()) loaded_.push_back(picture->Copy());
+    const int unit = unit_;
+    unit_ = 1;
+    SetUnit(unit);
+}
+
+std::vector<Image*> SkinImages::SmallPictures() {
+    std::vector<Image*> pictures = {&treeNodeBlack,         &treeNodeWhite,      &toMoveBlack,
+                                    &toMoveWhite,           &whiteMarker,        &blackMarker,
+                                    &closeButton,           &closeButtonPressed, &minimizeButton,
+                                    &minimizeButtonPressed, &thinkingLabel};
+    for (Image& frame : thinkingFrames) pictures.push_back(&frame);
+    return pictures;
+}
+
+void SkinImages::SetUnit(int unit) {
+    unit = std::max(unit, 1);
+    if (unit == unit_) return;
+    unit_ = unit;
+    const std::vector<Image*> pictures = SmallPictures();
+    for (std::size_t i = 0; i < pictures.size() && i < loaded_.size(); ++i) {
+        const Image& source = loaded_[i];
+        if (!source.pixels32) continue;
+        if (unit == 1) {
+            *pictures[i] = source.Copy();
+            continue;
+        }
+        pictures[i]->Resize(source.width * unit, source.height * unit);
+        pictures[i]->ScaleFrom(source);
+    }
 }
 
 void SkinImages::ComputeLayout(int clientWidth, int clientHeight, int cellSize) {
@@ -93,6 +124,11 @@ void SkinImages::Recolor(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uin
     for (CellPictures& p : cellCache) p.starPoint.SetColor(p.starPoint.GetBounds(), clrHosi);
     whiteMarker.SetColor(whiteMarker.GetBounds(), clrWhite);
     blackMarker.SetColor(blackMarker.GetBounds(), clrBlack);
+    // The copies as loaded too, for the next change of unit (dots 4 and 5).
+    if (loaded_.size() > 5) {
+        loaded_[4].SetColor(loaded_[4].GetBounds(), clrWhite);
+        loaded_[5].SetColor(loaded_[5].GetBounds(), clrBlack);
+    }
 }
 
 }  // namespace kalvano

@@ -54,6 +54,12 @@ struct SkinImages {
     // marker dots.
     void Recolor(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack);
 
+    // Makes the small fixed-size pictures (status dots and buttons, side to
+    // move, tree nodes, the thinking animation) unit times their size, from
+    // the pictures as loaded; 1 gives them back as they are.
+    void SetUnit(int unit);
+    int Unit() const { return unit_; }
+
     // Side of the shrunk star point: about 27/160 of a cell, always odd.
     static int StarPointScaledSize(int cellSize);
     // Side of a board stone picture: 1.25 cells.
@@ -95,6 +101,12 @@ struct SkinImages {
     static constexpr std::size_t kCachedCellSizes = 8;
     // Most recently used first.
     std::vector<CellPictures> cellCache;
+
+  private:
+    // The small pictures, each with its copy as loaded.
+    std::vector<Image*> SmallPictures();
+    int unit_ = 1;
+    std::vector<Image> loaded_;
 };
 
 }  // namespace kalvano

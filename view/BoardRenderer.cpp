@@ -139,19 +139,20 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
 
 NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& whiteName,
                       const std::u16string& blackName,
-                      const std::function<int(const std::u16string&)>& measure) {
+                      const std::function<int(const std::u16string&)>& measure, int unit) {
     const int L = status.left, T = status.top, R = status.right;
-    const int limit = showClock ? R - 64 : R - 28;
+    const int u = std::max(unit, 1);
+    const int limit = showClock ? R - 64 * u : R - 28 * u;
     const int mid = L + (limit - L) / 2;
     NameBoxes boxes;
-    boxes.white = {L + 12, T, mid, status.bottom};
-    boxes.black = {mid + 12, T, limit, status.bottom};
+    boxes.white = {L + 12 * u, T, mid, status.bottom};
+    boxes.black = {mid + 12 * u, T, limit, status.bottom};
     boxes.whiteText = whiteName;
     boxes.blackText = blackName;
     const int wW = measure(whiteName), wB = measure(blackName);
-    if (wW + wB + 4 < 2 * (mid - (L + 12))) {
+    if (wW + wB + 4 * u < 2 * (mid - (L + 12 * u))) {
         boxes.white.right = boxes.white.left + wW;
-        boxes.black.left = boxes.white.left + wW + 16;
+        boxes.black.left = boxes.white.left + wW + 16 * u;
         return boxes;
     }
     auto shorten = [&](const std::u16string& name, int width) {
@@ -247,9 +248,15 @@ void BoardRenderer::SetColors(const ColorValues& colors) {
                     ColorOf(colors_, Clr::Black));
 }
 
-void BoardRenderer::ComputeLayout(const Rect& client, int n) {
-    layout_ = ComputeBoardLayout(client, n);
+void BoardRenderer::ComputeLayout(const Rect& client, int n, int unit) {
+    layout_ = ComputeBoardLayout(client, n, unit);
+    const int u = layout_.unit;
     images_.ComputeLayout(client.Width(), client.Height(), layout_.cellSize);
+    images_.SetUnit(u);
+    // The fonts keep their size in layout pixels: unit times as many
+    // device pixels.
+    labelFont_.setPixelSize(std::max(1, (7 * dpiY_ + 36) / 72) * u);
+    statusFont_.setPixelSize(std::max(1, (8 * dpiY_ + 36) / 72) * u);
     // Labels on the board grow with the cells they stand in: the 7-point
     // size belongs to the 24-pixel cell of the smallest window.
     markFont_.setPixelSize(
@@ -403,14 +410,15 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     }
     painter.reset();
 
+    const int k = L.unit;  // the small marks in layout pixels
     if (state.showVariants && !scene.variations.empty()) {
         const std::uint32_t variant = ColorOf(colors_, Clr::Variant);
         for (const ScenePoint& p : scene.variations) {
             if (p.row == scene.lastMove.row && p.col == scene.lastMove.col) continue;
             const int xc = board.left + p.col * cs + h, yc = board.top + p.row * cs + h;
-            surface.FillRect(xc - 1, yc - 1, 3, 3, variant);
-            surface.FillRect(xc - 2, yc, 5, 1, variant);
-            surface.FillRect(xc, yc - 2, 1, 5, variant);
+            surface.FillRect(xc - k, yc - k, 3 * k, 3 * k, variant);
+            surface.FillRect(xc - 2 * k, yc, 5 * k, k, variant);
+            surface.FillRect(xc, yc - 2 * k, k, 5 * k, variant);
         }
     }
 
@@ -418,8 +426,8 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
         const std::uint32_t move = ColorOf(colors_, Clr::Move);
         const int xc = board.left + scene.lastMove.col * cs + h,
                   yc = board.top + scene.lastMove.row * cs + h;
-        surface.FillRect(xc - 2, yc - 1, 4, 2, move);
-        surface.FillRect(xc - 1, yc - 2, 2, 4, move);
+        surface.FillRect(xc - 2 * k, yc - k, 4 * k, 2 * k, move);
+        surface.FillRect(xc - k, yc - 2 * k, 2 * k, 4 * k, move);
     }
 
     const Rect& area = L.boardAreaRect;
@@ -429,20 +437,21 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     surface.Lighten(background, 128, area.left, board.bottom, area.right - area.left,
                     L.treeRect.top - board.bottom);
 
+    const int u = L.unit;
     if (state.showCoordinates) {
         const std::uint16_t ink = Pixel(Clr::Coordnt);
         for (int c = 0; c < n && c < 19; ++c)
-            raster::Glyph(surface, board.left + c * cs + h - 2, area.top + 1, kColumnGlyphs[c], 6,
-                          ink);
+            raster::Glyph(surface, board.left + c * cs + h - 2 * u, area.top + u, kColumnGlyphs[c],
+                          6, ink, u);
         for (int r = 0; r < n; ++r) {
             const int number = n - r;
             if (number < 1 || number > 19) continue;
-            raster::Glyph(surface, area.left + 1, board.top + r * cs + h - 2,
-                          kRowGlyphs[number - 1], 5, ink);
+            raster::Glyph(surface, area.left + u, board.top + r * cs + h - 2 * u,
+                          kRowGlyphs[number - 1], 5, ink, u);
         }
     }
 
-    draw(area.left + 2, area.top + 2,
+    draw(area.left + 2 * u, area.top + 2 * u,
          scene.sideToMove == StoneColor::Black ? images_.toMoveBlack : images_.toMoveWhite, false);
 }
 
@@ -489,20 +498,22 @@ void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t dis
 void BoardRenderer::DrawCloseButton(bool pressed) {
     const Image& picture = pressed ? images_.closeButtonPressed : images_.closeButton;
     if (picture.pixels32 && images_.backBuffer.pixels16)
-        images_.backBuffer.DrawImage(layout_.statusRect.right - 13, layout_.statusRect.top + 2,
-                                     picture, false);
+        images_.backBuffer.DrawImage(layout_.statusRect.right - 13 * layout_.unit,
+                                     layout_.statusRect.top + 2 * layout_.unit, picture, false);
 }
 
 void BoardRenderer::DrawMinimizeButton(bool pressed) {
     const Image& picture = pressed ? images_.minimizeButtonPressed : images_.minimizeButton;
     if (picture.pixels32 && images_.backBuffer.pixels16)
-        images_.backBuffer.DrawImage(layout_.statusRect.right - 26, layout_.statusRect.top + 2,
-                                     picture, false);
+        images_.backBuffer.DrawImage(layout_.statusRect.right - 26 * layout_.unit,
+                                     layout_.statusRect.top + 2 * layout_.unit, picture, false);
 }
 
 void BoardRenderer::DrawName(QPainter& painter, const Image& marker, const Rect& box,
                              const std::u16string& text, Clr colour) {
-    if (marker.pixels32) images_.backBuffer.DrawImage(box.left - 8, box.top + 5, marker, false);
+    const int u = layout_.unit;
+    if (marker.pixels32)
+        images_.backBuffer.DrawImage(box.left - 8 * u, box.top + 5 * u, marker, false);
     painter.save();
     painter.setClipRect(
         QRect(box.left, box.top, std::max(box.Width(), 0), std::max(box.Height(), 0)));
@@ -515,7 +526,7 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
     Image& surface = images_.backBuffer;
     if (!surface.pixels16) return;
     const Rect& status = layout_.statusRect;
-    const int L = status.left, T = status.top, R = status.right;
+    const int L = status.left, T = status.top, R = status.right, u = layout_.unit;
     surface.FillRect(status, ColorOf(colors_, Clr::Statusbar));
     DrawMinimizeButton(false);
     DrawCloseButton(false);
@@ -524,15 +535,15 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
     painter.setFont(statusFont_);
     if (state.statusShowsGame) {
         painter.setPen(ToQColor(ColorOf(colors_, Clr::N)));
-        TextAt(painter, L + 7, T, IntText(scene.moveNumber));
+        TextAt(painter, L + 7 * u, T, IntText(scene.moveNumber));
         if (images_.whiteMarker.pixels32)
-            surface.DrawImage(R - 86, T + 5, images_.whiteMarker, false);
+            surface.DrawImage(R - 86 * u, T + 5 * u, images_.whiteMarker, false);
         painter.setPen(ToQColor(ColorOf(colors_, Clr::White)));
-        TextAt(painter, R - 79, T, IntText(scene.capturedWhite));
+        TextAt(painter, R - 79 * u, T, IntText(scene.capturedWhite));
         if (images_.blackMarker.pixels32)
-            surface.DrawImage(R - 56, T + 5, images_.blackMarker, false);
+            surface.DrawImage(R - 56 * u, T + 5 * u, images_.blackMarker, false);
         painter.setPen(ToQColor(ColorOf(colors_, Clr::Black)));
-        TextAt(painter, R - 49, T, IntText(scene.capturedBlack));
+        TextAt(painter, R - 49 * u, T, IntText(scene.capturedBlack));
         return;
     }
     QFontMetrics metrics(statusFont_);
@@ -540,7 +551,7 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
         return metrics.horizontalAdvance(platform::ToQString(text));
     };
     NameBoxes boxes =
-        LayOutNames(status, state.showClock, scene.whiteName, scene.blackName, measure);
+        LayOutNames(status, state.showClock, scene.whiteName, scene.blackName, measure, u);
     DrawName(painter, images_.whiteMarker, boxes.white, boxes.whiteText, Clr::White);
     DrawName(painter, images_.blackMarker, boxes.black, boxes.blackText, Clr::Black);
 }
@@ -549,34 +560,34 @@ void BoardRenderer::DrawTimeOfDay(const BoardScene& scene, const ViewState& stat
     Image& surface = images_.backBuffer;
     if (state.statusShowsGame || !state.showClock || !surface.pixels16) return;
     const Rect& status = layout_.statusRect;
-    const int R = status.right, T = status.top;
+    const int R = status.right, T = status.top, u = layout_.unit;
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(statusFont_);
     painter.setPen(ToQColor(ColorOf(colors_, Clr::Clock)));
-    TextAt(painter, R - 61, T, IntText(scene.hour, 2));
-    TextAt(painter, R - 43, T, IntText(scene.minute, 2));
+    TextAt(painter, R - 61 * u, T, IntText(scene.hour, 2));
+    TextAt(painter, R - 43 * u, T, IntText(scene.minute, 2));
     painter.end();
     if (scene.second % 2 == 0) {
-        raster::SetPixel(surface, R - 46, T + 5, Pixel(Clr::Clock));
-        raster::SetPixel(surface, R - 46, T + 9, Pixel(Clr::Clock));
+        surface.FillRect(R - 46 * u, T + 5 * u, u, u, ColorOf(colors_, Clr::Clock));
+        surface.FillRect(R - 46 * u, T + 9 * u, u, u, ColorOf(colors_, Clr::Clock));
     }
 }
 
 void BoardRenderer::DrawClock(QPainter& painter, int x, double seconds, Clr colour, int& widen) {
     const ClockText text = ClockTextFor(seconds);
-    widen = text.widen;
-    const int T = layout_.statusRect.top;
+    const int T = layout_.statusRect.top, u = layout_.unit;
+    widen = text.widen * u;
     painter.setPen(ToQColor(ColorOf(colors_, colour)));
     TextAt(painter, x, T, text.minutes);
-    raster::SetPixel(images_.backBuffer, x + 15 + widen, T + 5, Pixel(colour));
-    raster::SetPixel(images_.backBuffer, x + 15 + widen, T + 9, Pixel(colour));
-    TextAt(painter, x + 18 + widen, T, text.seconds);
+    images_.backBuffer.FillRect(x + 15 * u + widen, T + 5 * u, u, u, ColorOf(colors_, colour));
+    images_.backBuffer.FillRect(x + 15 * u + widen, T + 9 * u, u, u, ColorOf(colors_, colour));
+    TextAt(painter, x + 18 * u + widen, T, text.seconds);
 }
 
 void BoardRenderer::DrawClocks(const BoardScene& scene, const ViewState& state) {
     if (!state.statusShowsGame || scene.timeSystem == 0 || !images_.backBuffer.pixels16) return;
-    const int L = layout_.statusRect.left, T = layout_.statusRect.top;
+    const int L = layout_.statusRect.left, T = layout_.statusRect.top, u = layout_.unit;
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(statusFont_);
@@ -584,15 +595,15 @@ void BoardRenderer::DrawClocks(const BoardScene& scene, const ViewState& state) 
         return scene.timeSystem == 3 ? u"/" + IntText(value) : u"(" + IntText(value) + u")";
     };
     int widenW = 0, widenB = 0;
-    DrawClock(painter, L + 33, scene.whiteTime, Clr::White, widenW);
+    DrawClock(painter, L + 33 * u, scene.whiteTime, Clr::White, widenW);
     int shift = widenW;
     if (scene.whiteInOvertime) {
-        TextAt(painter, L + 65 + widenW, T, counter(scene.whitePeriodsLeft));
-        shift = widenW + 22;
+        TextAt(painter, L + 65 * u + widenW, T, counter(scene.whitePeriodsLeft));
+        shift = widenW + 22 * u;
     }
-    DrawClock(painter, L + 71 + shift, scene.blackTime, Clr::Black, widenB);
+    DrawClock(painter, L + 71 * u + shift, scene.blackTime, Clr::Black, widenB);
     if (scene.blackInOvertime)
-        TextAt(painter, L + 103 + shift + widenB, T, counter(scene.blackPeriodsLeft));
+        TextAt(painter, L + 103 * u + shift + widenB, T, counter(scene.blackPeriodsLeft));
 }
 
 void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& state) {
@@ -606,9 +617,10 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         const Image& label = images_.thinkingLabel;
         const int x = box.left + (box.right - label.width - box.left - frame.width) / 2;
         const int y = box.top + (box.bottom - frame.height - box.top) / 2;
+        const int u = layout_.unit;
         if (frame.pixels32 && x >= 0 && y >= 0) surface.DrawImage(x, y, frame, false);
-        if (label.pixels32 && x + 36 >= 0 && y + 8 >= 0)
-            surface.DrawImage(x + 36, y + 8, label, false);
+        if (label.pixels32 && x + 36 * u >= 0 && y + 8 * u >= 0)
+            surface.DrawImage(x + 36 * u, y + 8 * u, label, false);
         return;
     }
     QImage target = DrawingTarget();
@@ -620,7 +632,9 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         TextAt(painter, layout_.infoLineRect.left, layout_.infoLineRect.top, line);
         box.top = layout_.infoLineRect.bottom;
     }
-    box.bottom = box.top + (std::max(box.Height(), 0) / 11) * 11;
+    // Whole lines of 11 layout pixels.
+    const int lineHeight = 11 * layout_.unit;
+    box.bottom = box.top + (std::max(box.Height(), 0) / lineHeight) * lineHeight;
     if (scene.comment.empty() || box.Height() <= 0) return;
     QFontMetrics metrics(labelFont_);
     auto measure = [&metrics](const std::u16string& text) {
@@ -630,9 +644,9 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     painter.setPen(ToQColor(ColorOf(colors_, Clr::Comment)));
     int y = box.top;
     for (const std::u16string& text : BreakIntoLines(scene.comment, box.Width(), measure)) {
-        if (y + 11 > box.bottom) break;
+        if (y + lineHeight > box.bottom) break;
         TextAt(painter, box.left, y, text);
-        y += 11;
+        y += lineHeight;
     }
 }
 
@@ -641,15 +655,15 @@ void BoardRenderer::DrawTreeStrip(const ViewState& state) {
     if (!state.treeShown || !surface.pixels16) return;
     const Rect& tree = layout_.treeRect;
     surface.FillRect(tree, ColorOf(colors_, Clr::LTBckgrnd));
-    const std::uint16_t pen = Pixel(Clr::LTree);
-    raster::Line(surface, tree.left, tree.top, tree.right, tree.top, pen);
+    const int u = layout_.unit;
+    surface.FillRect(tree.left, tree.top, tree.Width(), u, ColorOf(colors_, Clr::LTree));
     for (int k = 0; k < 3; ++k) {
-        const int y = tree.top + 2 + 8 * k;
+        const int y = tree.top + (2 + 8 * k) * u;
         if (images_.treeNodeBlack.pixels32)
-            surface.DrawImage(tree.left + 1, y, images_.treeNodeBlack, false);
+            surface.DrawImage(tree.left + u, y, images_.treeNodeBlack, false);
         if (images_.treeNodeWhite.pixels32)
-            surface.DrawImage(tree.left + 11, y, images_.treeNodeWhite, false);
-        raster::Line(surface, tree.left + 8, y + 3, tree.left + 11, y + 3, pen);
+            surface.DrawImage(tree.left + 11 * u, y, images_.treeNodeWhite, false);
+        surface.FillRect(tree.left + 8 * u, y + 3 * u, 3 * u, u, ColorOf(colors_, Clr::LTree));
     }
 }
 

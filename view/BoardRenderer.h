@@ -43,9 +43,10 @@ struct NameBoxes {
     std::u16string whiteText;
     std::u16string blackText;
 };
+// Fixed offsets are times unit.
 NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& whiteName,
                       const std::u16string& blackName,
-                      const std::function<int(const std::u16string&)>& measure);
+                      const std::function<int(const std::u16string&)>& measure, int unit = 1);
 
 // Whole lines of the comment broken at word boundaries to a width.
 std::vector<std::u16string> BreakIntoLines(
@@ -63,9 +64,10 @@ class BoardRenderer {
     void SetColors(const ColorValues& colors);
     const ColorValues& Colors() const { return colors_; }
 
-    // Lays the client area out for n lines and rebuilds the surface and
-    // the shrunk pictures.
-    void ComputeLayout(const Rect& client, int n);
+    // Lays the client area out for n lines with the fixed sizes times unit
+    // (device pixels per layout pixel), and rebuilds the surface, the
+    // pictures for the cell size and the unit, and the fonts.
+    void ComputeLayout(const Rect& client, int n, int unit = 1);
     const BoardLayout& Layout() const { return layout_; }
 
     // The whole picture.

@@ -45,7 +45,8 @@ void BoardView::ComputeLayout() {
 
 void BoardView::BoardSizeChanged() {
     const Size client = host_.ClientSize();
-    renderer_.ComputeLayout({0, 0, client.width, client.height}, controller_.document.board.size);
+    renderer_.ComputeLayout({0, 0, client.width, client.height}, controller_.document.board.size,
+                            host_.PixelUnit());
 }
 
 void BoardView::ColorsChanged() {

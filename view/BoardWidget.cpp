@@ -34,6 +34,10 @@ Size BoardWidget::ClientSize() const {
             static_cast<int>(std::lround(height() * ratio))};
 }
 
+int BoardWidget::PixelUnit() const {
+    return std::max(1, static_cast<int>(std::lround(PixelRatio())));
+}
+
 void BoardWidget::RepaintNow() {
     fullPaintPending_ = true;
     if (!holdRepaint_) repaint();
@@ -56,8 +60,10 @@ void BoardWidget::MinimizeMainWindow() {
 
 bool BoardWidget::FollowClientSize() {
     const Size client = ClientSize();
-    const Rect& laidOut = view_->Layout().client;
-    if (laidOut.Width() == client.width && laidOut.Height() == client.height) return false;
+    const BoardLayout& laidOut = view_->Layout();
+    if (laidOut.client.Width() == client.width && laidOut.client.Height() == client.height &&
+        laidOut.unit == PixelUnit())
+        return false;
     // The view's repaint request is held: the caller paints (or asks for a
     // paint) once the layout is made.
     holdRepaint_ = true;

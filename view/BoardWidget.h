@@ -28,6 +28,8 @@ class BoardWidget final : public QWidget, public BoardViewHost {
     QPoint ToView(const QPointF& position) const;
 
     Size ClientSize() const override;
+    // The pixel ratio rounded to a whole number, at least 1.
+    int PixelUnit() const override;
     void RepaintNow() override;
     void CopyToWindow(const Rect& rect) override;
     void MinimizeMainWindow() override;

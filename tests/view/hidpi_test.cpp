@@ -46,9 +46,13 @@ TEST_F(HiDpiFixture, ViewPixelsAreDevicePixels) {
     const Rect expected{0, 0, static_cast<int>(std::lround(478 * ratio)),
                         static_cast<int>(std::lround(618 * ratio))};
     EXPECT_EQ(widget.View().Layout().client, expected);
-    // The cells are as many device pixels larger as the screen has.
-    EXPECT_EQ(widget.View().Layout().cellSize, ComputeBoardLayout(expected, 9).cellSize);
-    EXPECT_GT(widget.View().Layout().cellSize, 48 * ratio - 2);
+    // The strips and margins are as large to the eye as on any screen: a
+    // whole number of device pixels per pixel.
+    const int unit = static_cast<int>(std::lround(ratio));
+    EXPECT_EQ(widget.View().Layout().unit, unit);
+    EXPECT_EQ(widget.View().Layout().statusRect.Height(), 16 * unit);
+    // The cells take what is left, in device pixels.
+    EXPECT_EQ(widget.View().Layout().cellSize, ComputeBoardLayout(expected, 9, unit).cellSize);
 }
 
 TEST_F(HiDpiFixture, PointerPositionsMapToTheBoardPointUnderThem) {

@@ -41,6 +41,29 @@ TEST(ComputeBoardLayout, ExactRectanglesForEachClientSize) {
     }
 }
 
+// On a screen of twice the density the fixed sizes double and the cells
+// take what is left.
+TEST(ComputeBoardLayout, UnitTwoDoublesTheFixedSizes) {
+    const BoardLayout layout = ComputeBoardLayout({0, 0, 956, 1236}, 19, 2);
+    EXPECT_EQ(layout.unit, 2);
+    EXPECT_EQ(layout.cellSize, 49);
+    EXPECT_EQ(layout.boardRect, (Rect{19, 46, 950, 977}));
+    EXPECT_EQ(layout.statusRect, (Rect{0, 0, 956, 32}));
+    EXPECT_EQ(layout.boardAreaRect, (Rect{0, 32, 956, 977}));
+    EXPECT_EQ(layout.infoLineRect, (Rect{19, 978, 956, 1000}));
+    EXPECT_EQ(layout.treeRect, (Rect{0, 1184, 956, 1236}));
+    EXPECT_TRUE(InCloseButton(layout, 956 - 28, 31));
+    EXPECT_FALSE(InCloseButton(layout, 956 - 29, 10));
+    EXPECT_TRUE(InMinimizeButton(layout, 956 - 29, 10));
+    EXPECT_TRUE(InMinimizeButton(layout, 956 - 54, 10));
+    EXPECT_FALSE(InMinimizeButton(layout, 956 - 55, 10));
+    EXPECT_TRUE(InMoveNumberCorner(layout, 56, 5, true));
+    EXPECT_FALSE(InMoveNumberCorner(layout, 57, 5, true));
+    EXPECT_TRUE(InSideToMoveSquare(layout, 13, 45));
+    EXPECT_FALSE(InSideToMoveSquare(layout, 14, 45));
+    EXPECT_EQ(ComputeBoardLayout({0, 0, 478, 618}, 19, 0).unit, 1);  // below 1 is 1
+}
+
 TEST(ComputeBoardLayout, TooSmallClientStillHasCells) {
     const BoardLayout layout = ComputeBoardLayout({0, 0, 40, 60}, 52);
     EXPECT_EQ(layout.cellSize, 1);
