@@ -12,9 +12,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <thread>
 
@@ -325,8 +325,7 @@ TEST_F(QtPlatformTest, MessageBoxIsCentredOnTheOwnerWindow) {
         box->close();
     });
     EXPECT_EQ(platform.ShowMessage(u"Обнаружена несохранённая партия.\nВосстановить её?",
-                                   u"Восстановление", MessageButtons::YesNo,
-                                   MessageIcon::Question),
+                                   u"Восстановление", MessageButtons::YesNo, MessageIcon::Question),
               MessageAnswer::No);
     EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 2);
 }

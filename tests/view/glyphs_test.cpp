@@ -21,8 +21,9 @@ struct ScriptCase {
 };
 
 const ScriptCase kScripts[] = {
-    {"Chinese", u"李昌鎬"},       {"Japanese", u"井山裕太 本因坊"}, {"Korean", u"이세돌 신진서"},
-    {"Cyrillic", u"Ёжиков Щукин"}, {"Greek", u"Παπαδόπουλος"},   {"AccentedLatin", u"Čaková Ødegård"},
+    {"Chinese", u"李昌鎬"},       {"Japanese", u"井山裕太 本因坊"},
+    {"Korean", u"이세돌 신진서"}, {"Cyrillic", u"Ёжиков Щукин"},
+    {"Greek", u"Παπαδόπουλος"},   {"AccentedLatin", u"Čaková Ødegård"},
 };
 
 // Every glyph the text is shaped into, with the font it comes from.
@@ -33,7 +34,8 @@ std::vector<std::pair<quint32, QString>> Glyphs(const QFont& font, const QString
     layout.endLayout();
     std::vector<std::pair<quint32, QString>> glyphs;
     for (const QGlyphRun& run : layout.glyphRuns())
-        for (quint32 index : run.glyphIndexes()) glyphs.push_back({index, run.rawFont().familyName()});
+        for (quint32 index : run.glyphIndexes())
+            glyphs.push_back({index, run.rawFont().familyName()});
     return glyphs;
 }
 
