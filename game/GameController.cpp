@@ -95,7 +95,6 @@ void GameController::Create() {
         for (int i = 0; i < KeyBindings::kActionCount; ++i) keyBindings[i] = settings.keys.Code(i);
         colors_ = settings.colors;
         hotKeys = settings.keys.HotKeyCodes();
-        storedZoom = settings.zoom;
     } else {
         document.GetEngine().SetEnabled(true);
     }

@@ -142,8 +142,6 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     int editTool = 2;
     float score = 0.0f;
     std::array<int, KeyBindings::kActionCount> keyBindings{};
-    // The zoom stored in the settings (1..3), 0 when none was stored.
-    int storedZoom = 0;
 
   private:
     void PostToFrame(int message, std::int64_t value);

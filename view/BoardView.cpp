@@ -19,8 +19,8 @@ ColorValues ValuesOf(const ColorScheme& scheme) {
 BoardView::BoardView(platform::Platform& platform, BoardViewHost& host)
     : platform_(platform),
       host_(host),
-      // The view's pixel world is the handheld's; the zoom scales it on the
-      // way to the screen, so the fonts keep their 96-dpi pixel sizes.
+      // The fonts have their 96-dpi pixel sizes in layout pixels; the
+      // layout's unit makes them larger on a dense screen.
       renderer_(96),
       controller_(platform, *this) {}
 
