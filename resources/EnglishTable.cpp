@@ -85,7 +85,7 @@ constexpr Translation kEnglish[] = {
     {u"Абсолют", u"Absolute"},
     {u"Байоми", u"Byo-yomi"},
     {u"Канадское", u"Canadian"},
-    {u"Не играет", u"Does not play"},
+    {u"Не играет", u"Nobody"},
     {u"Белыми", u"White"},
     {u"Черными", u"Black"},
     {u"Обоими", u"Both"},

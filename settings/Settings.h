@@ -96,7 +96,7 @@ struct NewGameSettings {
     std::u16string blackName;
     std::u16string whiteName;
     int boardSize = 19;
-    float komi = 0.5f;
+    float komi = 6.5f;  // a new game's without handicap under Japanese rules
     int handicap = 0;
     int timeSystem = 0;
     int mainTime = 0;
