@@ -18,6 +18,7 @@
 #include "image/SkinImages.h"
 #include "model/Engine.h"
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "text/Text.h"
 
@@ -25,7 +26,7 @@ namespace kalvano {
 namespace {
 
 constexpr char16_t kVersion[] = u"0.4b";
-constexpr char kGnuGoHomePage[] = "https://www.gnu.org/software/gnugo/";
+constexpr char kGnuGoHomeUrl[] = "https://www.gnu.org/software/gnugo/";
 
 // The documentation installed beside the program (share/doc/kalvano under
 // the prefix the executable runs from); empty when it is not there, as in
@@ -70,19 +71,19 @@ QPixmap PictureOf(int id, int width, int height) {
 }  // namespace
 
 std::u16string AboutModuleText(const Engine& engine) {
-    std::u16string text(LoadString(300));
+    std::u16string text(LoadString(text::kAboutModules));
     if (engine.Enabled()) {
         text += engine.VersionText();
-        if (engine.Connected()) text += LoadString(129);
+        if (engine.Connected()) text += LoadString(text::kEngineRunningMark);
     } else {
-        text += LoadString(2005);
+        text += LoadString(text::kEngineNotFound);
     }
     return text;
 }
 
 void ShowAboutBox(QWidget* owner, const Engine& engine) {
     QDialog dialog(owner);
-    dialog.setWindowTitle(Text(2012));
+    dialog.setWindowTitle(Text(text::kAboutCaption));
     auto* layout = new QVBoxLayout(&dialog);
     auto* heading = new QHBoxLayout;
     auto* icon = new QLabel(&dialog);
@@ -100,13 +101,13 @@ void ShowAboutBox(QWidget* owner, const Engine& engine) {
         layout->addWidget(label);
         return label;
     };
-    line(platform::ToQString(FormatText(LoadString(2013), {kVersion})), "version");
-    line(Text(2006), "licence");
+    line(platform::ToQString(FormatText(LoadString(text::kProgramVersion), {kVersion})), "version");
+    line(Text(text::kLicence), "licence");
     // The engine says its version once it runs; before that, ask the program.
     QString engineLine = platform::ToQString(engine.VersionText()).trimmed();
     if (engineLine.isEmpty() || engineLine == QStringLiteral("GNU Go")) {
         const QString probed = EngineVersionLine();
-        engineLine = probed.isEmpty() ? Text(2005) : probed;
+        engineLine = probed.isEmpty() ? Text(text::kEngineNotFound) : probed;
     }
     line(engineLine, "engine");
     auto link = [&line](const QString& url, const QString& text, const char* id) {
@@ -118,14 +119,15 @@ void ShowAboutBox(QWidget* owner, const Engine& engine) {
     };
     const QString documentation = InstalledDocumentation();
     if (!documentation.isEmpty())
-        link(QUrl::fromLocalFile(documentation).toString(), Text(2007), "documentation");
-    link(QString::fromLatin1(kGnuGoHomePage), Text(2008), "gnugo");
+        link(QUrl::fromLocalFile(documentation).toString(), Text(text::kDocumentation),
+             "documentation");
+    link(QString::fromLatin1(kGnuGoHomeUrl), Text(text::kGnuGoHomePage), "gnugo");
 
-    QLabel* team = line(Text(2021), "team");
+    QLabel* team = line(Text(text::kDevelopers), "team");
     QFont teamFont = team->font();
     teamFont.setWeight(QFont::DemiBold);
     team->setFont(teamFont);
-    for (int id = 2022; id <= 2026; ++id) line(Text(id), "credit");
+    for (int id = text::kFirstCredit; id < text::kFirstCredit + 5; ++id) line(Text(id), "credit");
 
     auto* modules = new QPlainTextEdit(&dialog);
     modules->setObjectName(QStringLiteral("1004"));

@@ -6,6 +6,7 @@
 #include "dialogs/GameInfoDialog.h"
 #include "dialogs/MoveNumberDialog.h"
 #include "dialogs/NewGameDialog.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "resources/dialogs/DialogTemplates.h"
 #include "settings/Settings.h"
@@ -114,7 +115,8 @@ bool AppDialogs::Options(OptionsValues& values) {
     const int language = dialog.language;
     if (dialog.Show(owner_) != kDialogOk) return false;
     if (dialog.language != language && WriteLanguageChoice(dialog.language))
-        platform_.ShowMessage(std::u16string(LoadString(2018)), std::u16string(LoadString(2014)),
+        platform_.ShowMessage(std::u16string(LoadString(text::kLanguageNextStart)),
+                              std::u16string(LoadString(text::kLanguage)),
                               platform::MessageButtons::Ok, platform::MessageIcon::Information);
     values.showCoordinates = dialog.showCoordinates;
     values.showVariants = dialog.showVariants;

@@ -14,6 +14,7 @@
 #include "dialogs/EditText.h"
 #include "model/GameDocument.h"
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "text/Text.h"
 
@@ -46,14 +47,14 @@ enum Control {
     RulesId = 1009,
 };
 
-constexpr int kComputerName = 373;          // "Компьютер"
-constexpr int kTimeSystemNames = 374;       // "Нет" .. "Канадское"
-constexpr int kComputerPlaysNames = 378;    // "Не играет" .. "Обоими"
-constexpr int kStonesFor = 382;             // "камень за|камня за|камней за"
-constexpr int kPeriods = 383;               // "период|периода|периодов"
-constexpr int kByoYomiLabel = 376;          // "Байоми"
-constexpr int kCanadianPeriodLabel = 2009;  // "Период"
-constexpr int kRulesNames = 2001;           // "Японские", "Китайские"
+constexpr int kComputerName = text::kComputerName;
+constexpr int kTimeSystemNames = text::kFirstTimeSystemName;
+constexpr int kComputerPlaysNames = text::kFirstComputerPlaysName;
+constexpr int kStonesFor = text::kStonesFor;
+constexpr int kPeriods = text::kPeriods;
+constexpr int kByoYomiLabel = 376;  // "Байоми"
+constexpr int kCanadianPeriodLabel = text::kCanadianPeriod;
+constexpr int kRulesNames = text::kFirstRulesName;
 constexpr int kSecondsPerDay = 24 * 3600;
 constexpr int kDefaultMaxLevel = 10;
 

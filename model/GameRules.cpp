@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "text/Text.h"
 
@@ -80,7 +81,7 @@ float ClampKomi(float komi) {
 
 std::u16string EnginePlayerName(std::u16string_view versionText, int level) {
     versionText = Trimmed(versionText);
-    return FormatText(LoadString(2003), {versionText, level});
+    return FormatText(LoadString(text::kEnginePlayerName), {versionText, level});
 }
 
 std::u16string SgfDateText(int year, int month, int day) {

@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "settings/Settings.h"
 #include "settings/ui/KeyCaptureDialog.h"
@@ -12,7 +13,7 @@ namespace {
 constexpr int kTabControl = 1052;
 // "Вид", "Цвета", "Кнопки", "Модули".
 constexpr std::array<int, 4> kPageCaptions = {384, 388, 386, 387};
-constexpr int kOptionsCaption = 2004;  // "Настройки"
+constexpr int kOptionsCaption = text::kOptionsCaption;
 }  // namespace
 
 OptionsWindow::OptionsWindow(const OptionsDialog& values, QWidget* owner,

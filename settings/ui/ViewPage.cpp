@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 namespace kalvano {
@@ -19,7 +20,8 @@ enum ViewControls {
 };
 // "Как в системе", "Русский", "English": the list in the order of the
 // stored choice.
-constexpr int kLanguageNames[] = {2017, 2015, 2016};
+constexpr int kLanguageNames[] = {text::kFirstLanguageName + 2, text::kFirstLanguageName,
+                                  text::kFirstLanguageName + 1};
 }  // namespace
 
 ViewPage::ViewPage(const OptionsDialog& values, QWidget* parent)

@@ -13,7 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "resources/ui/CommandIds.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -59,9 +61,11 @@ TEST(StringTable, TextsByIdExactly) {
         {408, u"Дерево"},
         {409, u"Невозможно запустить gnugoce"},
         {411, u"GNU Go"},
-        {32803, u"Удалить\nУдалить ход"},
-        {32801, u"\nПодсчёт очков"},
-        {32808, u"Буква\nСтрочная буква"},
+        {CmdDelete, u"Удалить"},
+        {text::TooltipOf(CmdDelete), u"Удалить ход"},
+        {text::TooltipOf(CmdShowScore), u"Подсчёт очков"},
+        {CmdToolLetter, u"Буква"},
+        {text::TooltipOf(CmdToolLetter), u"Строчная буква"},
         {57600, u"Создать..."},
     };
     for (const Case& c : kCases) EXPECT_EQ(LoadString(c.id), c.text) << c.id;

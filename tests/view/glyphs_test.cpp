@@ -64,7 +64,8 @@ TEST(Glyphs, ChineseNameDrawnInTheStatusStripIsNotBoxes) {
         scene.blackName = u"";
         ViewState state;
         renderer.DrawStatusStrip(scene, state);
-        const std::uint16_t strip = Image::ToRgb565(ColorOf(renderer.Colors(), Clr::Statusbar));
+        const std::uint16_t strip =
+            Image::ToRgb565(ColorOf(renderer.Colors(), ColorScheme::StatusBar));
         std::vector<bool> drawn;
         for (int y = 0; y < 16; ++y)
             for (int x = 12; x < 60; ++x) drawn.push_back(renderer.PixelAt(x, y) != strip);
