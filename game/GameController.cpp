@@ -375,8 +375,27 @@ void GameController::OnEngineMoveRequest() {
     engine.RequestMove(document.board.sideToMove);
 }
 
+bool GameController::VersionKnown(const Engine& engine) {
+    const std::u16string text = engine.VersionText();
+    return !text.empty() && text.back() != u' ';
+}
+
+void GameController::CompleteEngineName() {
+    Engine& engine = document.GetEngine();
+    if (provisionalEngineName_.empty() || !VersionKnown(engine)) return;
+    const std::u16string name = EnginePlayerName(engine.VersionText(), engineNameLevel_);
+    GameNode* root = document.collection.Root();
+    for (const PropertyId id : {PropertyId::PB, PropertyId::PW}) {
+        if (root && root->GetValue(id) == provisionalEngineName_) root->SetValue(id, name);
+    }
+    if (document.blackName == provisionalEngineName_) document.blackName = name;
+    if (document.whiteName == provisionalEngineName_) document.whiteName = name;
+    provisionalEngineName_.clear();
+}
+
 void GameController::OnEngineEvent(const EngineEvent& event) {
     Engine& engine = document.GetEngine();
+    CompleteEngineName();
     switch (event.kind) {
         case EngineEvent::Kind::Move:
         case EngineEvent::Kind::Pass:
@@ -610,6 +629,12 @@ void GameController::NewGame() {
     const std::u16string engineName = EnginePlayerName(player.VersionText(), values.level);
     document.blackName = engineGame && !blackHuman ? engineName : values.blackName;
     document.whiteName = engineGame && !whiteHuman ? engineName : values.whiteName;
+    // An engine that has not run yet has not said its version: the name is
+    // completed when it answers.
+    provisionalEngineName_.clear();
+    if (engineGame && (!blackHuman || !whiteHuman) && !VersionKnown(player))
+        provisionalEngineName_ = engineName;
+    engineNameLevel_ = values.level;
     document.rules = values.rules == 1 ? Rules::Chinese : Rules::Japanese;
     document.startDate = TodayText();
     document.NewGame(values.boardSize, values.komi, values.handicap, values.timeSystem,

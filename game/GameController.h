@@ -159,6 +159,11 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     void NewGame();
     // Today's date as DT writes it.
     std::u16string TodayText() const;
+    // Has the engine said its version ("GNU Go 3.8", not "GNU Go ")?
+    static bool VersionKnown(const Engine& engine);
+    // Puts the version into the name of a player the engine plays, once
+    // the engine has said it (the name was made before it had run).
+    void CompleteEngineName();
     void TapInCounting(int row, int col);
     void TapInEditor(int row, int col);
     void LeavePositionEditor();
@@ -177,6 +182,10 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     ColorScheme colors_;
     // The end move number whose game-end message has been shown.
     int announcedEnd_ = 0;
+    // The engine player's name made before its version was known, and
+    // the level it names; empty once completed.
+    std::u16string provisionalEngineName_;
+    int engineNameLevel_ = 0;
     bool busyCursorShown_ = false;
     GameClock clock_;
     bool created_ = false;
