@@ -27,7 +27,8 @@ class QScreen;
 
 namespace kalvano {
 
-// The smallest board area, the handheld's whole screen under its bars.
+// The smallest board area: the size the board view's fixed pixel rules were
+// made for.
 inline constexpr int kBoardClientWidth = 478;
 inline constexpr int kBoardClientHeight = 618;
 
