@@ -10,14 +10,10 @@
 #include "resources/Strings.h"
 #include "resources/dialogs/DialogTemplates.h"
 #include "settings/Settings.h"
-#if KALVANO_HAVE_SGF_UI
-#include "sgf/ui/GameSelectionDialog.h"
-#include "sgf/ui/SgfTextDialog.h"
-#endif
-#if KALVANO_HAVE_SETTINGS_UI
 #include "settings/ui/KeyCaptureDialog.h"
 #include "settings/ui/OptionsDialog.h"
-#endif
+#include "sgf/ui/GameSelectionDialog.h"
+#include "sgf/ui/SgfTextDialog.h"
 
 namespace kalvano {
 
@@ -77,28 +73,14 @@ bool AppDialogs::GameInfo(GameInfoTexts& texts) {
 }
 
 bool AppDialogs::SgfText(GameDocument& document, std::u16string& path) {
-#if KALVANO_HAVE_SGF_UI
     return EditSgfText(document, path, platform_, owner_);
-#else
-    (void)document;
-    (void)path;
-    platform_.Beep();
-    return false;
-#endif
 }
 
 bool AppDialogs::ChooseGame(GameDocument& document) {
-#if KALVANO_HAVE_SGF_UI
     return kalvano::ChooseGame(document, owner_);
-#else
-    (void)document;
-    platform_.Beep();
-    return false;
-#endif
 }
 
 bool AppDialogs::Options(OptionsValues& values) {
-#if KALVANO_HAVE_SETTINGS_UI
     OptionsDialog dialog;
     dialog.showCoordinates = values.showCoordinates;
     dialog.showVariants = values.showVariants;
@@ -127,11 +109,6 @@ bool AppDialogs::Options(OptionsValues& values) {
     values.engineEnabled = dialog.engineEnabled;
     values.colors = dialog.colors;
     return true;
-#else
-    (void)values;
-    platform_.Beep();
-    return false;
-#endif
 }
 
 }  // namespace kalvano

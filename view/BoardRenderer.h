@@ -92,8 +92,7 @@ class BoardRenderer {
     QImage SurfaceImage() const;
     std::uint16_t PixelAt(int x, int y) const;
 
-    const QFont& LabelFont() const { return labelFont_; }
-    const QFont& MarkFont() const { return markFont_; }
+    // The status strip's font, at the layout's unit.
     const QFont& StatusFont() const { return statusFont_; }
 
   private:

@@ -7,16 +7,17 @@
 #include "platform/QtText.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "resources/dialogs/ControlIds.h"
 
 namespace kalvano {
 namespace {
 enum ViewControls {
-    Coordinates = 1072,
-    Variants = 1073,
-    Clock = 1074,
-    Score = 1075,
-    Tree = 1076,
-    LanguageId = 1078,
+    Coordinates = control_id::ViewCoordinates,
+    Variants = control_id::ViewVariants,
+    Clock = control_id::ViewClock,
+    Score = control_id::ViewScore,
+    Tree = control_id::ViewTree,
+    LanguageId = control_id::ViewLanguage,
 };
 // "Как в системе", "Русский", "English": the list in the order of the
 // stored choice.
