@@ -221,6 +221,22 @@ constexpr Translation kEnglish[] = {
     {u"Белый камень", u"White stone"},
     {u"Дерево игры", u"Game tree"},
     {u"Прописная буква", u"Capital letter"},
+    // Questions before a save over a changed file, the recovery question
+    // naming the file, and the note under a text too long to edit.
+    {u"Файл изменился на диске после открытия.\nСохранить поверх?",
+     u"The file has changed on disk since it was opened.\nSave over it?"},
+    {u"На месте файла теперь другой файл.\nСохранить поверх?",
+     u"Another file now stands in the file's place.\nSave over it?"},
+    {u"Файл заменён ссылкой на другой файл.\nСохранить по этой ссылке?",
+     u"The file has been replaced by a link to another file.\nSave through this link?"},
+    {u"На месте файла ссылка другого пользователя.\nЗаменить ссылку сохраняемым файлом?",
+     u"Another user's link stands in the file's place.\nReplace the link with the saved file?"},
+    {u"Обнаружена несохранённая партия файла\n%s\nВосстановить её?",
+     u"An unsaved game of the file\n%s\nwas found. Restore it?"},
+    {u"[Текст длиной %i знаков слишком велик для правки здесь и показан не весь; он "
+     u"останется без изменений.]",
+     u"[The text of %i characters is too long to edit here and is not shown in full; it "
+     u"stays as it is.]"},
 };
 
 }  // namespace

@@ -54,7 +54,10 @@ void BoardView::ColorsChanged() {
 }
 
 BoardScene BoardView::MakeScene() const {
-    BoardScene scene = controller_.Scene();
+    // Only the part of the comment the lower area can show.
+    const Rect box = renderer_.LowerTextBox(controller_.State());
+    BoardScene scene =
+        controller_.Scene(CommentShownLength(box.Width(), std::max(box.Height(), 0) / 11));
     const QTime now = QTime::currentTime();
     scene.hour = now.hour();
     scene.minute = now.minute();

@@ -58,7 +58,10 @@ TEST_F(EnglishFixture, EveryInterfaceTextHasAnEnglishOneOfTheSameShape) {
         // A language's own name stays in that language.
         if (russian == u"Русский") continue;
         const std::u16string_view english = Translate(russian);
-        ASSERT_NE(english, russian) << "no English text";
+        if (english == russian) {
+            ADD_FAILURE() << "no English text";
+            continue;
+        }
         EXPECT_FALSE(HasCyrillic(english)) << Utf16ToUtf8(english);
         EXPECT_EQ(Directives(english), Directives(russian));
         EXPECT_EQ(std::count(english.begin(), english.end(), u'\n') == 0,
