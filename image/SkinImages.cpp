@@ -50,6 +50,8 @@ void SkinImages::Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32
     starPoint.SetColor(starPoint.GetBounds(), clrHosi);
     whiteMarker.SetColor(whiteMarker.GetBounds(), clrWhite);
     blackMarker.SetColor(blackMarker.GetBounds(), clrBlack);
+    // Pictures made from the previous sources (or none) are of no use now.
+    cellCache.clear();
     loaded_.clear();
     for (Image* picture : SmallPictures()) loaded_.push_back(picture->Copy());
     const int unit = unit_;

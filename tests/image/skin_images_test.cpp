@@ -181,6 +181,34 @@ TEST(SkinImages, CellSizesAreCachedAndRecoloured) {
     EXPECT_EQ(skin.cellCache.size(), SkinImages::kCachedCellSizes);
 }
 
+// A layout made before the pictures were loaded leaves nothing behind that
+// a later layout of the same cell size would take for the real pictures.
+TEST(SkinImages, LoadingForgetsPicturesMadeBefore) {
+    SkinImages skin;
+    skin.ComputeLayout(478, 618, 24);
+    skin.Load(0, 0x00FFFFFF, 0);
+    skin.ComputeLayout(478, 618, 24);
+    const Image& stone = skin.blackStoneScaled;
+    EXPECT_EQ(stone.pixels32[(12 * stone.width + 12) * 4 + 3], 255);
+}
+
+// The small pictures of the status strip and the tree at twice the size.
+TEST(SkinImages, UnitMakesTheSmallPicturesLarger) {
+    SkinImages skin;
+    skin.Load(0, 0x00FFFFFF, 0x000000FF);
+    skin.SetUnit(2);
+    EXPECT_EQ(skin.closeButton.GetSize(), (Size{22, 22}));
+    EXPECT_EQ(skin.whiteMarker.GetSize(), (Size{10, 10}));
+    EXPECT_EQ(skin.thinkingFrames[0].GetSize(), (Size{64, 64}));
+    skin.Recolor(0, 0x00FFFFFF, 0x00123456);
+    const std::uint8_t* p = &skin.blackMarker.pixels32[(5 * 10 + 5) * 4];
+    EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], 0x00123456u);
+    skin.SetUnit(1);
+    EXPECT_EQ(skin.closeButton.GetSize(), (Size{11, 11}));
+    p = &skin.blackMarker.pixels32[(2 * 5 + 2) * 4];
+    EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], 0x00123456u);
+}
+
 TEST(BuiltInPictures, IndexListsNoUnknownPicture) {
     std::set<int> known = {229, 230, 231, 232, 234, 235, 237, 238,  239, 240,
                            241, 242, 245, 246, 251, 252, 253, 1094, 1200};
