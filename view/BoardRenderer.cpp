@@ -126,7 +126,7 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
         std::u16string line = FormatText(
             u"%s %s+%i%s %s  %s",
             {std::u16string(LoadString(text::kScore)),
-             std::u16string(LoadString(state.score > 0 ? 270 : 271)),
+             std::u16string(LoadString(state.score > 0 ? text::kWhiteShort : text::kBlackShort)),
              scoreWhole < 0 ? -scoreWhole : scoreWhole,
              std::u16string(HasHalf(state.score) ? u".5" : u""),
              std::u16string(LoadString(scene.countByArea ? text::kByArea : text::kByTerritory)),

@@ -20,6 +20,7 @@
 
 #include "engine/EngineClient.h"
 #include "game/GameController.h"
+#include "model/NullEngine.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
 #include "text/Text.h"
@@ -631,6 +632,49 @@ TEST_F(ControllerFixture, EngineErrorEndsPlayModeWithTheMessage) {
     EXPECT_EQ(platform.messages[0].text, u"? unknown command");
     EXPECT_EQ(platform.messages[0].caption, u"GNU Go");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+}
+
+// An engine with a move request outstanding, so that the controller takes
+// the answer injected by the test.
+struct AskedEngine : NullEngine {
+    bool Busy() const override { return true; }
+    bool Enabled() const override { return true; }
+};
+
+TEST_F(ControllerFixture, EngineAnswersArePlayedOrRefusedByKind) {
+    using Kind = EngineEvent::Kind;
+    struct Case {
+        const char* what;
+        EngineEvent event;
+        int moveNumber;  // after the answer
+        bool pass;
+        int beeps;  // the announcement, and one more for a refused answer
+    };
+    const Case cases[] = {
+        {"a move", {Kind::Move, Point{2, 6}, {}}, 2, false, 1},
+        {"a pass", {Kind::Pass, kPass, {}}, 2, true, 1},
+        {"a resignation is played as a pass", {Kind::Resign, kPass, {}}, 2, true, 1},
+        {"an answer naming no point", {Kind::Unreadable, kPass, {}}, 1, false, 2},
+        {"an occupied point", {Kind::Move, Point{4, 4}, {}}, 1, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.document.SetEngine(std::make_unique<AskedEngine>());
+        game.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+        Tap(4, 4);
+        platform.beeps = 0;
+        game.playMode = true;
+        game.whiteHuman = false;
+        game.OnEngineEvent(c.event);
+        EXPECT_EQ(game.document.MoveNumber(), c.moveNumber);
+        EXPECT_EQ(platform.beeps, c.beeps);
+        if (c.moveNumber == 2) {
+            EXPECT_TRUE(game.document.lastMoveByEngine);
+            EXPECT_EQ(game.document.lastWasPass, c.pass);
+        }
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_FALSE(game.engineThinking);
+    }
 }
 
 // The real GNU Go, 9 × 9 at level 1 with a fixed seed. Replies come back
