@@ -133,6 +133,10 @@ bool EngineClient::Start() {
         FindProgram();
     }
     std::vector<std::string> arguments = options.baseArguments;
+    startedRules = owner ? owner->rules : Rules::Japanese;
+    if (options.rulesArgument) {
+        arguments.push_back(GnuGoRulesArgument(startedRules));
+    }
     arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
     int error = 0;
     // Spawn waits only for the exec itself (a missing or unusable program
@@ -275,6 +279,11 @@ void EngineClient::FailSend(int error) {
         return;
     }
     QueueError(session, SystemErrorText(kTextSendFailed, error));
+}
+
+void EngineClient::MarkReconfigure() {
+    reconfigure = true;
+    if (connected && owner && owner->rules != startedRules) Stop();
 }
 
 void EngineClient::Prepare() {

@@ -27,6 +27,7 @@
 
 #include "engine/EngineProcess.h"
 #include "model/Engine.h"
+#include "model/GameRules.h"
 #include "resources/StringIds.h"
 
 namespace kalvano {
@@ -40,7 +41,10 @@ struct EngineOptions {
     // The arguments that make the program speak GTP on its standard input
     // and output (GNU Go's; another engine's profile gives its own).
     std::vector<std::string> baseArguments{"--mode", "gtp", "--quiet"};
-    // Added after baseArguments (the "GNUGoArgs" setting through
+    // GNU Go gets the document's rules ("--japanese-rules" or
+    // "--chinese-rules") after baseArguments; other engines do not.
+    bool rulesArgument = true;
+    // Added after those (the "GNUGoArgs" setting through
     // SplitEngineArguments).
     std::vector<std::string> extraArguments;
     // A move request without a reply after this long fails with the
@@ -96,7 +100,13 @@ class EngineClient final : public Engine {
     void Prepare() override;
     void RequestMove(StoneColor colour) override;
     void SetLevel(int level) override;
-    void MarkReconfigure() override { reconfigure = true; }
+    // Also ends a running engine started for other rules than the owner's
+    // now: its rules are a command-line choice, so the next request starts
+    // it anew with the right one.
+    void MarkReconfigure() override;
+    // The rules argument the running engine was started with (Japanese
+    // before any start).
+    Rules StartedRules() const { return startedRules; }
 
     std::u16string VersionText() const override;
     bool Available() const override { return available; }
@@ -183,6 +193,7 @@ class EngineClient final : public Engine {
     bool enabled = false;
     bool connected = false;
     bool reconfigure = true;
+    Rules startedRules = Rules::Japanese;
     EngineProcess process;
     std::thread readerThread;
     std::atomic<bool> busy{false};

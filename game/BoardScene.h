@@ -85,6 +85,7 @@ struct BoardScene {
     std::u16string whiteName;
     std::u16string blackName;
     float komi = 0.5f;
+    bool countByArea = false;  // the count's text says "по площади", else "по территории"
     std::u16string resultText;
     bool atFirstNode = true;
     bool currentIsPass = false;
@@ -114,7 +115,8 @@ struct BoardScene {
     std::int32_t& MarkupAt(int row, int col) { return markup[col + row * size]; }
 };
 
-// The view's switches that change what is drawn.
+// The controller's switches that change what is drawn (and the view's
+// animation frame).
 struct ViewState {
     bool showCoordinates = true;
     bool showVariants = true;

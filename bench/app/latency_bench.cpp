@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     kalvano::platform::QtPlatform platform;
-    kalvano::MainFrame frame(platform, 1, &platform);
+    kalvano::MainFrame frame(platform, &platform);
     if (!frame.Create()) return 1;
     frame.show();
     kalvano::GameController& game = frame.Controller();

@@ -61,7 +61,7 @@ constexpr MenuItem kMenu128[] = {
     {K::Separator, 0, nullptr},
     {K::Command, CmdSelectGame, u"Выбрать игру"},
     {K::EndSubmenu, 0, nullptr},
-    {K::Command, CmdPlayComputer, u"Игра против КПК"},
+    {K::Command, CmdPlayComputer, u"Игра против компьютера"},
     {K::Command, CmdAnalysis, u"Анализ\tF4"},
     {K::Command, CmdReviewGame, u"Анализ партии"},
     {K::Command, CmdEngineConsole, u"Консоль движка"},

@@ -1,11 +1,11 @@
 // The analysis lines of kata-analyze and lz-analyze, in the engines'
 // documented formats, and every way a line can be broken.
 
-#include "engine/AnalysisInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/AnalysisInfo.h"
 
 namespace kalvano {
 namespace {

@@ -1,5 +1,3 @@
-#include "engine/EngineProcess.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include "engine/EngineProcess.h"
 
 namespace kalvano {
 namespace {

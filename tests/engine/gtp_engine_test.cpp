@@ -2,8 +2,6 @@
 // purpose) and against the real Leela Zero with a tiny network: every fault
 // ends in a message, never in a hang, and a review writes what it found.
 
-#include "engine/GtpEngine.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 
 #include "engine/AnalysisSession.h"
 #include "engine/EngineClient.h"
+#include "engine/GtpEngine.h"
 #include "engine/Review.h"
 #include "model/GameCollection.h"
 #include "model/GameDocument.h"
@@ -340,6 +339,7 @@ TEST(LeelaZero, PlaysThroughTheGameEngineClient) {
     options.program = profile->program;
     options.baseArguments = profile->arguments;
     options.sendLevel = false;
+    options.rulesArgument = false;
     options.incrementalSync = true;
     test::EngineHarness h(options);
     h.document.NewGame(19, 7.5f, 0, 0, 0, 0, 1);
