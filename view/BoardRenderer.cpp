@@ -145,7 +145,7 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
     if (scene.analysis.on && !state.counting) {
         const SceneAnalysis& a = scene.analysis;
         if (a.visits == 0) return FormatText(LoadString(4210), {std::u16string(a.engine)});
-        const std::u16string side = scene.sideToMove == StoneColor::Black ? u"Ч" : u"Б";
+        const std::u16string side(LoadString(scene.sideToMove == StoneColor::Black ? 271 : 270));
         const std::u16string percent =
             (QString::number(a.winrate * 100.0, 'f', 1) + "%").toStdU16String();
         std::u16string line =
