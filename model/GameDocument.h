@@ -114,6 +114,32 @@ class GameDocument {
     // colour there. False on an empty point or when no such move exists.
     bool JumpToStone(int row, int col);
 
+    // ---- Undo and redo ---------------------------------------------------------
+    // Every change of the tree through the operations here is kept in the
+    // current game's history (GameTree::history). Undo and redo move the
+    // cursor to where the change was made and rebuild the position.
+
+    // Makes the changes made while it lives one step of the history (the
+    // operations open one each; nested groups join the outermost).
+    class ChangeGroup {
+      public:
+        explicit ChangeGroup(GameDocument& document);
+        ~ChangeGroup();
+        ChangeGroup(const ChangeGroup&) = delete;
+        ChangeGroup& operator=(const ChangeGroup&) = delete;
+
+      private:
+        GameTree* game_;
+    };
+
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Takes back the last change of the current game (makes the last undone
+    // one again) and shows the node it was made at. False when there is
+    // none.
+    bool Undo();
+    bool Redo();
+
     // ---- Queries -----------------------------------------------------------
 
     bool IsAtRoot() const;
@@ -260,6 +286,10 @@ class GameDocument {
     void ApplyTimeProperty(const NodeProperty& property);
     void CheckGameEnd();
     bool EnterNewChildIfMove();
+    // Notes node's properties in the open change of the current game.
+    void NoteChange(const GameNode& node);
+    // After an undo or redo: the root's facts and the position again.
+    void ShowRestoredNode(GameNode* node);
 
     // The time settings a rebuild starts from (those of the new game, or in
     // force when a game was adopted), so that TM and OT met on an earlier

@@ -249,6 +249,59 @@ bool GameNode::MoveToFront() {
     return true;
 }
 
+GameNode* GameNode::InsertChild(NodeHandle child, std::int32_t index) {
+    if (!child) {
+        return nullptr;
+    }
+    if (child->pool_ != pool_) {
+        child = CopySubtree(*child, *pool_);
+    }
+    GameNode* at = FirstChild();
+    for (std::int32_t i = 0; at && i < index; ++i) {
+        at = at->NextSibling();
+    }
+    GameNode* node = child.Release();
+    if (!at) {
+        LinkChild(node);
+        return node;
+    }
+    node->parent_ = self_;
+    node->nextSibling_ = at->self_;
+    if (at->firstInList_) {
+        // The last child stays reachable through the first one's link.
+        node->prevSibling_ = at->prevSibling_;
+        node->firstInList_ = true;
+        at->firstInList_ = false;
+        firstChild_ = node->self_;
+    } else {
+        GameNode* before = Link(at->prevSibling_);
+        before->nextSibling_ = node->self_;
+        node->prevSibling_ = before->self_;
+        node->firstInList_ = false;
+    }
+    at->prevSibling_ = node->self_;
+    return node;
+}
+
+std::int32_t GameNode::IndexInParent() const {
+    std::int32_t index = 0;
+    for (const GameNode* n = PrevSibling(); n; n = n->PrevSibling()) {
+        ++index;
+    }
+    return index;
+}
+
+void GameNode::ClearProperties() {
+    for (std::uint32_t i = 0; i < propertyCount_; ++i) {
+        pool_->FreeValues(properties_[i]);
+    }
+    if (properties_) {
+        pool_->properties.Free(properties_, std::bit_ceil(propertyCount_));
+    }
+    properties_ = nullptr;
+    propertyCount_ = 0;
+}
+
 NodeHandle GameNode::CloneSubtree() const {
     NodePool* into = NodePool::Create();
     NodeHandle top = CopySubtree(*this, *into);
