@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "view/TreeLayout.h"
+
 namespace kalvano {
 
 BoardLayout ComputeBoardLayout(const Rect& client, int n) {
@@ -25,11 +27,21 @@ BoardLayout ComputeBoardLayout(const Rect& client, int n) {
         layout.boardRect.left += shift;
         layout.boardRect.right += shift;
     }
+    layout.treeRect = TreeStripRect(client, layout.boardRect);
     layout.boardAreaRect = {L, T + 16, R, layout.boardRect.bottom};
     layout.lowerArea = {layout.boardRect.left, layout.boardRect.bottom + 1, R, B};
     layout.infoLineRect = {layout.boardRect.left, layout.boardRect.bottom + 1, R,
                            layout.boardRect.bottom + 12};
     return layout;
+}
+
+Rect TreeStripRect(const Rect& client, const Rect& boardRect) {
+    constexpr int kLeastHeight = 26;
+    constexpr int kTextBelowBoard = 1 + 11 + 2 * 11;
+    const int room = client.bottom - (boardRect.bottom + kTextBelowBoard);
+    const int height =
+        std::clamp(room, kLeastHeight, TreeGeometry::HeightFor(TreeGeometry::kMaxRows));
+    return {client.left, client.bottom - height, client.right, client.bottom};
 }
 
 std::optional<Point> PointAt(const BoardLayout& layout, int x, int y) {

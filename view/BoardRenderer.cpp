@@ -299,7 +299,7 @@ void BoardRenderer::Paint(const BoardScene& scene, const ViewState& state) {
     DrawClocks(scene, state);
     DrawBoard(scene, state);
     DrawLowerArea(scene, state);
-    DrawTreeStrip(state);
+    DrawTreeStrip(scene, state);
 }
 
 void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
@@ -625,23 +625,6 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         if (y + 11 > box.bottom) break;
         TextAt(painter, box.left, y, text);
         y += 11;
-    }
-}
-
-void BoardRenderer::DrawTreeStrip(const ViewState& state) {
-    Image& surface = images_.backBuffer;
-    if (!state.treeShown || !surface.pixels16) return;
-    const Rect& tree = layout_.treeRect;
-    surface.FillRect(tree, ColorOf(colors_, Clr::LTBckgrnd));
-    const std::uint16_t pen = Pixel(Clr::LTree);
-    raster::Line(surface, tree.left, tree.top, tree.right, tree.top, pen);
-    for (int k = 0; k < 3; ++k) {
-        const int y = tree.top + 2 + 8 * k;
-        if (images_.treeNodeBlack.pixels32)
-            surface.DrawImage(tree.left + 1, y, images_.treeNodeBlack, false);
-        if (images_.treeNodeWhite.pixels32)
-            surface.DrawImage(tree.left + 11, y, images_.treeNodeWhite, false);
-        raster::Line(surface, tree.left + 8, y + 3, tree.left + 11, y + 3, pen);
     }
 }
 

@@ -75,7 +75,8 @@ class BoardRenderer {
     void DrawTimeOfDay(const BoardScene& scene, const ViewState& state);
     void DrawClocks(const BoardScene& scene, const ViewState& state);
     void DrawLowerArea(const BoardScene& scene, const ViewState& state);
-    void DrawTreeStrip(const ViewState& state);
+    // The game tree around the current node (scene.tree), when shown.
+    void DrawTreeStrip(const BoardScene& scene, const ViewState& state);
     // A status-strip button held down (pressed picture) or let go.
     void DrawCloseButton(bool pressed);
     void DrawMinimizeButton(bool pressed);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/StoneColor.h"
+#include "view/TreeLayout.h"
 
 namespace kalvano {
 
@@ -37,6 +38,8 @@ struct BoardScene {
     bool currentIsPass = false;
     bool lastMoveByEngine = false;
     std::u16string comment;
+    // The tree strip's cells, laid out for its window.
+    TreePicture tree;
 
     int timeSystem = 0;
     double whiteTime = 0.0;

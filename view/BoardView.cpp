@@ -212,7 +212,7 @@ void BoardView::DrawLowerArea() {
     renderer_.DrawLowerArea(MakeScene(), MakeViewState());
 }
 void BoardView::DrawTreeStrip() {
-    renderer_.DrawTreeStrip(MakeViewState());
+    renderer_.DrawTreeStrip(MakeScene(), MakeViewState());
 }
 
 void BoardView::CopyStatusStrip() {

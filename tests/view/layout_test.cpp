@@ -10,15 +10,16 @@ struct LayoutCase {
     int width, height, lines;
     int cellSize;
     Rect boardRect;
+    int treeHeight;  // 26, or more where the room under the board allows
 };
 
 const LayoutCase kLayoutCases[] = {
-    {"Portrait19", 240, 268, 19, 10, {10, 23, 200, 213}},
-    {"Portrait9", 240, 268, 9, 21, {10, 23, 199, 212}},
-    {"Portrait13NoShift", 240, 268, 13, 15, {7, 23, 202, 218}},
-    {"Taller19", 240, 294, 19, 11, {13, 23, 222, 232}},
-    {"WideHeightLimits", 320, 240, 19, 8, {15, 23, 167, 175}},
-    {"MainWindow19", 478, 618, 19, 24, {14, 23, 470, 479}},
+    {"Portrait19", 240, 268, 19, 10, {10, 23, 200, 213}, 26},
+    {"Portrait9", 240, 268, 9, 21, {10, 23, 199, 212}, 26},
+    {"Portrait13NoShift", 240, 268, 13, 15, {7, 23, 202, 218}, 26},
+    {"Taller19", 240, 294, 19, 11, {13, 23, 222, 232}, 28},
+    {"WideHeightLimits", 320, 240, 19, 8, {15, 23, 167, 175}, 31},
+    {"MainWindow19", 478, 618, 19, 24, {14, 23, 470, 479}, 58},
 };
 
 TEST(ComputeBoardLayout, ExactRectanglesForEachClientSize) {
@@ -32,7 +33,7 @@ TEST(ComputeBoardLayout, ExactRectanglesForEachClientSize) {
         EXPECT_EQ(layout.boardAreaRect, (Rect{0, 16, c.width, b.bottom}));
         EXPECT_EQ(layout.infoLineRect, (Rect{b.left, b.bottom + 1, c.width, b.bottom + 12}));
         EXPECT_EQ(layout.lowerArea, (Rect{b.left, b.bottom + 1, c.width, c.height}));
-        EXPECT_EQ(layout.treeRect, (Rect{0, c.height - 26, c.width, c.height}));
+        EXPECT_EQ(layout.treeRect, (Rect{0, c.height - c.treeHeight, c.width, c.height}));
     }
 }
 
