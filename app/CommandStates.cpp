@@ -52,7 +52,7 @@ bool CommandStates::Update(const CommandContext& c) {
     set(CmdPass, idle);
     set(CmdGoToMove, !(c.atStart && c.atEnd) && idle && !c.problemMode);
     set(CmdShowScore, !c.atStart && idle && !c.positionMode && !c.problemMode, c.scoreShown);
-    set(CmdShowTree, false, c.treeShown);
+    set(CmdShowTree, true, c.treeShown);
     set(CmdPlayComputer, c.engineEnabled && c.boardSize > 4, c.playMode);
     const bool editable = !c.counted && idle && !c.scoreShown && !c.problemMode;
     set(CmdPositionEditor, editable, c.positionMode);

@@ -12,15 +12,9 @@
 namespace kalvano {
 namespace {
 
-// Cursor keys and Enter: back, forward, next variation, start of the
-// variation, the comment.
 std::array<int, 20> DefaultKeyBindings() {
     std::array<int, 20> keys{};
-    keys[2] = 37;
-    keys[3] = 39;
-    keys[6] = 40;
-    keys[7] = 38;
-    keys[19] = 13;
+    for (int i = 0; i < 20; ++i) keys[i] = KeyBindings::DefaultCode(i);
     return keys;
 }
 

@@ -99,6 +99,12 @@ void BoardWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void BoardWidget::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Z and the like belong to the menus' shortcuts, not to the key
+    // bound to Z.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     const int code = platform::VirtualKeyFromQt(event->key());
     if (code == 0) {
         QWidget::keyPressEvent(event);
