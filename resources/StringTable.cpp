@@ -135,6 +135,16 @@ constexpr StringEntry kStrings[] = {
     {414,
      u"В записи есть знаки, которых нет\nв кодировке Windows-1251: они станут \"?\".\nСохранить "
      u"файл в UTF-8?"},
+    // The position under the board and in the status strip: move, turn,
+    // prisoners, and the alternatives at the current move in three plural forms.
+    {460, u"Ход %i"},
+    {461, u"очередь Черных"},
+    {462, u"очередь Белых"},
+    {463, u"Пленные: у Черных %i, у Белых %i"},
+    {464, u"у Ч %i, у Б %i"},
+    {465, u"%i вариант"},
+    {466, u"%i варианта"},
+    {467, u"%i вариантов"},
     // Commands: the menu text, then after a line break the toolbar tooltip.
     {32786, u"В начало\nStart"},
     {32787, u"Назад на 10"},
@@ -171,6 +181,9 @@ constexpr StringEntry kStrings[] = {
     {57600, u"Создать..."},
     {57601, u"Открыть"},
     {57603, u"Сохранить"},
+    {57604, u"Сохранить как..."},
+    {57643, u"Отменить"},
+    {57644, u"Вернуть"},
     {57664, u"О программе..."},
     {57665, u"Выход"},
 };

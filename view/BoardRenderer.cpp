@@ -7,6 +7,7 @@
 #include "platform/QtText.h"
 #include "resources/Strings.h"
 #include "view/Raster.h"
+#include "view/StatusText.h"
 #include "view/TextFormat.h"
 
 namespace kalvano {
@@ -221,6 +222,24 @@ std::vector<std::u16string> BreakIntoLines(
     return lines;
 }
 
+std::vector<std::u16string> VisibleCommentLines(
+    const std::vector<std::u16string>& lines, int scroll, int visible, int width,
+    const std::function<int(const std::u16string&)>& measure) {
+    const int count = static_cast<int>(lines.size());
+    visible = std::max(visible, 0);
+    const int first = std::clamp(scroll, 0, std::max(0, count - visible));
+    std::vector<std::u16string> shown;
+    for (int k = 0; k < visible && first + k < count; ++k) {
+        std::u16string text = lines[static_cast<std::size_t>(first + k)];
+        if (k == visible - 1 && first + k + 1 < count) {
+            while (!text.empty() && measure(text + u"…") > width) text.pop_back();
+            text += u"…";
+        }
+        shown.push_back(std::move(text));
+    }
+    return shown;
+}
+
 BoardRenderer::BoardRenderer(int dpiY) : dpiY_(dpiY) {
     labelFont_ = QFont(QStringLiteral("Tahoma"));
     // 7 points at the screen's resolution, rounded as a multiply-divide.
@@ -270,6 +289,21 @@ std::uint16_t BoardRenderer::PixelAt(int x, int y) const {
 
 std::uint16_t BoardRenderer::Pixel(Clr which) const {
     return Image::ToRgb565(ColorOf(colors_, which));
+}
+
+int BoardRenderer::CommentLinesHidden(const BoardScene& scene, const ViewState& state) const {
+    if (scene.comment.empty()) return 0;
+    Rect box = LowerTextBox(state);
+    QFontMetrics metrics(labelFont_);
+    // The information line is there whenever the position line has text,
+    // which it always has (the turn at least).
+    box.top = layout_.infoLineRect.bottom;
+    const int visible = std::max(box.Height(), 0) / 11;
+    const int count = static_cast<int>(
+        BreakIntoLines(scene.comment, box.Width(), [&metrics](const std::u16string& text) {
+            return metrics.horizontalAdvance(platform::ToQString(text));
+        }).size());
+    return std::max(0, count - visible);
 }
 
 Rect BoardRenderer::LowerTextBox(const ViewState& state) const {
@@ -395,14 +429,26 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     }
     painter.reset();
 
+    // The marks grow with the cell and carry a rim of the colour opposite
+    // to what they sit on, so they stand out on black and white stones and
+    // on the lines at the board's edge alike.
+    auto rimFor = [&](int row, int col) -> std::uint32_t {
+        const std::size_t p = static_cast<std::size_t>(col + row * n);
+        const bool onBlack = haveGrids && p < scene.display.size() &&
+                             (scene.display[p] == 2 || scene.display[p] == 8);
+        return onBlack ? 0xFFFFFF : 0x000000;
+    };
     if (state.showVariants && !scene.variations.empty()) {
         const std::uint32_t variant = ColorOf(colors_, Clr::Variant);
+        const int arm = std::max(2, cs / 5), thick = 1 + 2 * (cs / 20);
         for (const ScenePoint& p : scene.variations) {
             if (p.row == scene.lastMove.row && p.col == scene.lastMove.col) continue;
             const int xc = board.left + p.col * cs + h, yc = board.top + p.row * cs + h;
-            surface.FillRect(xc - 1, yc - 1, 3, 3, variant);
-            surface.FillRect(xc - 2, yc, 5, 1, variant);
-            surface.FillRect(xc, yc - 2, 1, 5, variant);
+            const std::uint32_t rim = rimFor(p.row, p.col);
+            surface.FillRect(xc - arm - 1, yc - thick / 2 - 1, 2 * arm + 3, thick + 2, rim);
+            surface.FillRect(xc - thick / 2 - 1, yc - arm - 1, thick + 2, 2 * arm + 3, rim);
+            surface.FillRect(xc - arm, yc - thick / 2, 2 * arm + 1, thick, variant);
+            surface.FillRect(xc - thick / 2, yc - arm, thick, 2 * arm + 1, variant);
         }
     }
 
@@ -410,8 +456,11 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
         const std::uint32_t move = ColorOf(colors_, Clr::Move);
         const int xc = board.left + scene.lastMove.col * cs + h,
                   yc = board.top + scene.lastMove.row * cs + h;
-        surface.FillRect(xc - 2, yc - 1, 4, 2, move);
-        surface.FillRect(xc - 1, yc - 2, 2, 4, move);
+        const int side = std::max(4, cs / 4);
+        const int x = xc - side / 2, y = yc - side / 2;
+        surface.FillRect(x - 1, y - 1, side + 2, side + 2,
+                         rimFor(scene.lastMove.row, scene.lastMove.col));
+        surface.FillRect(x, y, side, side, move);
     }
 
     const Rect& area = L.boardAreaRect;
@@ -514,23 +563,24 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(statusFont_);
-    if (state.statusShowsGame) {
-        painter.setPen(ToQColor(ColorOf(colors_, Clr::N)));
-        TextAt(painter, L + 7, T, IntText(scene.moveNumber));
-        if (images_.whiteMarker.pixels32)
-            surface.DrawImage(R - 86, T + 5, images_.whiteMarker, false);
-        painter.setPen(ToQColor(ColorOf(colors_, Clr::White)));
-        TextAt(painter, R - 79, T, IntText(scene.capturedWhite));
-        if (images_.blackMarker.pixels32)
-            surface.DrawImage(R - 56, T + 5, images_.blackMarker, false);
-        painter.setPen(ToQColor(ColorOf(colors_, Clr::Black)));
-        TextAt(painter, R - 49, T, IntText(scene.capturedBlack));
-        return;
-    }
     QFontMetrics metrics(statusFont_);
     auto measure = [&metrics](const std::u16string& text) {
         return metrics.horizontalAdvance(platform::ToQString(text));
     };
+    if (state.statusShowsGame) {
+        painter.setPen(ToQColor(ColorOf(colors_, Clr::N)));
+        TextAt(painter, L + 7, T, IntText(scene.moveNumber));
+        const GameStatusPlan plan = PlanGameStatus(status, scene, measure);
+        TextAt(painter, plan.prisonersX, T, plan.prisoners);
+        if (plan.namesFit) {
+            const int wW = measure(scene.whiteName);
+            const Rect white{plan.namesBox.left + 8, T, plan.namesBox.left + 8 + wW, status.bottom};
+            const Rect black{white.right + 16, T, plan.namesBox.right, status.bottom};
+            DrawName(painter, images_.whiteMarker, white, scene.whiteName, Clr::White);
+            DrawName(painter, images_.blackMarker, black, scene.blackName, Clr::Black);
+        }
+        return;
+    }
     NameBoxes boxes =
         LayOutNames(status, state.showClock, scene.whiteName, scene.blackName, measure);
     DrawName(painter, images_.whiteMarker, boxes.white, boxes.whiteText, Clr::White);
@@ -606,7 +656,14 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(labelFont_);
-    const std::u16string line = InformationLine(scene, state);
+    bool namesInStrip = !state.statusShowsGame;
+    if (state.statusShowsGame) {
+        QFontMetrics statusMetrics(statusFont_);
+        namesInStrip = PlanGameStatus(layout_.statusRect, scene, [&](const std::u16string& text) {
+                           return statusMetrics.horizontalAdvance(platform::ToQString(text));
+                       }).namesFit;
+    }
+    const std::u16string line = PositionLine(scene, state, namesInStrip);
     if (!line.empty()) {
         painter.setPen(ToQColor(ColorOf(colors_, Clr::SysMsg)));
         TextAt(painter, layout_.infoLineRect.left, layout_.infoLineRect.top, line);
@@ -620,12 +677,11 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     };
     painter.setClipRect(QRect(box.left, box.top, box.Width(), box.Height()));
     painter.setPen(ToQColor(ColorOf(colors_, Clr::Comment)));
-    int y = box.top;
-    for (const std::u16string& text : BreakIntoLines(scene.comment, box.Width(), measure)) {
-        if (y + 11 > box.bottom) break;
-        TextAt(painter, box.left, y, text);
-        y += 11;
-    }
+    const std::vector<std::u16string> shown =
+        VisibleCommentLines(BreakIntoLines(scene.comment, box.Width(), measure),
+                            scene.commentScroll, box.Height() / 11, box.Width(), measure);
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        TextAt(painter, box.left, box.top + 11 * static_cast<int>(k), shown[k]);
 }
 
 }  // namespace kalvano

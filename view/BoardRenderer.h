@@ -52,6 +52,13 @@ std::vector<std::u16string> BreakIntoLines(
     const std::u16string& text, int width,
     const std::function<int(const std::u16string&)>& measure);
 
+// The comment lines a box of `visible` lines shows from line `scroll` on
+// (clamped so the box stays full): the last one ends with "…", shortened to
+// the width, when lines are left below it.
+std::vector<std::u16string> VisibleCommentLines(
+    const std::vector<std::u16string>& lines, int scroll, int visible, int width,
+    const std::function<int(const std::u16string&)>& measure);
+
 class BoardRenderer {
   public:
     // dpiY gives the label font its pixel height (7 points).
@@ -83,6 +90,9 @@ class BoardRenderer {
 
     // The box DrawLowerArea draws the comment into (for the comment area).
     Rect LowerTextBox(const ViewState& state) const;
+    // How many lines of the comment do not fit its box: the most the
+    // comment can be scrolled by.
+    int CommentLinesHidden(const BoardScene& scene, const ViewState& state) const;
 
     SkinImages& Images() { return images_; }
     const Image& Surface() const { return images_.backBuffer; }

@@ -26,6 +26,7 @@ struct BoardScene {
     Point lastMove = kPass;
     StoneColor sideToMove = StoneColor::Black;
     std::vector<ScenePoint> variations;  // alternatives of the current move; empty when none
+    int variationCount = 0;              // the current node and its siblings, when more than one
 
     int moveNumber = 0;
     int capturedWhite = 0;  // white stones captured
@@ -38,6 +39,7 @@ struct BoardScene {
     bool currentIsPass = false;
     bool lastMoveByEngine = false;
     std::u16string comment;
+    int commentScroll = 0;  // the first comment line shown
     // The tree strip's cells, laid out for its window.
     TreePicture tree;
 
