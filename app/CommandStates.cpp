@@ -53,11 +53,15 @@ bool CommandStates::Update(const CommandContext& c) {
     set(CmdGoToMove, !(c.atStart && c.atEnd) && idle && !c.problemMode);
     set(CmdShowScore, !c.atStart && idle && !c.positionMode && !c.problemMode, c.scoreShown);
     set(CmdShowTree, true, c.treeShown);
+    // Taking back moves of a game against the engine would leave it out of
+    // step: undo waits until the game is over.
+    set(CmdUndo, c.canUndo && idle && !c.playMode);
+    set(CmdRedo, c.canRedo && idle && !c.playMode);
     set(CmdPlayComputer, c.engineEnabled && c.boardSize > 4, c.playMode);
     const bool editable = !c.counted && idle && !c.scoreShown && !c.problemMode;
     set(CmdPositionEditor, editable, c.positionMode);
     for (int i = 0; i < 9; ++i) set(kTools[i], editable, c.editTool == i + 1);
-    for (int command : {CmdNewGame, CmdOpen, CmdSave, CmdGameInfo, CmdSelectGame})
+    for (int command : {CmdNewGame, CmdOpen, CmdSave, CmdSaveAs, CmdGameInfo, CmdSelectGame})
         set(command, idle);
     set(CmdOpenProblem, false);
     set(CmdWhiteToMove, true, c.sideToMove == 1);

@@ -27,6 +27,8 @@ struct CommandContext {
     int sideToMove = 2;  // 1 White, 2 Black
     bool engineEnabled = false;
     int boardSize = 19;
+    bool canUndo = false;  // the game's history has a change to take back
+    bool canRedo = false;
 };
 
 struct CommandState {

@@ -80,6 +80,8 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     void BuildMenu();
     QToolBar* BuildToolbar(int toolbarId);
     void SwapLetterButton();
+    // Writes each command's bound key beside it in the menu.
+    void ShowBoundKeys();
     void ApplyState(int command, const CommandState& state);
     void ScheduleIdle();
 
@@ -99,6 +101,7 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     int letterCommand_ = 0;
     std::map<int, std::vector<QAction*>> actions_;  // menu and toolbar actions per command
     std::map<int, QAction*> menuActions_;
+    std::map<int, QString> menuTexts_;  // the items' texts without a key
     std::vector<QAction*> zoomActions_;
     std::vector<QImage> markupPictures_;
     CommandStates states_;

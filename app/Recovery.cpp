@@ -336,10 +336,12 @@ bool RecoveryKeeper::Restore() {
     // and a copy that does not read gets the usual message.
     const std::u16string copyPath = Utf8ToUtf16(copyPath_);
     const std::u16string pathBefore = view_.filePath;
+    const std::u16string documentBefore = view_.DocumentPath();
     collection.fileName.clear();
     view_.OpenFile(copyPath, false, false);
     if (collection.fileName != copyPath) {
         view_.filePath = pathBefore;
+        view_.SetDocumentPath(documentBefore);
         Discard();
         return false;
     }
@@ -359,6 +361,8 @@ bool RecoveryKeeper::Restore() {
     collection.ansiEncoding = header.ansi;
     collection.SetModified(true);
     view_.filePath = header.path;
+    // A save goes back to the record's own file (a new game has none).
+    view_.SetDocumentPath(header.path);
     return true;
 }
 

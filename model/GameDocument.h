@@ -110,6 +110,9 @@ class GameDocument {
     bool StartOfVariation();
     bool GoToMove(int moveNumber);  // always true; stops at the end of the line
     bool PromoteToMainLine();       // always true
+    // Makes node (anywhere in the current game's tree) current and rebuilds
+    // the position; false for a node of no game shown.
+    bool GoToNode(const GameNode* node);
     // Goes to the first move on the current path that put this point's
     // colour there. False on an empty point or when no such move exists.
     bool JumpToStone(int row, int col);

@@ -389,6 +389,15 @@ bool GameDocument::GoToMove(int moveNumber) {
     return true;
 }
 
+bool GameDocument::GoToNode(const GameNode* node) {
+    GameTree* game = collection.CurrentGame();
+    if (!game || !game->GoToNode(const_cast<GameNode*>(node))) {
+        return false;
+    }
+    ReplayToCurrent();
+    return true;
+}
+
 bool GameDocument::PromoteToMainLine() {
     {
         ChangeGroup change(*this);

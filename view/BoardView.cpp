@@ -5,6 +5,7 @@
 
 #include "platform/QtText.h"
 #include "resources/Strings.h"
+#include "resources/ui/CommandIds.h"
 #include "settings/Settings.h"
 #include "sgf/SgfFile.h"
 #include "view/TextFormat.h"
@@ -105,6 +106,7 @@ void BoardView::Create() {
     if (ReadStartupSettings(settings)) {
         showCoordinates = settings.showCoordinates;
         showClock = settings.showClock;
+        treeShown = settings.showTree;
         if (settings.level) document.GetEngine().SetLevel(*settings.level);
         document.GetEngine().SetEnabled(settings.gnuGoEnable);
         document.blackName = u"Black player";
@@ -149,6 +151,12 @@ BoardScene BoardView::MakeScene() const {
     std::vector<VariationPoint> points;
     if (document.VariationPoints(points) && points.size() > 1)
         for (const VariationPoint& p : points) scene.variations.push_back({p.col, p.row});
+    if (const GameNode* current = document.collection.Current(); current && current->Parent())
+        scene.variationCount = current->Parent()->ChildCount();
+    scene.commentScroll = commentScroll_;
+    if (treeShown && document.collection.Root())
+        scene.tree = LayOutTree(*document.collection.Root(), document.collection.Current(),
+                                CurrentTreeWindow());
     scene.moveNumber = document.MoveNumber();
     scene.capturedWhite = board.capturedWhite;
     scene.capturedBlack = board.capturedBlack;
@@ -191,6 +199,7 @@ ViewState BoardView::MakeViewState() const {
 }
 
 void BoardView::Paint() {
+    FollowTreeAndComment();
     renderer_.Paint(MakeScene(), MakeViewState());
 }
 void BoardView::DrawStatusStrip() {
@@ -720,6 +729,7 @@ void BoardView::NewGame() {
     showVariants = document.ShowVariationMarks();
     statusShowsGame = false;
     filePath.clear();
+    documentPath_.clear();
 
     WriteNewGameSettings(values);
 
@@ -800,11 +810,20 @@ bool BoardView::OnCommand(int commandId) {
         case kCmdSave:
             Save();
             return true;
+        case CmdSaveAs:
+            SaveAs();
+            return true;
+        case CmdUndo:
+            Undo();
+            return true;
+        case CmdRedo:
+            Redo();
+            return true;
         case kCmdShowScore:
             ToggleScore();
             return true;
         case kCmdShowTree:
-            SetThinking(!engineThinking);
+            SetTreeShown(!treeShown);
             return true;
         case kCmdToolLetter:
         case kCmdToolCapital:
@@ -844,19 +863,33 @@ bool BoardView::OnCommand(int commandId) {
 }
 
 int BoardView::Save() {
+    return SaveTo(documentPath_.empty());
+}
+
+int BoardView::SaveAs() {
+    return SaveTo(true);
+}
+
+int BoardView::SaveTo(bool askForName) {
     scoreShown = false;
     LeavePositionEditor();
-    platform::FileDialogRequest request;
-    request.filters = platform::ParseFilterList(LoadString(289));
-    request.defaultExtension = u"sgf";
-    request.preset = filePath.empty() ? u"*.sgf" : filePath;
-    request.confirmOverwrite = true;
-    std::optional<std::u16string> chosen = platform_.AskSaveFile(request);
-    if (!chosen) {
-        Repaint();
-        return -1;
+    if (askForName) {
+        platform::FileDialogRequest request;
+        request.filters = platform::ParseFilterList(LoadString(289));
+        request.defaultExtension = u"sgf";
+        request.preset = filePath.empty() ? u"*.sgf" : filePath;
+        request.confirmOverwrite = true;
+        std::optional<std::u16string> chosen = platform_.AskSaveFile(request);
+        if (!chosen) {
+            Repaint();
+            return -1;
+        }
+        filePath = *chosen;
+    } else {
+        // In place: the file the record came from, which it replaces as a
+        // whole (written aside, then renamed over it).
+        filePath = documentPath_;
     }
-    filePath = *chosen;
     // Characters the code page lacks would come back as "?": offer UTF-8,
     // which the first root's CA makes the next read use.
     if (document.collection.ansiEncoding && !CanWriteLosslessly(document.collection)) {
@@ -882,6 +915,8 @@ int BoardView::Save() {
         platform_.ShowMessage(Text(291), Text(290), platform::MessageButtons::Ok,
                               platform::MessageIcon::None);
         result = -1;
+    } else {
+        documentPath_ = filePath;
     }
     ShowBusy(false);
     Repaint();
@@ -914,6 +949,7 @@ void BoardView::OpenFile(const std::u16string& path, bool ask, bool problem) {
     problemMode = problem;
     ShowBusy(true);
     if (ReadFile(document.collection, PathBytes(filePath))) {
+        documentPath_ = filePath;
         document.AdoptCurrentGame(true);
         counting = false;
         announcedEnd_ = 0;
@@ -996,6 +1032,15 @@ void BoardView::OnPointerDown(int x, int y) {
         Repaint();
         return;
     }
+    if (TreeStripHit(x, y)) {
+        // A tap or the start of a drag: which, the release tells.
+        treePressed_ = true;
+        treeDragging_ = false;
+        treePressX_ = x;
+        treePressY_ = y;
+        treePressColumn_ = CurrentTreeWindow().firstColumn;
+        return;
+    }
     if (const std::optional<Point> point = PointAt(x, y)) {
         statusShowsGame = true;
         if (scoreShown) {
@@ -1033,6 +1078,11 @@ void BoardView::OnPointerDown(int x, int y) {
 }
 
 void BoardView::OnPointerUp() {
+    if (treePressed_) {
+        treePressed_ = false;
+        if (!treeDragging_) TapInTree(treePressX_, treePressY_);
+        treeDragging_ = false;
+    }
     if (closePressed) {
         closePressed = false;
         Repaint();
@@ -1046,6 +1096,18 @@ void BoardView::OnPointerUp() {
 }
 
 void BoardView::OnPointerMove(int x, int y) {
+    if (treePressed_) {
+        if (!treeDragging_ && std::abs(x - treePressX_) < 4) return;
+        treeDragging_ = true;
+        const int columns = (x - treePressX_) / TreeGeometry::kColumnWidth;
+        const int first = std::max(0, treePressColumn_ - columns);
+        if (first != treeFirstColumn_ || treeFollows_) {
+            treeFirstColumn_ = first;
+            treeFollows_ = false;
+            Repaint();
+        }
+        return;
+    }
     if (closePressed && !InCloseButton(Layout(), x, y)) {
         closePressed = false;
         Repaint();

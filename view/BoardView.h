@@ -77,13 +77,33 @@ class BoardView final : public platform::MessageTarget, public platform::TimerTa
     // A command the main frame does not handle itself; false when the view
     // does not handle it either.
     bool OnCommand(int commandId);
-    // Asks for a file name and writes the game: 0 written, -1 cancelled or
-    // failed (a message was shown).
+    // Writes the game to the file it came from, or asks for a name when it
+    // has none (a new game): 0 written, -1 cancelled or failed (a message
+    // was shown).
     int Save();
+    // Always asks for the name first.
+    int SaveAs();
+    // The path the record was read from or last written to; empty for a
+    // new game.
+    const std::u16string& DocumentPath() const { return documentPath_; }
+    void SetDocumentPath(const std::u16string& path) { documentPath_ = path; }
+
+    // Takes back the last change of the game (makes the last undone one
+    // again); refused with a beep while a game against the engine goes on.
+    void Undo();
+    void Redo();
+
+    // The mouse wheel: over the board back and forward, over the tree strip
+    // along the tree, over the comment through its lines. steps > 0 is
+    // towards the user (forward).
+    void OnWheel(int x, int y, int steps);
     // Opens an SGF file by path; with ask the open dialog is shown first.
     void OpenFile(const std::u16string& path, bool ask, bool problem);
 
     void OnPointerDown(int x, int y);
+    // The first column of the tree strip and whether it follows the
+    // current node (a drag or the wheel lets it stand where it was put).
+    int TreeFirstColumn() const { return treeFirstColumn_; }
     void OnPointerUp();
     void OnPointerMove(int x, int y);
     void OnDoubleTap(int x, int y);
@@ -178,6 +198,14 @@ class BoardView final : public platform::MessageTarget, public platform::TimerTa
     // the user's save failed or was cancelled (the game is kept).
     bool AskToSave(int captionId);
     void Repaint() { host_.RepaintNow(); }
+    // The strip's window on the tree, following the current node unless it
+    // was scrolled by hand since the last move through the tree.
+    TreeWindow CurrentTreeWindow() const;
+    void FollowTreeAndComment();
+    bool TreeStripHit(int x, int y) const;
+    void TapInTree(int x, int y);
+    void UndoOrRedo(bool redo);
+    int SaveTo(bool askForName);
     void ShowBusy(bool on);
 
     platform::Platform& platform_;
@@ -189,6 +217,16 @@ class BoardView final : public platform::MessageTarget, public platform::TimerTa
     BoardRenderer renderer_;
     GameClock clock_;
     bool created_ = false;
+    std::u16string documentPath_;
+    int treeFirstColumn_ = 0;
+    bool treeFollows_ = true;
+    bool treeDragging_ = false;
+    bool treePressed_ = false;
+    int treePressX_ = 0;
+    int treePressY_ = 0;
+    int treePressColumn_ = 0;
+    int commentScroll_ = 0;
+    const GameNode* commentNode_ = nullptr;
 };
 
 }  // namespace kalvano

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "platform/KeyCodes.h"
 
@@ -96,6 +97,16 @@ void BoardWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint p = ToView(event->position());
     view_->OnDoubleTap(p.x(), p.y());
+}
+
+void BoardWidget::wheelEvent(QWheelEvent* event) {
+    // One notch (120) is one step; turning towards the user goes forward.
+    wheelRemainder_ -= event->angleDelta().y();
+    const int steps = wheelRemainder_ / 120;
+    wheelRemainder_ -= steps * 120;
+    const QPoint p = ToView(event->position());
+    if (steps != 0) view_->OnWheel(p.x(), p.y(), steps);
+    event->accept();
 }
 
 void BoardWidget::keyPressEvent(QKeyEvent* event) {

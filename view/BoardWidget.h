@@ -35,6 +35,7 @@ class BoardWidget final : public QWidget, public BoardViewHost {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     QPoint ToView(const QPointF& position) const;
@@ -43,6 +44,7 @@ class BoardWidget final : public QWidget, public BoardViewHost {
     int zoom_ = 1;
     bool fullPaintPending_ = false;
     std::unique_ptr<BoardView> view_;
+    int wheelRemainder_ = 0;  // a touchpad's part of a notch, kept for the next event
 };
 
 }  // namespace kalvano

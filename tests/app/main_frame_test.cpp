@@ -29,7 +29,8 @@ struct FrameFixture : ::testing::Test {
 QStringList MenuTexts(QMenu* menu) {
     QStringList texts;
     for (QAction* action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("|")
+                                        : action->text().section(u'\t', 0, 0));
     return texts;
 }
 
@@ -39,16 +40,21 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
     ASSERT_EQ(bar->actions().size(), 1);
     QMenu* file = bar->actions()[0]->menu();
     EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("Файл"));
-    QStringList expected = {
-        QStringLiteral("Создать..."), QStringLiteral("Открыть"), QStringLiteral("Открыть задачу"),
-        QStringLiteral("Сохранить"),  QStringLiteral("|"),       QStringLiteral("Пас"),
-        QStringLiteral("Правка"),     QStringLiteral("Переход")};
+    QStringList expected = {QStringLiteral("Создать..."),
+                            QStringLiteral("Открыть"),
+                            QStringLiteral("Открыть задачу"),
+                            QStringLiteral("Сохранить"),
+                            QStringLiteral("Сохранить как..."),
+                            QStringLiteral("|"),
+                            QStringLiteral("Пас"),
+                            QStringLiteral("Правка"),
+                            QStringLiteral("Переход")};
     if (frame->View().document.GetEngine().Available())
         expected << QStringLiteral("Игра против КПК");
     expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
              << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
     EXPECT_EQ(MenuTexts(file), expected);
-    QMenu* go = file->actions()[7]->menu();
+    QMenu* go = file->actions()[8]->menu();
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(
         MenuTexts(go).join(u','),
