@@ -297,6 +297,29 @@ TEST(History, ACountThatFindsTheSameTerritoryIsNoChange) {
     EXPECT_EQ(doc.collection.CurrentGame()->history.UndoCount(), afterFirst);
 }
 
+TEST(History, CountingMarksAndTheResultAreUndoneStepByStep) {
+    GameDocument doc;
+    // Two walls on 5 x 5: Black's territory left, White's right.
+    LoadGame(doc,
+             "(;SZ[5];B[ca];W[da];B[cb];W[db];B[cc];W[dc];B[cd];W[dd];B[ce];W[de];B[];W[])");
+    doc.GoToEnd();
+    doc.CountScore(true);  // TB and TW written
+    const std::string counted = NodeText(*doc.collection.Current());
+    ASSERT_NE(counted.find("TB"), std::string::npos);
+    ASSERT_TRUE(doc.board.ToggleAt(0, 3));  // the white wall dead
+    doc.RecountScore(true);
+    ASSERT_NE(NodeText(*doc.collection.Current()), counted);
+    doc.SetResult(81.0, StoneColor::Black);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.ResultText(), u"");
+    EXPECT_FALSE(doc.resultSet);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(NodeText(*doc.collection.Current()), counted);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(NodeText(*doc.collection.Current()), "W[]");
+    EXPECT_FALSE(doc.collection.IsModified());
+}
+
 TEST(History, EachGameKeepsItsOwnAndOpeningAnotherClearsAll) {
     GameDocument doc;
     LoadGame(doc, "(;SZ[9];B[ee])");
