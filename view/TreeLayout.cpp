@@ -27,10 +27,10 @@ bool IsAnnotated(const GameNode& node) {
 // parent whose connector runs down through it.
 class Grid {
   public:
-    Grid(const TreeWindow& window, std::vector<const GameNode*> path)
+    Grid(const TreeWindow& window, const std::vector<const GameNode*>& path)
         : window_(window),
           cells_(static_cast<std::size_t>(window.columns * window.rows)),
-          path_(std::move(path)) {}
+          path_(path) {}
 
     struct Placed {
         const GameNode* node;
@@ -119,7 +119,7 @@ class Grid {
 
     TreeWindow window_;
     std::vector<Slot> cells_;
-    std::vector<const GameNode*> path_;  // the root down to the current node
+    const std::vector<const GameNode*>& path_;  // the root down to the current node
 };
 
 }  // namespace
@@ -145,17 +145,11 @@ TreePicture LayOutTree(const GameNode& root, const GameNode* current, const Tree
     picture.currentColumn = static_cast<int>(path.size()) - 1;
     const int pathLength = static_cast<int>(path.size());
 
-    Grid grid(w, path);
-    std::vector<Grid::Placed> queue;
     const int last = w.firstColumn + w.columns;
-
-    // The main line, from where it enters the window.
     const GameNode* mainEntry = &root;
     for (int depth = 0; mainEntry && depth < w.firstColumn; ++depth)
         mainEntry = mainEntry->FirstChild();
     auto firstChild = [](const GameNode& n, int) { return n.FirstChild(); };
-    if (mainEntry) grid.PlaceLine(mainEntry, w.firstColumn, -1, firstChild, picture.cells, queue);
-
     // The current path where it leaves the main line: to the current node,
     // then on along the selected children.
     int leave = 1;
@@ -163,35 +157,59 @@ TreePicture LayOutTree(const GameNode& root, const GameNode* current, const Tree
     auto pathChild = [&path, pathLength](const GameNode& n, int depth) -> const GameNode* {
         return depth + 1 < pathLength ? path[depth + 1] : n.SelectedChild();
     };
-    if (leave < pathLength) {
-        const int entryDepth = std::max(leave, w.firstColumn);
-        if (entryDepth < last && entryDepth < pathLength) {
-            const GameNode* entry = path[entryDepth];
-            int parentRow = -1;
-            if (entryDepth > w.firstColumn) parentRow = 0;  // its parent is on the main line there
-            grid.PlaceLine(entry, entryDepth, parentRow, pathChild, picture.cells, queue);
-        }
-    }
+    const int entryDepth = std::max(leave, w.firstColumn);
+    const bool pathEnters = leave < pathLength && entryDepth < last && entryDepth < pathLength;
 
-    // The variations that start inside the window, depth first from the
-    // far end of each placed line: a later branch takes the row under its
-    // line before an earlier one, whose line can then still bend down past
-    // it, so nothing blocks another's way down.
-    while (!queue.empty()) {
-        Grid::Placed& top = queue.back();
-        const GameNode* child = top.nextChild;
-        if (!child || top.depth + 1 >= last) {
-            queue.pop_back();
-            continue;
-        }
-        top.nextChild = child->NextSibling();
-        if (grid.Holds(child, top.depth + 1)) continue;
-        const Grid::Placed parent = top;
-        const std::size_t before = picture.cells.size();
-        grid.PlaceLine(child, parent.depth + 1, parent.row, firstChild, picture.cells, queue);
-        // A sibling that found no row leaves none for the ones after it.
-        if (picture.cells.size() == before) queue.back().nextChild = nullptr;
-    }
+    // pathFirst: the current path gets its rows before the other
+    // variations, for when they would leave it none.
+    auto fill = [&](bool pathFirst) {
+        picture.cells.clear();
+        Grid grid(w, path);
+        std::vector<Grid::Placed> queue;
+        auto placePath = [&] {
+            if (!pathEnters || grid.Holds(path[entryDepth], entryDepth)) return;
+            // Its parent is on the main line there, or left of the window.
+            const int parentRow = entryDepth > w.firstColumn ? 0 : -1;
+            grid.PlaceLine(path[entryDepth], entryDepth, parentRow, pathChild, picture.cells,
+                           queue);
+        };
+        // The variations that start inside the window, depth first from the
+        // far end of each placed line: a later branch takes the row under
+        // its line before an earlier one, whose line can then still bend
+        // down past it, so nothing blocks another's way down.
+        auto placeVariations = [&] {
+            while (!queue.empty()) {
+                Grid::Placed& top = queue.back();
+                const GameNode* child = top.nextChild;
+                if (!child || top.depth + 1 >= last) {
+                    queue.pop_back();
+                    continue;
+                }
+                top.nextChild = child->NextSibling();
+                if (grid.Holds(child, top.depth + 1)) continue;
+                const Grid::Placed parent = top;
+                const std::size_t before = picture.cells.size();
+                grid.PlaceLine(child, parent.depth + 1, parent.row, firstChild, picture.cells,
+                               queue);
+                // A sibling that found no row leaves none for the ones after it.
+                if (picture.cells.size() == before) queue.back().nextChild = nullptr;
+            }
+        };
+        if (mainEntry)
+            grid.PlaceLine(mainEntry, w.firstColumn, -1, firstChild, picture.cells, queue);
+        if (pathFirst) placePath();
+        placeVariations();
+        // A path that leaves the main line left of the window comes in from
+        // its edge: no variation of the window leads to it.
+        placePath();
+        placeVariations();
+    };
+    fill(false);
+    const int currentDepth = pathLength - 1;
+    if (currentDepth >= w.firstColumn && currentDepth < last &&
+        std::none_of(picture.cells.begin(), picture.cells.end(),
+                     [](const TreeCell& cell) { return cell.current; }))
+        fill(true);
     return picture;
 }
 

@@ -72,6 +72,13 @@ const TreeCase kTreeCases[] = {
      {},
      {0, 6, 3},
      "@xox|...x|..ox"},
+    // Where the other variations would leave the current one no row, it
+    // gets its row first.
+    {"CurrentPathKeepsARow",
+     "(;;B[aa](;W[bb](;B[cc])(;B[dd]))(;W[ee];B[ff]))",
+     {0, 1},
+     {0, 6, 2},
+     "SXox|..@x"},
     {"ThreeAlternatives", "(;;B[aa](;W[bb])(;W[cc])(;W[dd]))", {}, {0, 6, 3}, "@xo|..o|..o"},
     // Only as many rows as the window has: the rest is left out.
     {"RowsRunOut", "(;;B[aa](;W[bb])(;W[cc])(;W[dd]))", {}, {0, 6, 2}, "@xo|..o"},
