@@ -105,7 +105,8 @@ TEST_F(OptionsTest, KeysPageBindsAKeyToOneActionOnly) {
 
 TEST_F(OptionsTest, CapturedLettersAndFunctionKeysAreNamed) {
     int code = 'Z';
-    KeysPage page(keys, [&](QWidget*) { return code; }, nullptr);
+    KeysPage page(
+        keys, [&](QWidget*) { return code; }, nullptr);
     page.Actions()->setCurrentRow(kPass);
     page.Capture();
     EXPECT_EQ(Entry(page, kPass), u"Пас - [Z]");

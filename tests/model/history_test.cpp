@@ -300,8 +300,7 @@ TEST(History, ACountThatFindsTheSameTerritoryIsNoChange) {
 TEST(History, CountingMarksAndTheResultAreUndoneStepByStep) {
     GameDocument doc;
     // Two walls on 5 x 5: Black's territory left, White's right.
-    LoadGame(doc,
-             "(;SZ[5];B[ca];W[da];B[cb];W[db];B[cc];W[dc];B[cd];W[dd];B[ce];W[de];B[];W[])");
+    LoadGame(doc, "(;SZ[5];B[ca];W[da];B[cb];W[db];B[cc];W[dc];B[cd];W[dd];B[ce];W[de];B[];W[])");
     doc.GoToEnd();
     doc.CountScore(true);  // TB and TW written
     const std::string counted = NodeText(*doc.collection.Current());
