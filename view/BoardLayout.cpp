@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "view/TreeLayout.h"
+#include "game/TreeLayout.h"
 
 namespace kalvano {
 

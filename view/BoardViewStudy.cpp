@@ -1,16 +1,16 @@
 // The board view's tools for studying a record: the tree strip's window,
-// taps and drags on it, the wheel, and undo and redo.
+// taps and drags on it, and the wheel.
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "resources/ui/CommandIds.h"
 #include "view/BoardView.h"
 
 namespace kalvano {
 
 namespace {
 
-constexpr int kCmdBack = 32788, kCmdForward = 32789;
 constexpr int kTreeMargin = 3;          // columns kept free beside the current node
 constexpr int kTreeColumnsPerStep = 3;  // the wheel's step along the strip
 
@@ -26,10 +26,10 @@ TreeWindow BoardView::CurrentTreeWindow() const {
 }
 
 void BoardView::FollowTreeAndComment() {
-    const GameNode* current = document.collection.Current();
-    if (current != commentNode_) {
+    const GameNode* current = controller_.document.collection.Current();
+    if (current != shownNode_) {
         // A new node: its comment from the top, and the strip after it.
-        commentNode_ = current;
+        shownNode_ = current;
         commentScroll_ = 0;
         treeFollows_ = true;
     }
@@ -39,61 +39,21 @@ void BoardView::FollowTreeAndComment() {
 }
 
 bool BoardView::TreeStripHit(int x, int y) const {
-    return treeShown && Inside(Layout().treeRect, x, y);
+    return controller_.treeShown && Inside(Layout().treeRect, x, y);
 }
 
 void BoardView::TapInTree(int x, int y) {
-    const GameNode* root = document.collection.Root();
+    const GameNode* root = controller_.document.collection.Root();
     if (!root) return;
     const TreePicture picture =
-        LayOutTree(*root, document.collection.Current(), CurrentTreeWindow());
-    const TreeCell* cell = TreeCellAt(picture, Layout().treeRect, x, y);
-    if (!cell) return;
-    // As the navigation commands: not while the engine is thinking.
-    if (document.IsEngineBusy()) {
-        platform_.Beep();
-        return;
-    }
-    LeaveCounting();
-    statusShowsGame = true;
-    if (!document.GoToNode(cell->node)) {
-        platform_.Beep();
-        return;
-    }
-    AfterPositionChange();
-}
-
-void BoardView::Undo() {
-    UndoOrRedo(false);
-}
-
-void BoardView::Redo() {
-    UndoOrRedo(true);
-}
-
-void BoardView::UndoOrRedo(bool redo) {
-    // Taking back moves while the engine plays would leave it out of step
-    // with the board; the clock is not taken back either.
-    const bool possible = redo ? document.CanRedo() : document.CanUndo();
-    if (playMode || document.IsEngineBusy() || !possible) {
-        platform_.Beep();
-        return;
-    }
-    // A count in progress ends without writing the result: the change
-    // being taken back may be that very count.
-    counting = false;
-    scoreShown = false;
-    if (redo)
-        document.Redo();
-    else
-        document.Undo();
-    showVariants = document.ShowVariationMarks();
-    statusShowsGame = !document.IsAtRoot();
-    Repaint();
+        LayOutTree(*root, controller_.document.collection.Current(), CurrentTreeWindow());
+    if (const TreeCell* cell = TreeCellAt(picture, Layout().treeRect, x, y))
+        controller_.GoToNode(cell->node);
 }
 
 void BoardView::OnWheel(int x, int y, int steps) {
-    if (steps == 0 || EngineAgainstEngine()) return;
+    if (steps == 0 || controller_.EngineAgainstEngine()) return;
+    const GameDocument& document = controller_.document;
     const BoardLayout& layout = Layout();
     if (TreeStripHit(x, y)) {
         treeFirstColumn_ = std::max(0, treeFirstColumn_ + steps * kTreeColumnsPerStep);
@@ -101,12 +61,13 @@ void BoardView::OnWheel(int x, int y, int steps) {
         Repaint();
         return;
     }
-    if (InCommentArea(layout, x, y, treeShown)) {
+    if (InCommentArea(layout, x, y, controller_.treeShown)) {
         const int hidden = renderer_.CommentLinesHidden(MakeScene(), MakeViewState());
         const int scroll = std::clamp(commentScroll_ + steps, 0, hidden);
         if (scroll != commentScroll_) {
             commentScroll_ = scroll;
-            RepaintLowerArea();
+            DrawLowerArea();
+            CopyLowerArea();
         }
         return;
     }
@@ -114,7 +75,7 @@ void BoardView::OnWheel(int x, int y, int steps) {
     // Step by step, quietly at either end of the line.
     for (int i = 0; i < std::abs(steps); ++i) {
         if (steps > 0 ? document.IsAtEnd() : document.IsAtRoot()) break;
-        OnCommand(steps > 0 ? kCmdForward : kCmdBack);
+        controller_.OnCommand(steps > 0 ? CmdForward : CmdBack);
     }
 }
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "game/BoardScene.h"
 #include "image/Geometry.h"
 #include "model/StoneColor.h"
-#include "view/BoardScene.h"
 
 namespace kalvano {
 

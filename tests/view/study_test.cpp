@@ -43,14 +43,14 @@ struct StudyFixture : ::testing::Test {
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kRecord);
         file.close();
-        view.OpenFile(platform::FromQString(path), false, false);
-        view.treeShown = true;
+        game().OpenFile(platform::FromQString(path), false, false);
+        game().treeShown = true;
         view.Paint();
     }
     // The centre of a node's picture in the strip, found by its place in
     // the tree (child indices from the root).
     std::pair<int, int> TreePixelOf(const std::vector<int>& steps) {
-        const GameNode* node = view.document.collection.Root();
+        const GameNode* node = game().document.collection.Root();
         for (int index : steps) {
             node = node->FirstChild();
             for (int i = 0; i < index; ++i) node = node->NextSibling();
@@ -58,8 +58,8 @@ struct StudyFixture : ::testing::Test {
         const Rect& strip = view.Layout().treeRect;
         const TreeWindow window{view.TreeFirstColumn(), TreeGeometry::Columns(strip),
                                 TreeGeometry::Rows(strip)};
-        const TreePicture picture = LayOutTree(*view.document.collection.Root(),
-                                               view.document.collection.Current(), window);
+        const TreePicture picture = LayOutTree(*game().document.collection.Root(),
+                                               game().document.collection.Current(), window);
         for (const TreeCell& cell : picture.cells)
             if (cell.node == node)
                 return {TreeGeometry::CellX(strip, cell.column - window.firstColumn) + 3,
@@ -79,6 +79,8 @@ struct StudyFixture : ::testing::Test {
         view.OnPointerUp();
     }
 
+    GameController& game() { return view.Controller(); }
+
     QTemporaryDir dir;
     QString path;
     platform::ScriptedPlatform platform;
@@ -90,17 +92,17 @@ TEST_F(StudyFixture, ATapInTheTreeGoesToThatNodeWithItsPosition) {
     const auto [x, y] = TreePixelOf({0, 0, 1});  // B[gg], the second alternative
     view.OnPointerDown(x, y);
     view.OnPointerUp();
-    EXPECT_EQ(view.document.MoveNumber(), 3);
-    EXPECT_EQ(view.document.collection.Current()->GetValue(PropertyId::B), u"gg");
-    EXPECT_EQ(view.document.board.ColorAt(6, 6), StoneColor::Black);
-    EXPECT_EQ(view.document.Comment(), u"the other way");
-    EXPECT_FALSE(view.document.IsOnMainLine());
+    EXPECT_EQ(game().document.MoveNumber(), 3);
+    EXPECT_EQ(game().document.collection.Current()->GetValue(PropertyId::B), u"gg");
+    EXPECT_EQ(game().document.board.ColorAt(6, 6), StoneColor::Black);
+    EXPECT_EQ(game().document.Comment(), u"the other way");
+    EXPECT_FALSE(game().document.IsOnMainLine());
     EXPECT_EQ(platform.beeps, 0);
     // An empty place of the strip does nothing.
     const Rect& strip = view.Layout().treeRect;
     view.OnPointerDown(strip.right - 3, strip.bottom - 3);
     view.OnPointerUp();
-    EXPECT_EQ(view.document.MoveNumber(), 3);
+    EXPECT_EQ(game().document.MoveNumber(), 3);
 }
 
 TEST_F(StudyFixture, DragAndWheelScrollTheStripWithoutMoving) {
@@ -112,13 +114,13 @@ TEST_F(StudyFixture, DragAndWheelScrollTheStripWithoutMoving) {
     view.OnPointerMove(150, y);  // five columns to the left
     EXPECT_EQ(view.TreeFirstColumn(), 5);
     view.OnPointerUp();
-    EXPECT_EQ(view.document.MoveNumber(), 0);  // a drag is no tap
+    EXPECT_EQ(game().document.MoveNumber(), 0);  // a drag is no tap
     view.OnWheel(100, y, -1);
     EXPECT_EQ(view.TreeFirstColumn(), 2);
     view.OnWheel(100, y, -5);
     EXPECT_EQ(view.TreeFirstColumn(), 0);
     // The next move through the tree brings the current node back in view.
-    view.OnCommand(CmdGoEnd);
+    game().OnCommand(CmdGoEnd);
     view.Paint();
     EXPECT_EQ(view.TreeFirstColumn(), 0);
 }
@@ -127,49 +129,49 @@ TEST_F(StudyFixture, TheWheelOverTheBoardStepsQuietlyToTheEnds) {
     const BoardLayout& l = view.Layout();
     const int x = l.boardRect.left + 5, y = l.boardRect.top + 5;
     view.OnWheel(x, y, 2);
-    EXPECT_EQ(view.document.MoveNumber(), 2);
+    EXPECT_EQ(game().document.MoveNumber(), 2);
     view.OnWheel(x, y, 10);
-    EXPECT_EQ(view.document.MoveNumber(), 4);
+    EXPECT_EQ(game().document.MoveNumber(), 4);
     view.OnWheel(x, y, -1);
-    EXPECT_EQ(view.document.MoveNumber(), 3);
+    EXPECT_EQ(game().document.MoveNumber(), 3);
     view.OnWheel(x, y, -10);
-    EXPECT_EQ(view.document.MoveNumber(), 0);
+    EXPECT_EQ(game().document.MoveNumber(), 0);
     EXPECT_EQ(platform.beeps, 0);
 }
 
 TEST_F(StudyFixture, UndoAndRedoThroughTheCommandsAndNotAgainstTheEngine) {
-    view.OnCommand(CmdGoEnd);
+    game().OnCommand(CmdGoEnd);
     TapBoard(0, 0);
-    ASSERT_EQ(view.document.MoveNumber(), 5);
-    view.OnCommand(CmdGoStart);  // the history does not care where the user went
-    view.OnCommand(CmdUndo);
-    EXPECT_EQ(view.document.MoveNumber(), 4);
-    EXPECT_TRUE(view.document.IsAtEnd());
-    EXPECT_FALSE(view.document.collection.IsModified());
-    view.OnCommand(CmdRedo);
-    EXPECT_EQ(view.document.MoveNumber(), 5);
-    EXPECT_EQ(view.document.board.ColorAt(0, 0), StoneColor::Black);
+    ASSERT_EQ(game().document.MoveNumber(), 5);
+    game().OnCommand(CmdGoStart);  // the history does not care where the user went
+    game().OnCommand(CmdUndo);
+    EXPECT_EQ(game().document.MoveNumber(), 4);
+    EXPECT_TRUE(game().document.IsAtEnd());
+    EXPECT_FALSE(game().document.collection.IsModified());
+    game().OnCommand(CmdRedo);
+    EXPECT_EQ(game().document.MoveNumber(), 5);
+    EXPECT_EQ(game().document.board.ColorAt(0, 0), StoneColor::Black);
     EXPECT_EQ(platform.beeps, 0);
 
-    view.playMode = true;  // a game against the engine is on
-    view.OnCommand(CmdUndo);
+    game().playMode = true;  // a game against the engine is on
+    game().OnCommand(CmdUndo);
     EXPECT_EQ(platform.beeps, 1);
-    EXPECT_EQ(view.document.MoveNumber(), 5);
-    view.playMode = false;
-    view.OnCommand(CmdRedo);  // nothing to redo
+    EXPECT_EQ(game().document.MoveNumber(), 5);
+    game().playMode = false;
+    game().OnCommand(CmdRedo);  // nothing to redo
     EXPECT_EQ(platform.beeps, 2);
 }
 
 TEST_F(StudyFixture, SaveWritesInPlaceWithoutADialogAndSaveAsAsks) {
     struct stat before {};
     ASSERT_EQ(stat(path.toLocal8Bit().constData(), &before), 0);
-    view.OnCommand(CmdGoEnd);
+    game().OnCommand(CmdGoEnd);
     TapBoard(0, 0);
-    ASSERT_EQ(view.Save(), 0);
+    ASSERT_TRUE(game().Save());
     EXPECT_TRUE(platform.saveRequests.empty());
     EXPECT_TRUE(platform.messages.empty());  // no overwrite question either
     EXPECT_NE(FileBytes().find("B[aa]"), std::string::npos);
-    EXPECT_FALSE(view.document.collection.IsModified());
+    EXPECT_FALSE(game().document.collection.IsModified());
     // Replaced as a whole: a new file renamed over the old, nothing left
     // beside it.
     struct stat after {};
@@ -179,13 +181,13 @@ TEST_F(StudyFixture, SaveWritesInPlaceWithoutADialogAndSaveAsAsks) {
 
     const QString copy = dir.filePath("copy.sgf");
     platform.saveAnswers = {platform::FromQString(copy)};
-    view.OnCommand(CmdSaveAs);
+    game().OnCommand(CmdSaveAs);
     ASSERT_EQ(platform.saveRequests.size(), 1u);
     EXPECT_TRUE(platform.saveRequests[0].confirmOverwrite);
     EXPECT_TRUE(QFileInfo::exists(copy));
     // From now on the copy is the record's file.
     TapBoard(0, 8);
-    ASSERT_EQ(view.Save(), 0);
+    ASSERT_TRUE(game().Save());
     EXPECT_EQ(platform.saveRequests.size(), 1u);
     EXPECT_EQ(FileBytes().find("W[ia]"), std::string::npos);
     QFile saved(copy);
@@ -194,21 +196,21 @@ TEST_F(StudyFixture, SaveWritesInPlaceWithoutADialogAndSaveAsAsks) {
 }
 
 TEST_F(StudyFixture, ANewGameAsksForAName) {
-    view.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
-    view.SetDocumentPath({});
+    game().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    game().SetDocumentPath({});
     platform.saveAnswers = {std::nullopt};
-    EXPECT_EQ(view.Save(), -1);
+    EXPECT_FALSE(game().Save());
     EXPECT_EQ(platform.saveRequests.size(), 1u);
 }
 
 TEST_F(StudyFixture, TheWheelOverALongCommentScrollsIt) {
     std::u16string comment;
     for (int i = 0; i < 60; ++i) comment += u"Wwwww Mmmmm ";
-    view.document.SetComment(comment);
+    game().document.SetComment(comment);
     view.Paint();
     const BoardLayout& l = view.Layout();
     const int x = l.lowerArea.left + 20, y = l.infoLineRect.bottom + 5;
-    ASSERT_TRUE(InCommentArea(l, x, y, view.treeShown));
+    ASSERT_TRUE(InCommentArea(l, x, y, game().treeShown));
     const int hidden = view.Renderer().CommentLinesHidden(view.MakeScene(), view.MakeViewState());
     ASSERT_GT(hidden, 0);
     for (int i = 0; i < hidden + 3; ++i) view.OnWheel(x, y, 1);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../model/document_fixture.h"
-#include "view/TreeLayout.h"
+#include "game/TreeLayout.h"
 
 namespace kalvano {
 namespace {

@@ -1,4 +1,4 @@
-#include "view/TreeLayout.h"
+#include "game/TreeLayout.h"
 
 #include <algorithm>
 
