@@ -239,18 +239,22 @@ bool GameController::PlayMove(int row, int col, bool checkKo, bool byEngine) {
         document.GetEngine().Stop();
         SetThinking(false);
     }
-    if (!document.PlayMove(row, col, mover, byEngine)) {
-        platform_.Beep();
-        Repaint();
-        return false;
-    }
-    AfterPositionChange();
-    if (document.clockRunning && document.IsAtEnd() && document.IsOnMainLine()) {
-        const StoneColor loser = clock_.Tick(true);
-        document.RecordTimeLeft();
-        clock_.whiteClockRunning = document.board.sideToMove == StoneColor::White;
-        Repaint();
-        if (loser != StoneColor::Empty) TimeOut(loser);
+    {
+        // The move and the time left written into it are one step to undo.
+        GameDocument::ChangeGroup change(document);
+        if (!document.PlayMove(row, col, mover, byEngine)) {
+            platform_.Beep();
+            Repaint();
+            return false;
+        }
+        AfterPositionChange();
+        if (document.clockRunning && document.IsAtEnd() && document.IsOnMainLine()) {
+            const StoneColor loser = clock_.Tick(true);
+            document.RecordTimeLeft();
+            clock_.whiteClockRunning = document.board.sideToMove == StoneColor::White;
+            Repaint();
+            if (loser != StoneColor::Empty) TimeOut(loser);
+        }
     }
     // The request is posted behind the input already waiting, and the
     // request handler looks at playMode again, so a tap or key between two
