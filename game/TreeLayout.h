@@ -2,12 +2,13 @@
 
 // The game-tree strip's picture in cells: a column per node depth (the
 // root is column 0), a row per line of play, the main line on row 0 and
-// variations on the rows below. Only the window the strip shows is laid
-// out: the main line and the current path through it, then the
-// variations that start at nodes inside it, each on the highest free row
-// at or below its parent's, as long as rows are left. A variation that
-// starts left of the window and is not on the current path is not shown
-// until its start is scrolled into view.
+// variations on the rows below, each on the highest free row at or below
+// its parent's, as long as rows are left. Only the window the strip shows
+// is laid out: the main line through it, the variations that start at
+// nodes inside it, and the current path (given its row before the others
+// where they would leave it none). A variation that starts left of the
+// window and is not on the current path is not shown until its start is
+// scrolled into view.
 
 #include <cstdint>
 #include <vector>
