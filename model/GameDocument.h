@@ -132,6 +132,7 @@ class GameDocument {
         ChangeGroup& operator=(const ChangeGroup&) = delete;
 
       private:
+        GameDocument& document_;
         GameTree* game_;
     };
 

@@ -3,15 +3,21 @@
 namespace kalvano {
 
 GameDocument::ChangeGroup::ChangeGroup(GameDocument& document)
-    : game_(document.collection.CurrentGame()) {
+    : document_(document), game_(document.collection.CurrentGame()) {
     if (game_) {
         game_->history.Begin(*game_);
     }
 }
 
 GameDocument::ChangeGroup::~ChangeGroup() {
-    if (game_) {
-        game_->history.End(*game_);
+    // A message box shown during the change runs the event loop, in which
+    // another file may have been opened: then the game is gone, and the
+    // new ones have nothing open.
+    for (GameTree& game : document_.collection.games) {
+        if (&game == game_) {
+            game_->history.End(*game_);
+            return;
+        }
     }
 }
 

@@ -346,6 +346,21 @@ TEST(History, EachGameKeepsItsOwnAndOpeningAnotherClearsAll) {
     EXPECT_FALSE(doc.CanUndo());
 }
 
+TEST(History, AGroupOutlivingItsGameEndsQuietly) {
+    GameDocument doc;
+    LoadGame(doc, "(;SZ[9];B[ee])");
+    {
+        GameDocument::ChangeGroup group(doc);
+        doc.SetComment(u"lost with the game");
+        // Another file opened while the change was open (a message box's
+        // event loop can do that).
+        LoadGame(doc, "(;SZ[9];B[cc])");
+    }
+    EXPECT_FALSE(doc.CanUndo());
+    doc.SetComment(u"kept");
+    EXPECT_TRUE(doc.CanUndo());
+}
+
 TEST(History, MemoryFollowsTheChangeNotTheTree) {
     // A 20,000-move line: one comment costs the same as on a short one.
     GameDocument doc;
