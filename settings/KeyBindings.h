@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "resources/StringIds.h"
+
 namespace kalvano {
 
 class SettingsStore;
@@ -54,7 +56,7 @@ class KeyBindings {
     static constexpr int kActionCount = 20;
     static constexpr int kFirstButton = 193;  // application buttons, grabbed as hot keys
     static constexpr int kLastButton = 207;
-    static constexpr int kUnknownKeyStringId = 308;  // "Неизвестно"
+    static constexpr int kUnknownKeyStringId = text::kUnknownKey;
 
     // The defaults: Home and End on start and end, Page Up and Page Down
     // on back and forward 10, left, right, down and up on back, forward,

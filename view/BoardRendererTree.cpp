@@ -31,8 +31,8 @@ void BoardRenderer::DrawTreeStrip(const BoardScene& scene, const ViewState& stat
     Image& surface = images_.backBuffer;
     if (!state.treeShown || !surface.pixels16) return;
     const Rect& strip = layout_.treeRect;
-    surface.FillRect(strip, ColorOf(colors_, Clr::LTBckgrnd));
-    const std::uint16_t pen = Pixel(Clr::LTree);
+    surface.FillRect(strip, ColorOf(colors_, ColorScheme::TreeBackground));
+    const std::uint16_t pen = Pixel(ColorScheme::TreeLines);
     raster::HorizontalLine(surface, strip.left, strip.right, strip.top, pen);
 
     const TreePicture& tree = scene.tree;
@@ -54,17 +54,18 @@ void BoardRenderer::DrawTreeStrip(const BoardScene& scene, const ViewState& stat
         if (cell.parentRow < 0) {
             if (cell.column > 0)
                 surface.FillRect(strip.left, cy, cx - strip.left, width,
-                                 ColorOf(colors_, Clr::LTree));
+                                 ColorOf(colors_, ColorScheme::TreeLines));
             continue;
         }
         const int px = centreX(cell.column - 1), py = centreY(cell.parentRow);
         if (cell.row != cell.parentRow)
-            surface.FillRect(px, py, width, cy - py + width, ColorOf(colors_, Clr::LTree));
-        surface.FillRect(px, cy, cx - px, width, ColorOf(colors_, Clr::LTree));
+            surface.FillRect(px, py, width, cy - py + width,
+                             ColorOf(colors_, ColorScheme::TreeLines));
+        surface.FillRect(px, cy, cx - px, width, ColorOf(colors_, ColorScheme::TreeLines));
     }
 
-    const std::uint32_t background = ColorOf(colors_, Clr::LTBckgrnd);
-    const std::uint32_t line = ColorOf(colors_, Clr::LTree);
+    const std::uint32_t background = ColorOf(colors_, ColorScheme::TreeBackground);
+    const std::uint32_t line = ColorOf(colors_, ColorScheme::TreeLines);
     for (const TreeCell& cell : tree.cells) {
         const int x = G::CellX(strip, cell.column - first), y = G::CellY(strip, cell.row);
         switch (cell.kind) {
@@ -82,9 +83,10 @@ void BoardRenderer::DrawTreeStrip(const BoardScene& scene, const ViewState& stat
                 surface.FillRect(x + 2, y + 2, 3, 3, background);
                 break;
         }
-        if (cell.annotated) surface.FillRect(x + 5, y - 1, 3, 3, ColorOf(colors_, Clr::Move));
+        if (cell.annotated)
+            surface.FillRect(x + 5, y - 1, 3, 3, ColorOf(colors_, ColorScheme::LastMove));
         if (cell.current) {
-            const std::uint16_t frame = Pixel(Clr::Move);
+            const std::uint16_t frame = Pixel(ColorScheme::LastMove);
             raster::HorizontalLine(surface, x - 2, x + 9, y - 2, frame);
             raster::HorizontalLine(surface, x - 2, x + 9, y + 8, frame);
             raster::VerticalLine(surface, x - 2, y - 2, y + 9, frame);

@@ -1,5 +1,6 @@
 #include "view/StatusText.h"
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "text/Text.h"
 #include "view/BoardRenderer.h"
@@ -8,9 +9,6 @@ namespace kalvano {
 
 namespace {
 
-constexpr int kMoveText = 460, kBlackToMove = 461, kWhiteToMove = 462, kPrisoners = 463,
-              kPrisonersShort = 464, kVariationsOne = 465;
-constexpr int kWhiteWord = 279, kBlackWord = 276;
 constexpr char16_t kSeparator[] = u"  ·  ";
 
 void Join(std::u16string& line, const std::u16string& part) {
@@ -22,22 +20,22 @@ void Join(std::u16string& line, const std::u16string& part) {
 }  // namespace
 
 std::u16string MoveNumberText(int moveNumber) {
-    return FormatText(LoadString(kMoveText), {moveNumber});
+    return FormatText(LoadString(text::kMoveNumberText), {moveNumber});
 }
 
 std::u16string TurnText(StoneColor sideToMove) {
-    return std::u16string(
-        LoadString(sideToMove == StoneColor::White ? kWhiteToMove : kBlackToMove));
+    return std::u16string(LoadString(sideToMove == StoneColor::White ? text::kWhiteToMoveText
+                                                                     : text::kBlackToMoveText));
 }
 
 std::u16string PrisonersText(int capturedWhite, int capturedBlack, bool shortForm) {
-    return FormatText(LoadString(shortForm ? kPrisonersShort : kPrisoners),
+    return FormatText(LoadString(shortForm ? text::kPrisonersShortText : text::kPrisonersText),
                       {capturedWhite, capturedBlack});
 }
 
 std::u16string VariationCountText(int count) {
     if (count < 2) return {};
-    return FormatText(LoadString(kVariationsOne + RussianPluralForm(count)), {count});
+    return FormatText(LoadString(text::kVariationsOne + RussianPluralForm(count)), {count});
 }
 
 GameStatusPlan PlanGameStatus(const Rect& status, const BoardScene& scene,
@@ -46,7 +44,7 @@ GameStatusPlan PlanGameStatus(const Rect& status, const BoardScene& scene,
     const int L = status.left, R = status.right;
     // The move number, then the clocks (up to a third minute digit and the
     // overtime counters of both).
-    const int leftEnd = scene.timeSystem != 0 ? L + 150 : L + 33;
+    const int leftEnd = scene.timeSystem != TimeSystem::None ? L + 150 : L + 33;
     const int rightEnd = R - 32;
     plan.prisoners = PrisonersText(scene.capturedWhite, scene.capturedBlack, false);
     int width = measure(plan.prisoners);
@@ -72,8 +70,8 @@ std::u16string PositionLine(const BoardScene& scene, const ViewState& state, boo
             Join(line, PrisonersText(scene.capturedWhite, scene.capturedBlack, false));
     } else {
         if (!namesInStrip && (!scene.whiteName.empty() || !scene.blackName.empty())) {
-            Join(line, std::u16string(LoadString(kWhiteWord)) + u": " + scene.whiteName);
-            Join(line, std::u16string(LoadString(kBlackWord)) + u": " + scene.blackName);
+            Join(line, std::u16string(LoadString(text::kWhitePlayers)) + u": " + scene.whiteName);
+            Join(line, std::u16string(LoadString(text::kBlackPlayers)) + u": " + scene.blackName);
         }
         Join(line, TurnText(scene.sideToMove));
     }
