@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../model/document_fixture.h"
 #include "game/TreeLayout.h"
+#include "sgf/SgfFile.h"
 
 namespace kalvano {
 namespace {
@@ -151,6 +155,77 @@ TEST(TreeLayout, CellUnderAPixel) {
     EXPECT_EQ(cell->node, NodeAt(root, {0, 1}));
     EXPECT_EQ(TreeCellAt(picture, strip, TreeGeometry::CellX(strip, 5), strip.top + 20), nullptr);
     EXPECT_EQ(TreeCellAt(picture, strip, 5, 400), nullptr);
+}
+
+// Whatever the tree, the picture holds together: one node a cell, each
+// inside the window, hanging from its parent's cell in the column before
+// (never above it), the main line on the top row, and the current node
+// shown whenever its column is.
+void CheckPicture(const GameNode& root, const GameNode* current, const TreePicture& picture) {
+    const TreeWindow& w = picture.window;
+    std::set<std::pair<int, int>> used;
+    for (const TreeCell& cell : picture.cells) {
+        ASSERT_TRUE(used.insert({cell.column, cell.row}).second) << cell.column << "," << cell.row;
+        ASSERT_GE(cell.column, w.firstColumn);
+        ASSERT_LT(cell.column, w.firstColumn + w.columns);
+        ASSERT_LT(cell.row, w.rows);
+        ASSERT_EQ(NodeDepth(cell.node), cell.column);
+        if (cell.parentRow >= 0) {
+            ASSERT_GE(cell.row, cell.parentRow);
+            const auto parent = std::find_if(
+                picture.cells.begin(), picture.cells.end(), [&](const TreeCell& other) {
+                    return other.column == cell.column - 1 && other.row == cell.parentRow;
+                });
+            ASSERT_NE(parent, picture.cells.end());
+            ASSERT_EQ(parent->node, cell.node->Parent());
+        } else {
+            ASSERT_EQ(cell.column, w.firstColumn);
+        }
+    }
+    int depth = 0;
+    for (const GameNode* n = &root; n; n = n->FirstChild(), ++depth) {
+        if (depth < w.firstColumn) continue;
+        if (depth >= w.firstColumn + w.columns) break;
+        ASSERT_TRUE(used.count({depth, 0}));
+    }
+    const int column = NodeDepth(current);
+    if (column >= w.firstColumn && column < w.firstColumn + w.columns)
+        ASSERT_TRUE(std::any_of(picture.cells.begin(), picture.cells.end(),
+                                [&](const TreeCell& cell) { return cell.current; }));
+}
+
+TEST(TreeLayout, RealRecordsHoldTogetherWhereverTheCurrentNodeIs) {
+    namespace fs = std::filesystem;
+    const fs::path bulk = fs::path(KALVANO_SHARED_DIR) / "data" / "sgf" / "bulk";
+    if (!fs::is_directory(bulk)) GTEST_SKIP() << "no shared SGF files at " << bulk << "; skipped";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(bulk))
+        if (entry.is_regular_file() && entry.path().extension() == ".sgf")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    int checked = 0;
+    for (std::size_t i = 0; i < files.size(); i += 4) {
+        SCOPED_TRACE(files[i].string());
+        GameCollection collection;
+        if (!ReadFile(collection, files[i].string()) || !collection.Root()) continue;
+        const GameNode& root = *collection.Root();
+        // The root, the end of the main line, and the far end of the last
+        // alternatives everywhere, each with the window following it.
+        const GameNode* mainEnd = &root;
+        while (mainEnd->FirstChild()) mainEnd = mainEnd->FirstChild();
+        const GameNode* lastEnd = &root;
+        while (lastEnd->FirstChild()) lastEnd = lastEnd->LastChild();
+        for (const GameNode* current : {&root, mainEnd, lastEnd}) {
+            for (int rows : {2, 6}) {
+                TreeWindow window{0, 47, rows};
+                window.firstColumn = FollowColumn(0, window.columns, NodeDepth(current), 3);
+                CheckPicture(root, current, LayOutTree(root, current, window));
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 }  // namespace
