@@ -1,6 +1,6 @@
 #pragma once
 
-// The board view's dialogs as the program shows them: the modal windows of
+// The game controller's dialogs as the program shows them: the modal windows of
 // dialogs/, sgf/ui and settings/ui, owned by the main window.
 
 #include "game/GameDialogs.h"

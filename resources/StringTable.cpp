@@ -10,7 +10,7 @@ constexpr StringEntry kStrings[] = {
     // Application title and the engine's running mark in the About box.
     {128, u"Kalvano"},
     {129, u" (работает)"},
-    // Information line, results, game end and the board view's questions.
+    // Information line, results, game end and the game controller's questions.
     {267, u"Коми=%i%s"},
     {268, u"Счёт"},
     {270, u"Б"},

@@ -101,8 +101,6 @@ class BoardRenderer {
     QImage SurfaceImage() const;
     std::uint16_t PixelAt(int x, int y) const;
 
-    const QFont& LabelFont() const { return labelFont_; }
-    const QFont& StatusFont() const { return statusFont_; }
 
   private:
     std::uint16_t Pixel(ColorScheme::Index which) const;

@@ -20,8 +20,9 @@ ColorValues ValuesOf(const ColorScheme& scheme) {
 BoardView::BoardView(platform::Platform& platform, BoardViewHost& host)
     : platform_(platform),
       host_(host),
-      // The view's pixel world is the handheld's; the zoom scales it on the
-      // way to the screen, so the fonts keep their 96-dpi pixel sizes.
+      // The view draws in its own fixed pixel world (478 × 618); the zoom
+      // scales it on the way to the screen, so the fonts keep their 96-dpi
+      // pixel sizes.
       renderer_(96),
       controller_(platform, *this) {}
 

@@ -7,6 +7,7 @@
 #include "model/GameDocument.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "resources/dialogs/ControlIds.h"
 #include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
@@ -14,7 +15,7 @@
 namespace kalvano {
 namespace {
 
-constexpr int kTextEdit = 1004;
+constexpr int kTextEdit = control_id::SgfTextEdit;
 constexpr int kSgfFilter = text::kSaveFilters;
 constexpr int kOpenCaption = text::kOpenSgfCaption;
 constexpr int kCannotParse = text::kCannotOpen;

@@ -1,4 +1,4 @@
-// The dialog builder and the four dialogs of the board view, on real
+// The dialog builder and the four dialogs of the game controller, on real
 // widgets: filled from a record, poked as a user would, read back.
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "dialogs/NewGameDialog.h"
 #include "model/GameDocument.h"
 #include "platform/QtText.h"
+#include "resources/dialogs/ControlIds.h"
 #include "tests/dialogs/QtTestApp.h"
 
 namespace kalvano {
@@ -147,7 +148,7 @@ TEST_F(DialogsTest, NewGameSmallerBoardDropsTheHandicap) {
     NewGameWindow w(d, nullptr);
     w.BoardSizeList()->setCurrentText("13x13");
     EXPECT_FALSE(w.HandicapList()->isVisibleTo(&w));
-    EXPECT_FALSE(w.Control(1050)->isVisibleTo(&w));
+    EXPECT_FALSE(w.Control(control_id::NewGameHandicapLabel)->isVisibleTo(&w));
     NewGameDialog out = d;
     w.Read(out);
     EXPECT_EQ(out.boardSize, 13);
@@ -186,10 +187,14 @@ TEST_F(DialogsTest, NewGameTimeSystemShowsTheControlsItNeeds) {
     for (const Case& c : cases) {
         w.TimeSystemList()->setCurrentIndex(c.system);
         EXPECT_EQ(w.MainTimePicker()->isVisibleTo(&w), c.mainTime) << c.system;
-        EXPECT_EQ(w.Control(1040)->isVisibleTo(&w), c.mainTime) << c.system;
-        for (int id : {1036, 1042, 1041, 1034, 1039})
+        EXPECT_EQ(w.Control(control_id::NewGameMainTimeLabel)->isVisibleTo(&w), c.mainTime)
+            << c.system;
+        for (int id : {control_id::NewGamePeriodTime, control_id::NewGamePeriodTimeLabel,
+                       control_id::NewGamePeriodCountLabel, control_id::NewGamePeriodCount,
+                       control_id::NewGamePeriodCountArrows})
             EXPECT_EQ(w.Control(id)->isVisibleTo(&w), c.overtime) << id;
-        EXPECT_EQ(w.Get<QLabel>(1041)->text(), QString::fromUtf8(c.countLabel));
+        EXPECT_EQ(w.Get<QLabel>(control_id::NewGamePeriodCountLabel)->text(),
+                  QString::fromUtf8(c.countLabel));
     }
 }
 
@@ -272,13 +277,15 @@ TEST_F(DialogsTest, NewGameWithTheEngineOffGreysTheComputerGroup) {
     d.level = 12;  // above the highest level
     d.whiteHuman = false;
     NewGameWindow w(d, nullptr);
-    for (int id : {1043, 1037, 1044, 1003}) {
+    for (int id : {control_id::NewGameComputerGroup, control_id::NewGameComputerPlays,
+                   control_id::NewGameLevelLabel, control_id::NewGameLevel}) {
         EXPECT_TRUE(w.Control(id)->isVisibleTo(&w)) << id;
         EXPECT_FALSE(w.Control(id)->isEnabled()) << id;
     }
     EXPECT_EQ(w.LevelList()->count(), document.GetEngine().MaxLevel() + 1);
     EXPECT_EQ(w.LevelList()->currentIndex(), 0);
-    EXPECT_EQ(w.Get<QLineEdit>(1007)->text(), QString::fromUtf8("Компьютер"));
+    EXPECT_EQ(w.Get<QLineEdit>(control_id::NewGameWhiteName)->text(),
+              QString::fromUtf8("Компьютер"));
     NewGameDialog out;
     w.Read(out);
     EXPECT_TRUE(out.blackHuman);
