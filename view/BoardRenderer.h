@@ -101,7 +101,6 @@ class BoardRenderer {
     QImage SurfaceImage() const;
     std::uint16_t PixelAt(int x, int y) const;
 
-
   private:
     std::uint16_t Pixel(ColorScheme::Index which) const;
     QImage DrawingTarget();
