@@ -67,8 +67,8 @@ bool AppDialogs::GameInfo(GameInfoTexts& texts) {
     return true;
 }
 
-bool AppDialogs::SgfText(GameDocument& document, std::u16string& path) {
-    return EditSgfText(document, path, platform_, owner_);
+bool AppDialogs::SgfText(GameDocument& document, std::u16string& path, FileIdentity& identity) {
+    return EditSgfText(document, path, identity, platform_, owner_);
 }
 
 bool AppDialogs::ChooseGame(GameDocument& document) {

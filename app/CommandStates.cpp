@@ -6,17 +6,6 @@
 #include "resources/ui/MainMenu.h"
 
 namespace kalvano {
-namespace {
-
-// The tool commands by tool, in the order of EditTool.
-constexpr std::pair<int, EditTool> kTools[] = {
-    {CmdToolWhiteStone, EditTool::WhiteStone}, {CmdToolBlackStone, EditTool::BlackStone},
-    {CmdToolCross, EditTool::Cross},           {CmdToolSquare, EditTool::Square},
-    {CmdToolTriangle, EditTool::Triangle},     {CmdToolCircle, EditTool::Circle},
-    {CmdToolLetter, EditTool::Letter},         {CmdToolCapital, EditTool::Capital},
-    {CmdToolNumber, EditTool::Number}};
-
-}  // namespace
 
 CommandStates::CommandStates() {
     // Every command of the menu and the toolbars has an entry, except the
@@ -66,7 +55,7 @@ bool CommandStates::Update(const CommandContext& c) {
     set(CmdPlayComputer, c.engineEnabled && c.boardSize > 4, c.playMode);
     const bool editable = !c.counted && idle && !c.scoreShown && !c.problemMode;
     set(CmdPositionEditor, editable, c.positionMode);
-    for (const auto& [command, tool] : kTools) set(command, editable, c.editTool == tool);
+    for (const auto& [command, tool] : kToolCommands) set(command, editable, c.editTool == tool);
     for (int command : {CmdNewGame, CmdOpen, CmdSave, CmdSaveAs, CmdGameInfo, CmdSelectGame})
         set(command, idle);
     set(CmdOpenProblem, false);

@@ -47,7 +47,8 @@ class MillisecondClock {
     virtual std::uint32_t Milliseconds() const = 0;
 };
 
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
+// YesNoDefaultNo: as YesNo, with No the button Enter presses.
+enum class MessageButtons { Ok, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MessageIcon { None, Information, Question, Warning, Error };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 

@@ -93,6 +93,14 @@ inline constexpr int kPrisonersText = 463;  // "Пленные: у Черных 
 inline constexpr int kPrisonersShortText = 464;  // "у Ч %i, у Б %i"
 inline constexpr int kVariationsOne = 465;  // "%i вариант"; 466 and 467 the other plural forms
 
+// Before a save over a file that is not the one read from its path.
+inline constexpr int kFileChangedQuestion = 4300;  // "Файл изменился на диске ..."
+inline constexpr int kFileReplacedQuestion = 4301;  // "На месте файла теперь другой файл ..."
+inline constexpr int kFileNowLinkQuestion = 4302;  // "Файл заменён ссылкой ..."
+inline constexpr int kForeignLinkQuestion = 4303;  // "... ссылка другого пользователя ..."
+inline constexpr int kRecoveryQuestionWithPath = 4304;  // the recovery question naming the file
+inline constexpr int kTextTooLongNote = 4305;           // under a text too long to edit in a field
+
 // A toolbar button's tooltip has its command's id plus this offset.
 inline constexpr int kTooltipOffset = 1000;
 constexpr int TooltipOf(int commandId) {

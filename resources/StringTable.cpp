@@ -145,6 +145,18 @@ constexpr StringEntry kStrings[] = {
     {465, u"%i вариант"},
     {466, u"%i варианта"},
     {467, u"%i вариантов"},
+    // Before a save over a file that is not the one read from its path;
+    // the path follows on a line of its own.
+    {4300, u"Файл изменился на диске после открытия.\nСохранить поверх?"},
+    {4301, u"На месте файла теперь другой файл.\nСохранить поверх?"},
+    {4302, u"Файл заменён ссылкой на другой файл.\nСохранить по этой ссылке?"},
+    {4303, u"На месте файла ссылка другого пользователя.\nЗаменить ссылку сохраняемым файлом?"},
+    // The crash-copy question when the copy names the file it will be saved to.
+    {4304, u"Обнаружена несохранённая партия файла\n%s\nВосстановить её?"},
+    // Under the beginning of a text too long to edit in a dialog's field.
+    {4305,
+     u"[Текст длиной %i знаков слишком велик для правки здесь и показан не весь; он "
+     u"останется без изменений.]"},
     // Commands: the text of each command.
     {32786, u"В начало"},
     {32787, u"Назад на 10"},

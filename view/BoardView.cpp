@@ -55,7 +55,11 @@ void BoardView::ColorsChanged() {
 }
 
 BoardScene BoardView::MakeScene() const {
-    BoardScene scene = controller_.Scene();
+    // Only the part of the comment the lower area can show, from the
+    // scrolled-to line down, and a line more to tell whether text is left.
+    const Rect box = renderer_.LowerTextBox(controller_.State());
+    BoardScene scene = controller_.Scene(
+        CommentShownLength(box.Width(), commentScroll_ + std::max(box.Height(), 0) / 11 + 2));
     scene.commentScroll = commentScroll_;
     const GameDocument& document = controller_.document;
     if (controller_.treeShown && document.collection.Root())

@@ -492,5 +492,41 @@ TEST_F(DialogsTest, CommentTypedOnThreeLinesIsStoredWithTwoLineFeeds) {
     EXPECT_EQ(document.Comment(), u"один\ntwo\nтри");
 }
 
+// Qt lays a paragraph out whole: texts too large to edit are shown in part,
+// read-only, with a note, and come back exactly as they were. Texts at the
+// limits are edited as usual.
+TEST_F(DialogsTest, TextsTooLargeToEditAreShownInPartAndKeptWhole) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        bool whole;
+    };
+    std::u16string lines;
+    while (lines.size() < 300000) lines += u"строка комментария\n";
+    const Case cases[] = {
+        {"one long paragraph", std::u16string(kEditableParagraphLimit + 1, u'ж'), false},
+        {"a paragraph at the limit", std::u16string(kEditableParagraphLimit, u'ж'), true},
+        {"many short lines", lines, true},
+        {"a long paragraph after short lines",
+         lines + std::u16string(kEditableParagraphLimit + 1, u'x') + u"\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsEditableWhole(c.text), c.whole);
+        CommentWindow w(CommentDialog{nullptr, c.text}, nullptr);
+        EXPECT_EQ(w.Edit()->isReadOnly(), !c.whole);
+        const QString shown = w.Edit()->toPlainText();
+        if (c.whole) {
+            EXPECT_EQ(static_cast<std::size_t>(shown.size()), c.text.size());
+        } else {
+            EXPECT_LT(static_cast<std::size_t>(shown.size()), kPreviewLength + 200);
+            EXPECT_TRUE(shown.contains(QString::number(c.text.size())));
+        }
+        CommentDialog out{nullptr, u""};
+        w.Read(out);
+        EXPECT_TRUE(out.comment == c.text) << "given back unchanged";
+    }
+}
+
 }  // namespace
 }  // namespace kalvano

@@ -3,6 +3,8 @@
 // scripted platform with scripted dialogs and no widget.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +20,7 @@
 
 #include "engine/EngineClient.h"
 #include "game/GameController.h"
+#include "model/NullEngine.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
 #include "text/Text.h"
@@ -67,7 +70,7 @@ struct ScriptedDialogs : GameDialogs {
     }
     bool Comment(GameDocument&) override { return ++shown, false; }
     bool GameInfo(GameInfoTexts&) override { return ++shown, false; }
-    bool SgfText(GameDocument&, std::u16string&) override { return ++shown, false; }
+    bool SgfText(GameDocument&, std::u16string&, FileIdentity&) override { return ++shown, false; }
     std::function<bool(GameDocument&)> choose;
     bool ChooseGame(GameDocument& document) override { return ++shown, choose && choose(document); }
     std::function<bool(OptionsValues&)> options;
@@ -376,6 +379,71 @@ TEST_F(ControllerFixture, SaveCancelledOrFailedReturnsFalseAndKeepsTheGame) {
     EXPECT_EQ(game.document.MoveNumber(), 1);
 }
 
+// Another process swaps the open file between the read and the save: for a
+// link to another file (the attack on ~/.bashrc) and for a plain rewrite,
+// the save asks first, and No, the default, writes nothing anywhere.
+TEST_F(ControllerFixture, SavingOverAFileSwappedSinceItWasOpenedAsksFirst) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const fs::path file = folder.File("game.sgf");
+    const fs::path bashrc = folder.File("bashrc");
+    const auto contents = [](const fs::path& path) { return TempFolder::Read(path.string()); };
+    struct Case {
+        const char* name;
+        void (*swap)(const fs::path& game, const fs::path& bashrc);
+        const char16_t* finding;
+    };
+    const Case cases[] = {
+        {"a link",
+         [](const fs::path& g, const fs::path& b) {
+             fs::remove(g);
+             fs::create_symlink(b, g);
+         },
+         u"ссылкой"},
+        {"a rewrite",
+         [](const fs::path& g, const fs::path&) {
+             std::ofstream(g, std::ios::trunc) << "(;GM[1]FF[4]SZ[9]C[theirs])";
+         },
+         u"изменился на диске"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        std::ofstream(file) << "(;GM[1]FF[4]SZ[9];B[ee])";
+        std::ofstream(bashrc, std::ios::trunc) << "echo hello\n";
+        const std::u16string path = file.u16string();
+        game.OpenFile(path, false, false);
+        ASSERT_EQ(game.document.board.size, 9);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            c.swap(file, bashrc);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string theirs = contents(file);
+
+        platform.messages.clear();
+        platform.saveAnswers.push_back(path);
+        EXPECT_FALSE(game.Save());
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNoDefaultNo);
+        EXPECT_NE(platform.messages[0].text.find(c.finding), std::u16string::npos);
+        EXPECT_NE(platform.messages[0].text.find(path), std::u16string::npos);
+        EXPECT_EQ(contents(bashrc), "echo hello\n");
+        EXPECT_EQ(contents(file), theirs);
+    }
+    // Yes saves; the file written is the one known from then on.
+    platform.messages.clear();
+    platform.saveAnswers.push_back(file.u16string());
+    platform.messageAnswers.push_back(platform::MessageAnswer::Yes);
+    EXPECT_TRUE(game.Save());
+    EXPECT_EQ(contents(file).find("theirs"), std::string::npos);
+    platform.saveAnswers.push_back(file.u16string());
+    EXPECT_TRUE(game.Save());
+    EXPECT_EQ(platform.messages.size(), 1u);
+}
+
 // A comment the code page cannot hold: Cancel writes nothing, No writes "?"
 // as before, Yes writes UTF-8 with CA[UTF-8] and the comment comes back.
 TEST_F(ControllerFixture, SaveOffersUtf8WhenTheCodePageWouldLoseCharacters) {
@@ -427,11 +495,17 @@ TEST_F(ControllerFixture, ModifiedGameAndFailedSaveStopTheNewGame) {
 TEST_F(ControllerFixture, UnreadableFileGivesTheMessageAndKeepsTheGame) {
     Tap(4, 4);
     TempFolder dir;
-    game.OpenFile(Utf8ToUtf16(dir.File("bad.sgf", "not a game at all")), false, false);
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, u"Невозможно открыть или разобрать файл");
-    EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
-    EXPECT_EQ(game.document.MoveNumber(), 1);
+    // A FIFO (no writer will ever come) is refused at once, not waited on.
+    const std::string fifo = dir.File("fifo.sgf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.File("bad.sgf", "not a game at all"), fifo}) {
+        platform.messages.clear();
+        game.OpenFile(Utf8ToUtf16(path), false, false);
+        ASSERT_EQ(platform.messages.size(), 1u) << path;
+        EXPECT_EQ(platform.messages[0].text, u"Невозможно открыть или разобрать файл");
+        EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
+        EXPECT_EQ(game.document.MoveNumber(), 1);
+    }
 }
 
 // Open with the dialog: the unsaved game is offered for saving first, the
@@ -560,6 +634,49 @@ TEST_F(ControllerFixture, EngineErrorEndsPlayModeWithTheMessage) {
     EXPECT_EQ(platform.messages[0].text, u"? unknown command");
     EXPECT_EQ(platform.messages[0].caption, u"Работа gnugoce");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+}
+
+// An engine with a move request outstanding, so that the controller takes
+// the answer injected by the test.
+struct AskedEngine : NullEngine {
+    bool Busy() const override { return true; }
+    bool Enabled() const override { return true; }
+};
+
+TEST_F(ControllerFixture, EngineAnswersArePlayedOrRefusedByKind) {
+    using Kind = EngineEvent::Kind;
+    struct Case {
+        const char* what;
+        EngineEvent event;
+        int moveNumber;  // after the answer
+        bool pass;
+        int beeps;  // the announcement, and one more for a refused answer
+    };
+    const Case cases[] = {
+        {"a move", {Kind::Move, Point{2, 6}, {}}, 2, false, 1},
+        {"a pass", {Kind::Pass, kPass, {}}, 2, true, 1},
+        {"a resignation is played as a pass", {Kind::Resign, kPass, {}}, 2, true, 1},
+        {"an answer naming no point", {Kind::Unreadable, kPass, {}}, 1, false, 2},
+        {"an occupied point", {Kind::Move, Point{4, 4}, {}}, 1, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.document.SetEngine(std::make_unique<AskedEngine>());
+        game.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+        Tap(4, 4);
+        platform.beeps = 0;
+        game.playMode = true;
+        game.whiteHuman = false;
+        game.OnEngineEvent(c.event);
+        EXPECT_EQ(game.document.MoveNumber(), c.moveNumber);
+        EXPECT_EQ(platform.beeps, c.beeps);
+        if (c.moveNumber == 2) {
+            EXPECT_TRUE(game.document.lastMoveByEngine);
+            EXPECT_EQ(game.document.lastWasPass, c.pass);
+        }
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_FALSE(game.engineThinking);
+    }
 }
 
 // The real GNU Go, 9 × 9 at level 1 with a fixed seed. Replies come back

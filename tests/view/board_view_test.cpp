@@ -39,6 +39,14 @@ struct RecordingHost : BoardViewHost {
     std::vector<Rect> copies;
 };
 
+// A file of the given bytes in folder; empty when it could not be written.
+QString WriteGame(const QTemporaryDir& folder, const char* name, const char* bytes) {
+    const QString path = folder.filePath(QString::fromUtf8(name));
+    QFile file(path);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) < 0) return {};
+    return path;
+}
+
 struct ViewFixture : ::testing::Test {
     ViewFixture() {
         test::EnsureGuiApp();
@@ -82,13 +90,9 @@ TEST_F(ViewFixture, TimeOutEndsTheGameWithAMessageAndTheResult) {
 // going to the end of a stored game.
 TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("passes.sgf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("(;GM[1]FF[4]SZ[9]KM[6.5];B[ee];W[cc];B[];W[])");
-    }
+    const QString path =
+        WriteGame(folder, "passes.sgf", "(;GM[1]FF[4]SZ[9]KM[6.5];B[ee];W[cc];B[];W[])");
+    ASSERT_FALSE(path.isEmpty());
     host.view = &view;
     host.platform = &platform;
     struct Case {
@@ -120,6 +124,16 @@ TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
                   host.paints.end());
         host.paints.clear();
     }
+}
+
+TEST_F(ViewFixture, APaintCopiesOnlyTheShownPartOfAHugeComment) {
+    view.Controller().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    std::u16string comment(100u << 20, u'ж');
+    comment.replace(0, 6, u"Начало");
+    view.Controller().document.SetComment(comment);
+    const BoardScene scene = view.MakeScene();
+    EXPECT_LT(scene.comment.size(), 100000u);
+    EXPECT_EQ(scene.comment, comment.substr(0, scene.comment.size()));
 }
 
 TEST_F(ViewFixture, ThinkingAnimationFramesAndPause) {
@@ -168,13 +182,8 @@ TEST_F(ViewFixture, TapsMapToBoardPointsAndTheStatusStrip) {
 
 TEST_F(ViewFixture, AGameOfAnotherSizeIsLaidOutAgain) {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("small.sgf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("(;FF[4]SZ[7];B[aa])");
-    }
+    const QString path = WriteGame(folder, "small.sgf", "(;FF[4]SZ[7];B[aa])");
+    ASSERT_FALSE(path.isEmpty());
     game.OpenFile(path.toStdU16String(), false, false);
     EXPECT_EQ(view.Layout().boardSize, 7);
 }

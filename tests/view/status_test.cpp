@@ -294,7 +294,10 @@ TEST(DrawLowerArea, CommentScrollFollowsTheHiddenLines) {
     for (int i = 0; i < 40; ++i) comment += u"Wwwww Mmmmm ";
     scene.comment = comment;
     const ViewState state;
-    EXPECT_GT(r.CommentLinesHidden(scene, state), 3);
+    // As far as the next step of scrolling needs to know: one line more.
+    EXPECT_EQ(r.CommentLinesHidden(scene, state), 2);
+    scene.commentScroll = 5;
+    EXPECT_EQ(r.CommentLinesHidden(scene, state), 7);
     scene.comment = u"short";
     EXPECT_EQ(r.CommentLinesHidden(scene, state), 0);
 }

@@ -211,10 +211,13 @@ TEST_F(StudyFixture, TheWheelOverALongCommentScrollsIt) {
     const BoardLayout& l = view.Layout();
     const int x = l.lowerArea.left + 20, y = l.infoLineRect.bottom + 5;
     ASSERT_TRUE(InCommentArea(l, x, y, game().treeShown));
-    const int hidden = view.Renderer().CommentLinesHidden(view.MakeScene(), view.MakeViewState());
-    ASSERT_GT(hidden, 0);
-    for (int i = 0; i < hidden + 3; ++i) view.OnWheel(x, y, 1);
-    EXPECT_EQ(view.MakeScene().commentScroll, hidden);
+    // Down to the last line, and no further.
+    for (int i = 0; i < 200; ++i) view.OnWheel(x, y, 1);
+    const int end = view.MakeScene().commentScroll;
+    EXPECT_GT(end, 3);
+    view.OnWheel(x, y, 1);
+    EXPECT_EQ(view.MakeScene().commentScroll, end);
+
     view.OnWheel(x, y, -100);
     EXPECT_EQ(view.MakeScene().commentScroll, 0);
 }
