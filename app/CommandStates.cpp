@@ -4,6 +4,7 @@
 
 #include "resources/ui/CommandIds.h"
 #include "resources/ui/MainMenu.h"
+#include "text/Charset.h"
 
 namespace kalvano {
 
@@ -62,6 +63,9 @@ bool CommandStates::Update(const CommandContext& c) {
     set(CmdWhiteToMove, true, c.sideToMove == StoneColor::White);
     set(CmdBlackToMove, true, c.sideToMove == StoneColor::Black);
     set(CmdOptions, true);
+    for (int i = 0; i <= CmdEncodingLast - CmdEncodingFirst; ++i)
+        set(CmdEncodingFirst + i, idle && c.hasFile && !c.playMode,
+            SameCharset(c.encoding, kEncodingChoices[i]));
     return !changed_.empty();
 }
 

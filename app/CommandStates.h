@@ -5,6 +5,7 @@
 // loop goes idle; the frame applies the result to its menus and toolbars.
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "game/EditTool.h"
@@ -32,6 +33,8 @@ struct CommandContext {
     int boardSize = 19;
     bool canUndo = false;  // the game's history has a change to take back
     bool canRedo = false;
+    bool hasFile = false;  // the game was read from or written to a file
+    std::string encoding;  // the character set of the game's file
 };
 
 struct CommandState {

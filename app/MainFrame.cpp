@@ -315,6 +315,8 @@ CommandContext MainFrame::Context() {
     c.boardSize = document.board.size;
     c.canUndo = document.CanUndo();
     c.canRedo = document.CanRedo();
+    c.hasFile = !game.filePath.empty() && !document.collection.fileName.empty();
+    c.encoding = document.collection.encoding;
     return c;
 }
 
@@ -406,6 +408,10 @@ void MainFrame::OnCommand(int command) {
             break;
         }
         default:
+            if (command >= CmdEncodingFirst && command <= CmdEncodingLast) {
+                game.ReopenInCharset(kEncodingChoices[command - CmdEncodingFirst]);
+                break;
+            }
             game.OnCommand(command);
             break;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/SceneMarkup.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
@@ -93,6 +94,7 @@ BoardScene GameController::Scene(std::size_t commentLength) const {
     scene.markup = board.markup;
     scene.lastMove = board.lastMove;
     scene.sideToMove = board.sideToMove;
+    AddNodeMarkup(scene, document);
     std::vector<VariationPoint> points;
     if (document.VariationPoints(points) && points.size() > 1)
         for (const VariationPoint& p : points) scene.variations.push_back({p.col, p.row});
@@ -285,6 +287,11 @@ void GameController::AfterPositionChange() {
         platform_.ShowMessage(Text(text::kCountingHelp), Text(text::kGameEndCaption),
                               platform::MessageButtons::Ok, platform::MessageIcon::Information);
     }
+}
+
+void GameController::WriteCountResult() {
+    if (document.IsAtGameEnd() && document.ResultText() != ResultTextFor(score))
+        document.SetResult(std::fabs(score), score > 0 ? StoneColor::White : StoneColor::Black);
 }
 
 void GameController::LeaveCounting() {

@@ -3,6 +3,7 @@
 #include "resources/Strings.h"
 #include "settings/Settings.h"
 #include "sgf/SgfFile.h"
+#include "text/Charset.h"
 #include "text/Text.h"
 
 // New games, opening and saving files, and the unsaved-changes question.
@@ -75,7 +76,10 @@ bool GameController::SaveAs() {
 }
 
 bool GameController::SaveTo(bool askForName) {
-    scoreShown = false;
+    // Saved from the count, the record gets the count's result beside its
+    // territory marks, and the count stays on screen.
+    if (counting) WriteCountResult();
+    if (!counting) scoreShown = false;
     LeavePositionEditor();
     std::u16string chosen = documentPath_;
     if (askForName) {
@@ -98,12 +102,14 @@ bool GameController::SaveTo(bool askForName) {
     const FileIdentity read = chosen == filePath ? fileIdentity : FileIdentity{};
     filePath = chosen;
     fileIdentity = read;
-    // Characters the code page lacks would come back as "?": offer UTF-8,
-    // which the first root's CA makes the next read use.
-    if (document.collection.ansiEncoding && !CanWriteLosslessly(document.collection)) {
+    // Characters the record's set lacks would come back as "?": offer
+    // UTF-8, which the first root's CA makes the next read use.
+    if (!IsUtf8Charset(document.collection.encoding) && !CanWriteLosslessly(document.collection)) {
         const platform::MessageAnswer answer = platform_.ShowMessage(
-            Text(text::kSaveAsUtf8Question), Text(text::kSaveSgfCaption),
-            platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+            FormatText(Text(text::kSaveAsUtf8Question),
+                       {AsciiToUtf16(document.collection.encoding)}),
+            Text(text::kSaveSgfCaption), platform::MessageButtons::YesNoCancel,
+            platform::MessageIcon::Question);
         if (answer == platform::MessageAnswer::Cancel) {
             Repaint();
             return false;
@@ -113,7 +119,7 @@ bool GameController::SaveTo(bool askForName) {
             GameNode& root = *document.collection.games.front().root;
             root.SetValueByName(u"CA", u"UTF-8");
             root.SetModified(true);
-            document.collection.ansiEncoding = false;
+            document.collection.encoding = "UTF-8";
         }
     }
     if (!MaySaveOver(filePath, read)) {
@@ -165,15 +171,17 @@ void GameController::OpenFile(const std::u16string& path, bool ask, bool problem
     }
     problemMode = problem;
     ShowBusy(true);
-    if (ReadFile(document.collection, Utf16ToUtf8(filePath), &fileIdentity)) {
+    ReadReport report;
+    const bool read = ReadFile(document.collection, Utf16ToUtf8(filePath), &fileIdentity, &report);
+    ShowBusy(false);
+    if (read) {
         documentPath_ = filePath;
         document.AdoptCurrentGame(true);
         AfterGameChange();
-    } else {
+    }
+    ReportRead(report, read);
+    if (!read) {
         fileIdentity = FileIdentity{};
-        ShowBusy(false);
-        platform_.ShowMessage(Text(text::kCannotOpen), Text(text::kOpenSgfCaption),
-                              platform::MessageButtons::Ok, platform::MessageIcon::None);
         // The game on the board stays as it was.
         host_.BoardSizeChanged();
         showVariants = document.ShowVariationMarks();

@@ -66,7 +66,7 @@ void GameDocument::ApplyGameInfo(const GameInfoTexts& texts) {
         }
     }
     TakeRootFacts(*root);
-    board.komi = ReadKomi(root->GetValue(PropertyId::KM));
+    board.komi = RecordKomi(*root);
     ReplayToCurrent();
 }
 

@@ -83,15 +83,23 @@ inline constexpr int kEngineErrorCaption = 411;
 // The recovery question and the UTF-8 question on save.
 inline constexpr int kRecoveryQuestion = 412;
 inline constexpr int kRecoveryCaption = 413;
-inline constexpr int kSaveAsUtf8Question = 414;
+inline constexpr int kSaveAsUtf8Question = 414;  // "%s" is the record's character set
+
+// After opening a record: cut short, or why it could not be opened (each a
+// line under kCannotOpen).
+inline constexpr int kRecordCut = 460;     // "... до строки %i, столбца %i ..."
+inline constexpr int kSystemReason = 461;  // "Причина: %s"
+inline constexpr int kNotSgf = 462;
+inline constexpr int kSyntaxErrorAt = 463;  // "... строка %i, столбец %i."
+inline constexpr int kNotRegularFile = 464;
 
 // The position around the board: move, turn, prisoners, alternatives.
-inline constexpr int kMoveNumberText = 460;   // "Ход %i"
-inline constexpr int kBlackToMoveText = 461;  // "очередь Черных"
-inline constexpr int kWhiteToMoveText = 462;  // "очередь Белых"
-inline constexpr int kPrisonersText = 463;  // "Пленные: у Черных %i, у Белых %i"
-inline constexpr int kPrisonersShortText = 464;  // "у Ч %i, у Б %i"
-inline constexpr int kVariationsOne = 465;  // "%i вариант"; 466 and 467 the other plural forms
+inline constexpr int kMoveNumberText = 4400;   // "Ход %i"
+inline constexpr int kBlackToMoveText = 4401;  // "очередь Черных"
+inline constexpr int kWhiteToMoveText = 4402;  // "очередь Белых"
+inline constexpr int kPrisonersText = 4403;  // "Пленные: у Черных %i, у Белых %i"
+inline constexpr int kPrisonersShortText = 4404;  // "у Ч %i, у Б %i"
+inline constexpr int kVariationsOne = 4405;  // "%i вариант"; 4406 and 4407 the other plural forms
 
 // Before a save over a file that is not the one read from its path.
 inline constexpr int kFileChangedQuestion = 4300;  // "Файл изменился на диске ..."

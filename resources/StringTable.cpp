@@ -133,18 +133,16 @@ constexpr StringEntry kStrings[] = {
     {412, u"Обнаружена несохранённая партия.\nВосстановить её?"},
     {413, u"Восстановление"},
     {414,
-     u"В записи есть знаки, которых нет\nв кодировке Windows-1251: они станут \"?\".\nСохранить "
+     u"В записи есть знаки, которых нет\nв кодировке %s: они станут \"?\".\nСохранить "
      u"файл в UTF-8?"},
-    // The position under the board and in the status strip: move, turn,
-    // prisoners, and the alternatives at the current move in three plural forms.
-    {460, u"Ход %i"},
-    {461, u"очередь Черных"},
-    {462, u"очередь Белых"},
-    {463, u"Пленные: у Черных %i, у Белых %i"},
-    {464, u"у Ч %i, у Б %i"},
-    {465, u"%i вариант"},
-    {466, u"%i варианта"},
-    {467, u"%i вариантов"},
+    // After opening a record: cut short, or why it could not be opened.
+    {460,
+     u"Запись в файле обрывается: показано всё до строки %i, столбца %i.\nПри сохранении "
+     u"запись будет закрыта."},
+    {461, u"Причина: %s"},
+    {462, u"Это не SGF: в файле нет ни одной партии."},
+    {463, u"Ошибка в записи: строка %i, столбец %i."},
+    {464, u"Это не обычный файл, а папка, канал или устройство."},
     // Before a save over a file that is not the one read from its path;
     // the path follows on a line of its own.
     {4300, u"Файл изменился на диске после открытия.\nСохранить поверх?"},
@@ -157,6 +155,16 @@ constexpr StringEntry kStrings[] = {
     {4305,
      u"[Текст длиной %i знаков слишком велик для правки здесь и показан не весь; он "
      u"останется без изменений.]"},
+    // The position under the board and in the status strip: move, turn,
+    // prisoners, and the alternatives at the current move in three plural forms.
+    {4400, u"Ход %i"},
+    {4401, u"очередь Черных"},
+    {4402, u"очередь Белых"},
+    {4403, u"Пленные: у Черных %i, у Белых %i"},
+    {4404, u"у Ч %i, у Б %i"},
+    {4405, u"%i вариант"},
+    {4406, u"%i варианта"},
+    {4407, u"%i вариантов"},
     // Commands: the text of each command.
     {32786, u"В начало"},
     {32787, u"Назад на 10"},

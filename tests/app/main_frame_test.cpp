@@ -45,6 +45,7 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
                             QStringLiteral("Открыть задачу"),
                             QStringLiteral("Сохранить"),
                             QStringLiteral("Сохранить как..."),
+                            QStringLiteral("Кодировка"),
                             QStringLiteral("|"),
                             QStringLiteral("Пас"),
                             QStringLiteral("Правка"),
@@ -54,7 +55,11 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
     expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
              << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
     EXPECT_EQ(MenuTexts(file), expected);
-    QMenu* go = file->actions()[8]->menu();
+    QMenu* encodings = file->actions()[5]->menu();
+    ASSERT_NE(encodings, nullptr);
+    EXPECT_EQ(MenuTexts(encodings).join(u','),
+              QStringLiteral("Windows-1251,UTF-8,KOI8-R,Latin-1,GB18030,Big5,Shift_JIS,EUC-KR"));
+    QMenu* go = file->actions()[9]->menu();
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(
         MenuTexts(go).join(u','),

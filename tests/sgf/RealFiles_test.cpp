@@ -54,9 +54,18 @@ TEST_F(SgfRealFiles, EveryFileRoundTrips) {
         const std::string written = WriteBytes(collection);
         GameCollection again;
         ASSERT_TRUE(ReadBytes(again, written));
-        EXPECT_EQ(again.ansiEncoding, collection.ansiEncoding);
-        EXPECT_TRUE(test::SameGames(collection, again));
+        EXPECT_EQ(again.encoding, collection.encoding);
         EXPECT_EQ(WriteBytes(again), written);
+        // The first write may name the set in a root's CA; nothing else
+        // changes.
+        GameCollection third;
+        ASSERT_TRUE(ReadBytes(third, written));
+        EXPECT_TRUE(test::SameGames(again, third));
+        for (GameCollection* c : {&collection, &again})
+            for (GameTree& game : c->games)
+                while (game.root->RemoveProperty(PropertyId::CA)) {
+                }
+        EXPECT_TRUE(test::SameGames(collection, again));
         GameCollection fromText;
         ASSERT_TRUE(ReadText(fromText, WriteText(collection)));
         EXPECT_EQ(fromText.GameCount(), collection.GameCount());
@@ -66,30 +75,30 @@ TEST_F(SgfRealFiles, EveryFileRoundTrips) {
 
 struct EdgeCase {
     const char* file;
-    int games;  // 0: refused
-    bool ansi;
+    int games;             // 0: refused
+    const char* encoding;  // read in; the collection's own when refused
 };
 
 const EdgeCase kEdgeCases[] = {
-    {"gnugo__empty-file.sgf", 0, true},
-    {"littlego__not-an-sgf-file.sgf", 0, true},
-    {"libsgfc__encoding-utf16-withbom.sgf", 0, true},
-    {"sabakisgf__utf16le-bom.sgf", 0, true},
-    {"gogui__verbose-property-names.sgf", 0, true},
-    {"katrain__igs-pandanet.sgf", 0, true},
-    {"gnugo__owl42-truncated.sgf", 0, true},
-    {"littlego__truncated-fuego-vs-fuego.sgf", 0, true},
-    {"sabakisgf__nihon-kiin-shiftjis.sgf", 0, true},
-    {"gogui__ff4_ex.sgf", 2, true},
-    {"gogui__invalidmove.sgf", 1, true},  // CA[UTF8] is not the exact spelling
-    {"sgfc__strict.sgf", 11, true},
-    {"sgfc__test.sgf", 21, true},
-    {"sgfc__mixed-encoding.sgf", 5, true},
-    {"littlego__encoding-detection-fails.sgf", 1, true},
-    {"littlego__encoding-multiple.sgf", 2, false},
-    {"libsgfc__deep-game-tree.sgf", 5, false},
-    {"libsgfc__encoding-utf8-withbom.sgf", 1, false},
-    {"yenw__fox-cgi-truncated-utf8.sgf", 1, false},
+    {"gnugo__empty-file.sgf", 0, "UTF-8"},
+    {"littlego__not-an-sgf-file.sgf", 0, "UTF-8"},
+    {"libsgfc__encoding-utf16-withbom.sgf", 1, "UTF-16BE"},
+    {"sabakisgf__utf16le-bom.sgf", 1, "UTF-16LE"},
+    {"gogui__verbose-property-names.sgf", 1, "Windows-1251"},  // old long names
+    {"katrain__igs-pandanet.sgf", 1, "Windows-1251"},
+    {"gnugo__owl42-truncated.sgf", 1, "Windows-1251"},  // cut: kept up to its last node
+    {"littlego__truncated-fuego-vs-fuego.sgf", 1, "Windows-1251"},
+    {"sabakisgf__nihon-kiin-shiftjis.sgf", 0, "UTF-8"},  // no ";" before its first node
+    {"gogui__ff4_ex.sgf", 2, "Windows-1251"},
+    {"gogui__invalidmove.sgf", 1, "UTF-8"},  // CA[UTF8]
+    {"sgfc__strict.sgf", 11, "Windows-1251"},
+    {"sgfc__test.sgf", 23, "Windows-1251"},
+    {"sgfc__mixed-encoding.sgf", 5, "Windows-1251"},
+    {"littlego__encoding-detection-fails.sgf", 1, "ISO-8859-3"},
+    {"littlego__encoding-multiple.sgf", 2, "UTF-8"},
+    {"libsgfc__deep-game-tree.sgf", 5, "UTF-8"},
+    {"libsgfc__encoding-utf8-withbom.sgf", 1, "UTF-8"},
+    {"yenw__fox-cgi-truncated-utf8.sgf", 1, "UTF-8"},
 };
 
 TEST_F(SgfRealFiles, EdgeFilesGiveTheirGames) {
@@ -98,7 +107,7 @@ TEST_F(SgfRealFiles, EdgeFilesGiveTheirGames) {
         GameCollection collection;
         const bool read = ReadFile(collection, (kData / "edge" / c.file).string());
         EXPECT_EQ(read ? collection.GameCount() : 0, c.games);
-        EXPECT_EQ(collection.ansiEncoding, c.ansi);
+        EXPECT_EQ(collection.encoding, c.encoding);
     }
 }
 
