@@ -1,5 +1,7 @@
 #include "view/StatusText.h"
 
+#include <algorithm>
+
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "text/Text.h"
@@ -39,13 +41,14 @@ std::u16string VariationCountText(int count) {
 }
 
 GameStatusPlan PlanGameStatus(const Rect& status, const BoardScene& scene,
-                              const std::function<int(const std::u16string&)>& measure) {
+                              const std::function<int(const std::u16string&)>& measure, int unit) {
+    const int u = std::max(unit, 1);
     GameStatusPlan plan;
     const int L = status.left, R = status.right;
     // The move number, then the clocks (up to a third minute digit and the
     // overtime counters of both).
-    const int leftEnd = scene.timeSystem != TimeSystem::None ? L + 150 : L + 33;
-    const int rightEnd = R - 32;
+    const int leftEnd = scene.timeSystem != TimeSystem::None ? L + 150 * u : L + 33 * u;
+    const int rightEnd = R - 32 * u;
     plan.prisoners = PrisonersText(scene.capturedWhite, scene.capturedBlack, false);
     int width = measure(plan.prisoners);
     if (rightEnd - width < leftEnd) {
@@ -54,8 +57,8 @@ GameStatusPlan PlanGameStatus(const Rect& status, const BoardScene& scene,
     }
     plan.prisonersX = std::max(leftEnd, rightEnd - width);
     // The names with their markers, side by side in the gap, or not at all.
-    const int namesWidth = 8 + measure(scene.whiteName) + 16 + measure(scene.blackName);
-    const int gapLeft = leftEnd + 8, gapRight = plan.prisonersX - 12;
+    const int namesWidth = 8 * u + measure(scene.whiteName) + 16 * u + measure(scene.blackName);
+    const int gapLeft = leftEnd + 8 * u, gapRight = plan.prisonersX - 12 * u;
     plan.namesFit = namesWidth <= gapRight - gapLeft;
     if (plan.namesFit) plan.namesBox = {gapLeft, status.top, gapLeft + namesWidth, status.bottom};
     return plan;

@@ -33,8 +33,10 @@ struct GameStatusPlan {
     bool namesFit = false;
     Rect namesBox;  // from the white marker to the end of Black's name
 };
+// Offsets are in pixel units of `unit` pixels.
 GameStatusPlan PlanGameStatus(const Rect& status, const BoardScene& scene,
-                              const std::function<int(const std::u16string&)>& measure);
+                              const std::function<int(const std::u16string&)>& measure,
+                              int unit = 1);
 
 // The line under the board: the position (for the strip's names view:
 // move, turn and prisoners; for its game view: the names when the strip
