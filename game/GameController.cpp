@@ -332,6 +332,12 @@ void GameController::SetScoreShown(bool on) {
     }
 }
 
+void GameController::SetPositionMode(bool on) {
+    positionMode = on;
+    statusShowsGame = true;
+    Repaint();
+}
+
 void GameController::SetPlayMode(bool on) {
     statusShowsGame = true;
     playMode = on;

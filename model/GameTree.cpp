@@ -308,6 +308,9 @@ bool GameTree::IsModified() const {
     if (modified) {
         return true;
     }
+    if (!root || !root->StorageHasModifiedNodes()) {
+        return false;
+    }
     bool found = false;
     ForEachNode(root.get(), [&](GameNode& node) {
         found = node.IsModified();
@@ -317,6 +320,7 @@ bool GameTree::IsModified() const {
 }
 
 void GameTree::SetModified(bool flag) {
+    NoteTreeChange();
     modified = flag;
     if (!flag) {
         history.MarkSaved();

@@ -1,5 +1,3 @@
-#include "engine/EngineProcess.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include "engine/EngineProcess.h"
 
 namespace kalvano {
 namespace {
