@@ -48,12 +48,16 @@ bool CommandStates::Update(const CommandContext& c) {
     set(CmdPass, idle);
     set(CmdGoToMove, !(c.atStart && c.atEnd) && idle && !c.problemMode);
     set(CmdShowScore, !c.atStart && idle && !c.positionMode && !c.problemMode, c.scoreShown);
-    set(CmdShowTree, false, c.treeShown);
+    set(CmdShowTree, true, c.treeShown);
+    // Taking back moves of a game against the engine would leave it out of
+    // step: undo waits until the game is over.
+    set(CmdUndo, c.canUndo && idle && !c.playMode);
+    set(CmdRedo, c.canRedo && idle && !c.playMode);
     set(CmdPlayComputer, c.engineEnabled && c.boardSize > 4, c.playMode);
     const bool editable = !c.counted && idle && !c.scoreShown && !c.problemMode;
     set(CmdPositionEditor, editable, c.positionMode);
     for (const auto& [command, tool] : kToolCommands) set(command, editable, c.editTool == tool);
-    for (int command : {CmdNewGame, CmdOpen, CmdSave, CmdGameInfo, CmdSelectGame})
+    for (int command : {CmdNewGame, CmdOpen, CmdSave, CmdSaveAs, CmdGameInfo, CmdSelectGame})
         set(command, idle);
     set(CmdOpenProblem, false);
     set(CmdWhiteToMove, true, c.sideToMove == StoneColor::White);

@@ -31,6 +31,8 @@ struct CommandContext {
     StoneColor sideToMove = StoneColor::Black;
     bool engineEnabled = false;
     int boardSize = 19;
+    bool canUndo = false;  // the game's history has a change to take back
+    bool canRedo = false;
     bool hasFile = false;  // the game was read from or written to a file
     std::string encoding;  // the character set of the game's file
 };

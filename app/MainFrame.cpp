@@ -36,6 +36,35 @@ QString TooltipOf(int command) {
     return platform::ToQString(LoadString(text::TooltipOf(command)).substr(0, 79));
 }
 
+// The desktop's usual shortcuts of the file and edit commands.
+QList<QKeySequence> ShortcutsOf(int command) {
+    switch (command) {
+        case CmdNewGame:
+            return {QKeySequence(Qt::CTRL | Qt::Key_N)};
+        case CmdOpen:
+            return {QKeySequence(Qt::CTRL | Qt::Key_O)};
+        case CmdSave:
+            return {QKeySequence(Qt::CTRL | Qt::Key_S)};
+        case CmdSaveAs:
+            return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
+        case CmdUndo:
+            return {QKeySequence(Qt::CTRL | Qt::Key_Z)};
+        case CmdRedo:
+            return {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+        default:
+            return {};
+    }
+}
+
+// The menu command each key action runs, for showing its key in the menu.
+constexpr std::pair<int, int> kKeyActionCommands[] = {
+    {0, CmdGoStart},   {1, CmdBack10}, {2, CmdBack},          {3, CmdForward},
+    {4, CmdForward10}, {5, CmdGoEnd},  {6, CmdVariation},     {7, CmdVariationStart},
+    {8, CmdDelete},    {9, CmdPass},   {10, CmdGoToMove},     {11, CmdNewGame},
+    {12, CmdOpen},     {13, CmdSave},  {14, CmdPlayComputer}, {15, CmdPositionEditor},
+};
+
 }  // namespace
 
 QSize ClampToScreen(QSize size, QSize minimum, const QScreen* screen) {
@@ -200,6 +229,8 @@ void MainFrame::BuildMenu() {
                 });
                 actions_[command].push_back(action);
                 menuActions_[command] = action;
+                menuTexts_[command] = action->text();
+                action->setShortcuts(ShortcutsOf(command));
                 // The window's size choices follow the options. Each is
                 // always offered: one larger than the screen is clamped.
                 if (command == CmdOptions) {
@@ -306,6 +337,8 @@ CommandContext MainFrame::Context() {
     c.sideToMove = document.board.sideToMove;
     c.engineEnabled = document.GetEngine().Enabled();
     c.boardSize = document.board.size;
+    c.canUndo = document.CanUndo();
+    c.canRedo = document.CanRedo();
     c.hasFile = !game.filePath.empty() && !document.collection.fileName.empty();
     c.encoding = document.collection.encoding;
     return c;
@@ -332,11 +365,25 @@ void MainFrame::UpdateCommandStates(bool force) {
     } else {
         for (int command : states_.Changed()) ApplyState(command, states_.StateOf(command));
     }
+    ShowBoundKeys();
     // The button shows one of the two letter commands; it follows that one.
     if (letterAction_) {
         const CommandState state = states_.StateOf(letterCommand_);
         letterAction_->setEnabled(state.enabled);
         letterAction_->setChecked(state.checked);
+    }
+}
+
+void MainFrame::ShowBoundKeys() {
+    // The bound key after a tab, as menus show shortcuts; the view handles
+    // the key itself, so it is not made a shortcut of the action.
+    for (auto [action, command] : kKeyActionCommands) {
+        auto item = menuActions_.find(command);
+        if (item == menuActions_.end() || !item->second->shortcut().isEmpty()) continue;
+        const int code = Controller().keyBindings[static_cast<std::size_t>(action)];
+        QString text = menuTexts_[command];
+        if (code != 0) text += u'\t' + platform::ToQString(KeyBindings::KeyNameOf(code));
+        if (item->second->text() != text) item->second->setText(text);
     }
 }
 

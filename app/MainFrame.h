@@ -92,6 +92,8 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     // A toolbar picture as an icon sharp at the screen's pixel ratio.
     QIcon ToolbarIcon(int toolbarId, int picture) const;
     void SwapLetterButton();
+    // Writes each command's bound key beside it in the menu.
+    void ShowBoundKeys();
     void ApplyState(int command, const CommandState& state);
     void ScheduleIdle();
 
@@ -110,6 +112,7 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     int letterCommand_ = 0;
     std::map<int, std::vector<QAction*>> actions_;  // menu and toolbar actions per command
     std::map<int, QAction*> menuActions_;
+    std::map<int, QString> menuTexts_;  // the items' texts without a key
     // The strips' pictures at 1× and 2× (for high-density screens).
     std::map<int, std::vector<QImage>> pictures_[2];
     CommandStates states_;

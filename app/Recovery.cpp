@@ -343,10 +343,12 @@ bool RecoveryKeeper::Restore() {
     // and a copy that does not read gets the usual message.
     const std::u16string copyPath = Utf8ToUtf16(copyPath_);
     const std::u16string pathBefore = view_.Controller().filePath;
+    const std::u16string documentBefore = view_.Controller().DocumentPath();
     collection.fileName.clear();
     view_.Controller().OpenFile(copyPath, false, false);
     if (collection.fileName != copyPath) {
         view_.Controller().filePath = pathBefore;
+        view_.Controller().SetDocumentPath(documentBefore);
         Discard();
         return false;
     }
@@ -371,6 +373,8 @@ bool RecoveryKeeper::Restore() {
     view_.Controller().filePath = header.path;
     // Nothing of that file was read here: a save asks only about links.
     view_.Controller().fileIdentity = FileIdentity{};
+    // A save goes back to the record's own file (a new game has none).
+    view_.Controller().SetDocumentPath(header.path);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/TreeLayout.h"
 #include "model/StoneColor.h"
 #include "model/TimeSystem.h"
 
@@ -71,6 +72,7 @@ struct BoardScene {
     Point lastMove = kPass;
     StoneColor sideToMove = StoneColor::Black;
     std::vector<ScenePoint> variations;  // alternatives of the current move; empty when none
+    int variationCount = 0;              // the current node and its siblings, when more than one
     // The current node's LB texts whole (drawn in place of the label codes
     // of the markup grid at their points), its AR and LN, and the points
     // DD dims (the nearest DD on the way to the root).
@@ -92,6 +94,9 @@ struct BoardScene {
     bool lastMoveByEngine = false;
     std::u16string comment;
     SceneAnalysis analysis;
+    int commentScroll = 0;  // the first comment line shown
+    // The tree strip's cells, laid out for its window.
+    TreePicture tree;
 
     TimeSystem timeSystem = TimeSystem::None;
     double whiteTime = 0.0;

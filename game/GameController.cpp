@@ -83,6 +83,7 @@ void GameController::Create() {
     if (ReadStartupSettings(settings)) {
         showCoordinates = settings.showCoordinates;
         showClock = settings.showClock;
+        treeShown = settings.showTree;
         if (settings.level) document.GetEngine().SetLevel(*settings.level);
         document.GetEngine().SetEnabled(settings.gnuGoEnable);
         document.blackName = u"Black player";
@@ -119,6 +120,8 @@ BoardScene GameController::Scene(std::size_t commentLength) const {
     std::vector<VariationPoint> points;
     if (document.VariationPoints(points) && points.size() > 1)
         for (const VariationPoint& p : points) scene.variations.push_back({p.col, p.row});
+    if (const GameNode* current = document.collection.Current(); current && current->Parent())
+        scene.variationCount = current->Parent()->ChildCount();
     scene.moveNumber = document.MoveNumber();
     scene.capturedWhite = board.capturedWhite;
     scene.capturedBlack = board.capturedBlack;
@@ -474,18 +477,22 @@ bool GameController::PlayMove(int row, int col, bool checkKo, bool byEngine) {
         document.GetEngine().Stop();
         SetThinking(false);
     }
-    if (!document.PlayMove(row, col, mover, byEngine)) {
-        platform_.Beep();
-        Repaint();
-        return false;
-    }
-    AfterPositionChange();
-    if (document.clockRunning && document.IsAtEnd() && document.IsOnMainLine()) {
-        const StoneColor loser = clock_.Tick(true);
-        document.RecordTimeLeft();
-        clock_.whiteClockRunning = document.board.sideToMove == StoneColor::White;
-        Repaint();
-        if (loser != StoneColor::Empty) TimeOut(loser);
+    {
+        // The move and the time left written into it are one step to undo.
+        GameDocument::ChangeGroup change(document);
+        if (!document.PlayMove(row, col, mover, byEngine)) {
+            platform_.Beep();
+            Repaint();
+            return false;
+        }
+        AfterPositionChange();
+        if (document.clockRunning && document.IsAtEnd() && document.IsOnMainLine()) {
+            const StoneColor loser = clock_.Tick(true);
+            document.RecordTimeLeft();
+            clock_.whiteClockRunning = document.board.sideToMove == StoneColor::White;
+            Repaint();
+            if (loser != StoneColor::Empty) TimeOut(loser);
+        }
     }
     // The request is posted behind the input already waiting, and the
     // request handler looks at playMode again, so a tap or key between two

@@ -80,9 +80,24 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // A command the main frame does not handle itself; false when the
     // controller does not handle it either.
     bool OnCommand(int commandId);
-    // Asks for a file name and writes the game: false when cancelled or
-    // failed (a message was shown).
+    // Writes the game to the file it came from, or asks for a name when it
+    // has none (a new game): false when cancelled or failed (a message was
+    // shown).
     bool Save();
+    // Always asks for the name first.
+    bool SaveAs();
+    // The path the record was read from or last written to; empty for a
+    // new game.
+    const std::u16string& DocumentPath() const { return documentPath_; }
+    void SetDocumentPath(const std::u16string& path) { documentPath_ = path; }
+
+    // Takes back the last change of the game (makes the last undone one
+    // again); refused with a beep while a game against the engine goes on.
+    void Undo();
+    void Redo();
+    // Goes to a node of the game's tree (a tap in the tree strip), as the
+    // navigation commands go; a beep while the engine thinks.
+    void GoToNode(const GameNode* node);
     // Opens an SGF file by path; with ask the open dialog is shown first.
     void OpenFile(const std::u16string& path, bool ask, bool problem);
     // Reads the open file again in the named character set (the unsaved-
@@ -234,6 +249,8 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     void ShowBusy(bool on);
     // Another game is on the board: its size, its marks, no count yet.
     void AfterGameChange();
+    void UndoOrRedo(bool redo);
+    bool SaveTo(bool askForName);
 
     platform::Platform& platform_;
     ControllerHost& host_;
@@ -249,6 +266,7 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     bool busyCursorShown_ = false;
     GameClock clock_;
     bool created_ = false;
+    std::u16string documentPath_;
 };
 
 }  // namespace kalvano

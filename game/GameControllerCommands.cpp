@@ -243,11 +243,20 @@ bool GameController::OnCommand(int commandId) {
         case CmdSave:
             Save();
             return true;
+        case CmdSaveAs:
+            SaveAs();
+            return true;
+        case CmdUndo:
+            Undo();
+            return true;
+        case CmdRedo:
+            Redo();
+            return true;
         case CmdShowScore:
             ToggleScore();
             return true;
         case CmdShowTree:
-            SetThinking(!engineThinking);
+            SetTreeShown(!treeShown);
             return true;
         case CmdAnalysis:
             ToggleAnalysis();

@@ -72,6 +72,7 @@ void GameController::NewGame() {
     statusShowsGame = false;
     filePath.clear();
     fileIdentity = FileIdentity{};
+    documentPath_.clear();
 
     WriteNewGameSettings(values);
 
@@ -90,24 +91,39 @@ void GameController::NewGame() {
 }
 
 bool GameController::Save() {
+    return SaveTo(documentPath_.empty());
+}
+
+bool GameController::SaveAs() {
+    return SaveTo(true);
+}
+
+bool GameController::SaveTo(bool askForName) {
     // Saved from the count, the record gets the count's result beside its
     // territory marks, and the count stays on screen.
     if (counting) WriteCountResult();
     if (!counting) scoreShown = false;
     LeavePositionEditor();
-    platform::FileDialogRequest request;
-    request.filters = platform::ParseFilterList(LoadString(text::kSaveFilters));
-    request.defaultExtension = u"sgf";
-    request.preset = filePath.empty() ? u"*.sgf" : filePath;
-    request.confirmOverwrite = true;
-    std::optional<std::u16string> chosen = platform_.AskSaveFile(request);
-    if (!chosen) {
-        Repaint();
-        return false;
+    std::u16string chosen = documentPath_;
+    if (askForName) {
+        platform::FileDialogRequest request;
+        request.filters = platform::ParseFilterList(LoadString(text::kSaveFilters));
+        request.defaultExtension = u"sgf";
+        request.preset = filePath.empty() ? u"*.sgf" : filePath;
+        request.confirmOverwrite = true;
+        std::optional<std::u16string> answer = platform_.AskSaveFile(request);
+        if (!answer) {
+            Repaint();
+            return false;
+        }
+        chosen = *answer;
     }
-    // The file read is known only under the name it was read from.
-    const FileIdentity read = *chosen == filePath ? fileIdentity : FileIdentity{};
-    filePath = *chosen;
+    // Without a name asked for, in place: the file the record came from,
+    // which it replaces as a whole (written aside, then renamed over it);
+    // one changed on disk since is still asked about. The file read is
+    // known only under the name it was read from.
+    const FileIdentity read = chosen == filePath ? fileIdentity : FileIdentity{};
+    filePath = chosen;
     fileIdentity = read;
     // Characters the record's set lacks would come back as "?": offer
     // UTF-8, which the first root's CA makes the next read use.
@@ -136,7 +152,9 @@ bool GameController::Save() {
     ShowBusy(true);
     const bool written = WriteFile(document.collection, Utf16ToUtf8(filePath), &fileIdentity);
     ShowBusy(false);
-    if (!written)
+    if (written)
+        documentPath_ = filePath;
+    else
         platform_.ShowMessage(Text(text::kCannotSave), Text(text::kSaveSgfCaption),
                               platform::MessageButtons::Ok, platform::MessageIcon::None);
     Repaint();
@@ -180,6 +198,7 @@ void GameController::OpenFile(const std::u16string& path, bool ask, bool problem
     const bool read = ReadFile(document.collection, Utf16ToUtf8(filePath), &fileIdentity, &report);
     ShowBusy(false);
     if (read) {
+        documentPath_ = filePath;
         document.AdoptCurrentGame(true);
         AfterGameChange();
     }

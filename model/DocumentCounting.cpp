@@ -66,14 +66,22 @@ float GameDocument::CountScore(bool counting) {
     const bool estimateFirst = node == nullptr || (node->GetValue(PropertyId::TW).empty() &&
                                                    node->GetValue(PropertyId::TB).empty());
     const float score = board.Score(counting, estimateFirst);
-    if (counting && node != nullptr && board.HasGrids()) RewriteTerritory(*node, board);
+    if (counting && node != nullptr && board.HasGrids()) {
+        ChangeGroup change(*this);
+        NoteChange(*node);
+        RewriteTerritory(*node, board);
+    }
     return score;
 }
 
 float GameDocument::RecountScore(bool counting) {
     const float score = board.ScoreValue();
     GameNode* node = collection.Current();
-    if (counting && node != nullptr && board.HasGrids()) RewriteTerritory(*node, board);
+    if (counting && node != nullptr && board.HasGrids()) {
+        ChangeGroup change(*this);
+        NoteChange(*node);
+        RewriteTerritory(*node, board);
+    }
     return score;
 }
 

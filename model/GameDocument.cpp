@@ -105,6 +105,8 @@ void GameDocument::NewGame(int size, float komi, int handicap, int timeSystemVal
         AddSetupStone(stone.row, stone.col, StoneColor::Black);
 
     collection.SetModified(false);
+    // The handicap and the time setup are where the game starts, not edits.
+    collection.CurrentGame()->history.Clear();
     if (engine->Enabled() && size >= 5) {
         engine->MarkReconfigure();
     }

@@ -115,9 +115,39 @@ class GameDocument {
     bool StartOfVariation();
     bool GoToMove(int moveNumber);  // always true; stops at the end of the line
     bool PromoteToMainLine();       // always true
+    // Makes node (anywhere in the current game's tree) current and rebuilds
+    // the position; false for a node of no game shown.
+    bool GoToNode(const GameNode* node);
     // Goes to the first move on the current path that put this point's
     // colour there. False on an empty point or when no such move exists.
     bool JumpToStone(int row, int col);
+
+    // ---- Undo and redo ---------------------------------------------------------
+    // Every change of the tree through the operations here is kept in the
+    // current game's history (GameTree::history). Undo and redo move the
+    // cursor to where the change was made and rebuild the position.
+
+    // Makes the changes made while it lives one step of the history (the
+    // operations open one each; nested groups join the outermost).
+    class ChangeGroup {
+      public:
+        explicit ChangeGroup(GameDocument& document);
+        ~ChangeGroup();
+        ChangeGroup(const ChangeGroup&) = delete;
+        ChangeGroup& operator=(const ChangeGroup&) = delete;
+
+      private:
+        GameDocument& document_;
+        GameTree* game_;
+    };
+
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Takes back the last change of the current game (makes the last undone
+    // one again) and shows the node it was made at. False when there is
+    // none.
+    bool Undo();
+    bool Redo();
 
     // ---- Queries -----------------------------------------------------------
 
@@ -276,6 +306,10 @@ class GameDocument {
     void ApplyTimeProperty(const NodeProperty& property);
     void CheckGameEnd();
     bool EnterNewChildIfMove();
+    // Notes node's properties in the open change of the current game.
+    void NoteChange(const GameNode& node);
+    // After an undo or redo: the root's facts and the position again.
+    void ShowRestoredNode(GameNode* node);
 
     // The time settings a rebuild starts from (those of the new game, or in
     // force when a game was adopted), so that TM and OT met on an earlier

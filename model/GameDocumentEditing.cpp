@@ -38,7 +38,8 @@ bool GameDocument::EnterNewChildIfMove() {
         return false;
     }
     // Moves and setup never share a node the editor makes.
-    node->AddChild();
+    GameNode* child = node->AddChild();
+    collection.CurrentGame()->history.NoteChildAdded(*child);
     collection.Forward();
     ReplayNode(*collection.Current());
     return true;
@@ -48,8 +49,10 @@ bool GameDocument::AddSetupStone(int row, int col, StoneColor colour) {
     if (!board.IsOnBoard(row, col) || collection.Current() == nullptr) {
         return false;
     }
+    ChangeGroup change(*this);
     const std::u16string point = SgfPointText(row, col);
     if (!EnterNewChildIfMove()) {
+        NoteChange(*collection.Current());
         // Lifting an AE of this node for the point may already bring the
         // stone back.
         if (RemovePoint(*collection.Current(), PropertyId::AE, point)) {
@@ -59,6 +62,7 @@ bool GameDocument::AddSetupStone(int row, int col, StoneColor colour) {
             }
         }
     }
+    NoteChange(*collection.Current());
     collection.Current()->AddValue(colour == StoneColor::White ? PropertyId::AW : PropertyId::AB,
                                    point);
     // Lifting an AE may have brought back a stone of the other colour; the
@@ -73,8 +77,10 @@ bool GameDocument::RemoveStone(int row, int col) {
     if (!board.IsOnBoard(row, col) || collection.Current() == nullptr) {
         return false;
     }
+    ChangeGroup change(*this);
     const std::u16string point = SgfPointText(row, col);
     if (!EnterNewChildIfMove()) {
+        NoteChange(*collection.Current());
         for (const PropertyId id : {PropertyId::AW, PropertyId::AB}) {
             if (RemovePoint(*collection.Current(), id, point)) {
                 ReplayToCurrent();
@@ -84,6 +90,7 @@ bool GameDocument::RemoveStone(int row, int col) {
             }
         }
     }
+    NoteChange(*collection.Current());
     collection.Current()->AddValue(PropertyId::AE, point);
     board.ClearPoint(row, col);
     return true;
@@ -110,6 +117,8 @@ bool GameDocument::AddMark(int row, int col, PropertyId id) {
     if (!board.IsOnBoard(row, col) || collection.Current() == nullptr) {
         return false;
     }
+    ChangeGroup change(*this);
+    NoteChange(*collection.Current());
     collection.Current()->AddValue(id, SgfPointText(row, col));
     board.markup[static_cast<std::size_t>(board.Index(row, col))] = code;
     return true;
@@ -123,6 +132,8 @@ bool GameDocument::AddLetterLabel(int row, int col, bool upper) {
     if (letter == u' ') {
         return false;
     }
+    ChangeGroup change(*this);
+    NoteChange(*collection.Current());
     collection.Current()->AddValue(PropertyId::LB, SgfPointText(row, col) + u":" + letter);
     board.markup[static_cast<std::size_t>(board.Index(row, col))] = upper ? letter : letter - 60;
     return true;
@@ -133,6 +144,8 @@ bool GameDocument::AddNumberLabel(int row, int col) {
         return false;
     }
     const int number = NextNumberLabel(*collection.Current());
+    ChangeGroup change(*this);
+    NoteChange(*collection.Current());
     collection.Current()->AddValue(PropertyId::LB,
                                    SgfPointText(row, col) + u":" + FormatIntU16(number));
     board.markup[static_cast<std::size_t>(board.Index(row, col))] =
@@ -162,6 +175,8 @@ bool GameDocument::RemoveMark(int row, int col) {
     } else {
         return false;
     }
+    ChangeGroup change(*this);
+    NoteChange(*node);
     const std::int32_t index = node->FindProperty(id);
     if (index < 0 || !node->RemovePointValue(index, row, col)) {
         return false;
@@ -175,6 +190,8 @@ void GameDocument::SetSideToMove(StoneColor colour) {
     if (node == nullptr) {
         return;
     }
+    ChangeGroup change(*this);
+    NoteChange(*node);
     if (!node->GetValue(PropertyId::PL).empty()) {
         node->RemoveProperty(PropertyId::PL);
         ReplayToCurrent();
@@ -191,7 +208,9 @@ bool GameDocument::DeleteFromHere() {
     if (collection.Current() == nullptr || IsAtRoot()) {
         return false;
     }
+    ChangeGroup change(*this);
     if (ResultWouldBeLost()) {
+        NoteChange(*collection.Root());
         collection.Root()->RemoveProperty(PropertyId::RE);
         resultSet = false;
         endMoveNumber = 0;

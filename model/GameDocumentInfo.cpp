@@ -26,6 +26,8 @@ bool GameDocument::SetResult(double margin, StoneColor winner) {
     } else {
         return false;  // no result has this form (NaN included)
     }
+    ChangeGroup change(*this);
+    NoteChange(*root);
     root->SetValue(PropertyId::RE, std::move(text));
     resultSet = true;
     return true;
@@ -51,6 +53,8 @@ void GameDocument::ApplyGameInfo(const GameInfoTexts& texts) {
     if (root == nullptr) {
         return;
     }
+    ChangeGroup change(*this);
+    NoteChange(*root);
     for (std::size_t i = 0; i < kGameInfoProperties.size(); ++i) {
         const PropertyId id = kGameInfoProperties[i];
         if (texts[i].empty()) {
@@ -72,6 +76,11 @@ std::u16string GameDocument::Comment() const {
 
 void GameDocument::SetComment(const std::u16string& text) {
     // An empty text is kept as an empty comment, also where there was none.
+    if (collection.Current() == nullptr) {
+        return;
+    }
+    ChangeGroup change(*this);
+    NoteChange(*collection.Current());
     collection.SetCurrentValue(PropertyId::C, text);
 }
 
@@ -86,6 +95,8 @@ bool GameDocument::ShowVariationMarks() const {
 
 void GameDocument::SetShowVariationMarks(bool show) {
     if (GameNode* root = collection.Root()) {
+        ChangeGroup change(*this);
+        NoteChange(*root);
         root->SetValue(PropertyId::ST, show ? u"1" : u"2");
     }
 }

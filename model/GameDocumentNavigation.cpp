@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "model/GameDocument.h"
 #include "model/SgfPoint.h"
 #include "text/Text.h"
@@ -88,12 +90,16 @@ bool GameDocument::PlayMove(int row, int col, StoneColor colour, bool byEngine) 
     }
     ++movesPlayed;
 
+    // A new node is one change, up to the cursor standing on it.
+    std::optional<ChangeGroup> change;
     if (GameNode* existing = ChildWithMove(*node, move, colour, board.size)) {
         node->SetSelectedChild(existing);
     } else {
+        change.emplace(*this);
         GameNode* child = node->AddChild();
         child->AddValue(colour == StoneColor::White ? PropertyId::W : PropertyId::B,
                         move.IsPass() ? std::u16string{} : SgfPointText(row, col));
+        collection.CurrentGame()->history.NoteChildAdded(*child);
     }
     collection.Forward();
     CheckGameEnd();
@@ -383,8 +389,20 @@ bool GameDocument::GoToMove(int moveNumber) {
     return true;
 }
 
+bool GameDocument::GoToNode(const GameNode* node) {
+    GameTree* game = collection.CurrentGame();
+    if (!game || !game->GoToNode(const_cast<GameNode*>(node))) {
+        return false;
+    }
+    ReplayToCurrent();
+    return true;
+}
+
 bool GameDocument::PromoteToMainLine() {
-    collection.PromoteToMainLine();
+    {
+        ChangeGroup change(*this);
+        collection.PromoteToMainLine();
+    }
     ReplayToCurrent();
     return true;
 }

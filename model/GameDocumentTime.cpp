@@ -61,6 +61,8 @@ void GameDocument::SetupTime(int timeSystemValue, int mainTimeValue, int periodT
     if (timeSystem == TimeSystem::None || root == nullptr) {
         return;
     }
+    ChangeGroup change(*this);
+    NoteChange(*root);
     root->SetNumber(PropertyId::TM, mainTime);
     if (timeSystem == TimeSystem::ByoYomi) {
         std::u16string text = FormatIntU16(periodCount);
@@ -95,6 +97,8 @@ void GameDocument::RecordTimeLeft() {
     }
     left = std::fmin(left, 1e15);
 
+    ChangeGroup change(*this);
+    NoteChange(*collection.Current());
     std::u16string text;
     if (timeSystem == TimeSystem::ByoYomi && inOvertime) {
         text = FormatIntU16(SaturateToInt(static_cast<std::int64_t>(left) * periodsLeft));

@@ -326,6 +326,57 @@ bool GameNode::MoveToFront() {
     return true;
 }
 
+GameNode* GameNode::InsertChild(NodeHandle child, std::int32_t index) {
+    if (!child) {
+        return nullptr;
+    }
+    if (child->Pool() != Pool()) {
+        child = CopySubtree(*child, *Pool());
+    }
+    GameNode* at = FirstChild();
+    for (std::int32_t i = 0; at && i < index; ++i) {
+        at = at->NextSibling();
+    }
+    GameNode* const selected = SelectedChild();
+    GameNode* node = child.Release();
+    if (!at) {
+        LinkChild(node);
+    } else {
+        NoteTreeChange();
+        const std::uint32_t number = node->Number();
+        node->parent_ = Number();
+        node->nextSibling_ = at->Number();
+        if (at->Flag(kFirstInList)) {
+            // The last child stays reachable through the first one's link.
+            node->prevSibling_ = at->prevSibling_;
+            node->SetFlag(kFirstInList, true);
+            at->SetFlag(kFirstInList, false);
+            firstChild_ = number;
+        } else {
+            GameNode* before = Link(at->prevSibling_);
+            before->nextSibling_ = number;
+            node->prevSibling_ = before->Number();
+            node->SetFlag(kFirstInList, false);
+        }
+        at->prevSibling_ = number;
+    }
+    // The choice of variation stays where it was; an only child is chosen.
+    SetSelectedChild(selected ? selected : node);
+    return node;
+}
+
+std::int32_t GameNode::IndexInParent() const {
+    std::int32_t index = 0;
+    for (const GameNode* n = PrevSibling(); n; n = n->PrevSibling()) {
+        ++index;
+    }
+    return index;
+}
+
+void GameNode::ClearProperties() {
+    FreeProperties();
+}
+
 NodeHandle GameNode::CloneSubtree() const {
     NodePool* into = NodePool::Create();
     NodeHandle top = CopySubtree(*this, *into);

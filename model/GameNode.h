@@ -235,6 +235,21 @@ class GameNode {
     // modified. False at the root.
     bool MoveToFront();
 
+    // Links child (a detached subtree) in at position index of the child
+    // list, or at its end when index is past it; the only child becomes
+    // selected, otherwise the selection stays. Does not set modified.
+    // Returns the linked node (null for a null handle).
+    GameNode* InsertChild(NodeHandle child, std::int32_t index);
+
+    // The position of this node in its parent's child list; 0 at the root.
+    std::int32_t IndexInParent() const;
+
+    // Removes every property, keeping the move flag and modified as they
+    // are (for putting a node back as it was, with AppendProperty).
+    void ClearProperties();
+    // Puts back the move flag a node had (only for restoring a node).
+    void RestoreMoveFlag(bool hasMove) { SetFlag(kHasMove, hasMove); }
+
     // A deep copy of this node and everything below it (not its siblings),
     // with the same selected children, properties and flags, in storage of
     // its own.

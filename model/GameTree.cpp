@@ -52,7 +52,8 @@ GameTree::GameTree(GameTree&& other) noexcept
       moveNumber(other.moveNumber),
       modified(other.modified),
       root(std::move(other.root)),
-      current(other.current) {
+      current(other.current),
+      history(std::move(other.history)) {
     other.current = nullptr;
     other.moveNumber = 0;
 }
@@ -64,6 +65,7 @@ GameTree& GameTree::operator=(GameTree&& other) noexcept {
         modified = other.modified;
         root = std::move(other.root);
         current = other.current;
+        history = std::move(other.history);
         other.current = nullptr;
         other.moveNumber = 0;
     }
@@ -243,6 +245,7 @@ bool GameTree::PromoteToMainLine() {
         // a path that is the main line already changes nothing.
         if (n->PrevSibling()) {
             n->Parent()->SetModified(true);
+            history.NoteMoveToFront(*n);
         }
         n->MoveToFront();
     }
@@ -259,12 +262,36 @@ bool GameTree::DeleteCurrent() {
     if (doomed->HasMove()) {
         --moveNumber;
     }
+    const std::int32_t index = doomed->IndexInParent();
     NodeHandle owned = parent->DetachChild(doomed);
     if (GameNode* first = parent->FirstChild()) {
         parent->SetSelectedChild(first);
     }
+    if (history.Open()) {
+        history.NoteCut(*parent, index, true, std::move(owned));
+    }
     owned.reset();
     modified = true;
+    return true;
+}
+
+bool GameTree::GoToNode(GameNode* node) {
+    if (!node) {
+        return false;
+    }
+    std::int32_t moves = 0;
+    const GameNode* top = node;
+    for (; top->Parent(); top = top->Parent()) {
+        moves += top->HasMove() ? 1 : 0;
+    }
+    if (top != root.get()) {
+        return false;
+    }
+    for (GameNode* n = node; n->Parent(); n = n->Parent()) {
+        n->Parent()->SetSelectedChild(n);
+    }
+    current = node;
+    moveNumber = moves + (root->HasMove() ? 1 : 0);
     return true;
 }
 
@@ -296,6 +323,7 @@ void GameTree::SetModified(bool flag) {
     NoteTreeChange();
     modified = flag;
     if (!flag) {
+        history.MarkSaved();
         ForEachNode(root.get(), [](GameNode& node) {
             node.SetModified(false);
             return true;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "model/EditHistory.h"
 #include "model/GameNode.h"
 #include "model/StoneColor.h"
 
@@ -20,6 +21,9 @@ class GameTree {
     bool modified = false;  // changes made through the game-level operations
     NodeHandle root;        // owns the tree and its storage
     GameNode* current = nullptr;
+    // What was done to this game's tree, for undo and redo. Cleared with
+    // the game; a save marks where the file stands.
+    EditHistory history;
 
     // A game whose root is a new empty node, with the cursor on it.
     GameTree();
@@ -55,6 +59,11 @@ class GameTree {
     // From the root forward while the move number is below n; true.
     bool GoToMove(std::int32_t n);
 
+    // Makes node current wherever it lies in this tree: the path from the
+    // root to it becomes the current path. False (nothing changes) for a
+    // node of another tree or null.
+    bool GoToNode(GameNode* node);
+
     // Makes node current when it lies on the current path; false when not.
     bool GoToNodeOnPath(const GameNode* node);
 
@@ -80,7 +89,8 @@ class GameTree {
 
     // Removes the current node with everything below it; its parent becomes
     // current and selects its (new) first child. Sets modified. False at the
-    // root.
+    // root. While a change of the history is open, the branch goes to the
+    // history instead of being freed.
     bool DeleteCurrent();
 
     // True when every ancestor of the current node selects its first child.
@@ -89,7 +99,8 @@ class GameTree {
     // True when the game or any of its nodes is modified.
     bool IsModified() const;
 
-    // Sets the game's flag; false also clears every node's flag.
+    // Sets the game's flag; false also clears every node's flag and tells
+    // the history that the tree is now the one on disk.
     void SetModified(bool flag);
 };
 

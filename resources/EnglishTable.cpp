@@ -264,6 +264,18 @@ constexpr Translation kEnglish[] = {
      u"останется без изменений.]",
      u"[The text of %i characters is too long to edit here and is not shown in full; it "
      u"stays as it is.]"},
+    // The position around the board, undo and redo, saving under a new name.
+    {u"Ход %i", u"Move %i"},
+    {u"очередь Черных", u"Black to play"},
+    {u"очередь Белых", u"White to play"},
+    {u"Пленные: у Черных %i, у Белых %i", u"Prisoners: Black %i, White %i"},
+    {u"у Ч %i, у Б %i", u"B %i, W %i"},
+    {u"%i вариант", u"%i variation"},
+    {u"%i варианта", u"%i variations"},
+    {u"%i вариантов", u"%i variations"},
+    {u"Сохранить как...", u"Save as..."},
+    {u"Отменить", u"Undo"},
+    {u"Вернуть", u"Redo"},
 };
 
 }  // namespace

@@ -116,6 +116,14 @@ inline constexpr int kByArea = 2020;       // "по площади"
 inline constexpr int kDevelopers = 2021;   // "Команда разработчиков"
 inline constexpr int kFirstCredit = 2022;  // five lines, 2022..2026
 
+// The position around the board: move, turn, prisoners, alternatives.
+inline constexpr int kMoveNumberText = 4400;   // "Ход %i"
+inline constexpr int kBlackToMoveText = 4401;  // "очередь Черных"
+inline constexpr int kWhiteToMoveText = 4402;  // "очередь Белых"
+inline constexpr int kPrisonersText = 4403;  // "Пленные: у Черных %i, у Белых %i"
+inline constexpr int kPrisonersShortText = 4404;  // "у Ч %i, у Б %i"
+inline constexpr int kVariationsOne = 4405;  // "%i вариант"; 4406 and 4407 the other plural forms
+
 // Before a save over a file that is not the one read from its path.
 inline constexpr int kFileChangedQuestion = 4300;  // "Файл изменился на диске ..."
 inline constexpr int kFileReplacedQuestion = 4301;  // "На месте файла теперь другой файл ..."

@@ -10,12 +10,16 @@ constexpr int kActionStrings[KeyBindings::kActionCount] = {309, 340, 341, 342, 3
                                                            346, 347, 348, 349, 350, 351, 352,
                                                            353, 354, 355, 356, 357, 358};
 
-constexpr int kDefaultCodes[KeyBindings::kActionCount] = {0, 0, 37, 39, 0, 0, 40, 38, 0, 0,
-                                                          0, 0, 0,  0,  0, 0, 0,  0,  0, 13};
+constexpr int kDefaultCodes[KeyBindings::kActionCount] = {36, 33, 37, 39, 34, 35, 40, 38,  0, 0,
+                                                          0,  0,  0,  0,  0,  0,  0,  113, 0, 13};
 
 constexpr KeyName kKeyNames[] = {
-    {0, 359},   {37, 360},  {39, 361},  {38, 362},  {40, 363},  {13, 364},
-    {193, 365}, {194, 366}, {195, 367}, {196, 368}, {197, 369},
+    {0, 359},         {37, 360},        {39, 361},       {38, 362},           {40, 363},
+    {13, 364},        {193, 365},       {194, 366},      {195, 367},          {196, 368},
+    {197, 369},       {36, 0, u"Home"}, {35, 0, u"End"}, {33, 0, u"Page Up"}, {34, 0, u"Page Down"},
+    {112, 0, u"F1"},  {113, 0, u"F2"},  {114, 0, u"F3"}, {115, 0, u"F4"},     {116, 0, u"F5"},
+    {117, 0, u"F6"},  {118, 0, u"F7"},  {119, 0, u"F8"}, {120, 0, u"F9"},     {121, 0, u"F10"},
+    {122, 0, u"F11"}, {123, 0, u"F12"},
 };
 
 }  // namespace
@@ -51,16 +55,22 @@ int KeyBindings::KeyNamePosition(int code) {
     return -1;
 }
 
-std::u16string_view KeyBindings::KeyNameOf(int code) {
-    int position = KeyNamePosition(code);
-    return LoadString(position < 0 ? kUnknownKeyStringId : kKeyNames[position].stringId);
+std::u16string KeyBindings::KeyNameOf(int code) {
+    const int position = KeyNamePosition(code);
+    if (position >= 0) {
+        const KeyName& key = kKeyNames[position];
+        return std::u16string(key.text ? std::u16string_view(key.text) : LoadString(key.stringId));
+    }
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+        return std::u16string(1, static_cast<char16_t>(code));
+    return std::u16string(LoadString(kUnknownKeyStringId));
 }
 
 std::u16string KeyBindings::EntryText(int action) const {
     std::u16string text(ActionName(action));
     if (codes_[action] != 0) {
         text += u" - [";
-        text.append(KeyNameOf(codes_[action]));
+        text += KeyNameOf(codes_[action]);
         text += u"]";
     }
     return text;

@@ -3,8 +3,9 @@
 // The twenty board actions that keys can be bound to, and their bindings:
 // one key code per action (0: no key), a code bound to one action at most.
 // Key codes are the virtual-key numbers the board view uses: 37 left, 38 up,
-// 39 right, 40 down, 13 Enter, letters and digits as their upper-case ASCII
-// codes, 193..207 the application buttons.
+// 39 right, 40 down, 13 Enter, 36 Home, 35 End, 33 Page Up, 34 Page Down,
+// 112..123 F1..F12, letters and digits as their upper-case ASCII codes,
+// 193..207 the application buttons.
 
 #include <array>
 #include <span>
@@ -41,10 +42,13 @@ enum class KeyAction {
     Comments,
 };
 
-// One entry of the key-name list (the keys page shows them in this order).
+// One entry of the key-name list (the keys page shows them in this order):
+// the name is the string table's text, or for keys named alike in every
+// language (Home, F1) the text itself.
 struct KeyName {
     int code;
     int stringId;
+    const char16_t* text = nullptr;
 };
 
 class KeyBindings {
@@ -54,8 +58,10 @@ class KeyBindings {
     static constexpr int kLastButton = 207;
     static constexpr int kUnknownKeyStringId = text::kUnknownKey;
 
-    KeyBindings();  // the defaults: left, right, down, up on back, forward, variation, its start;
-                    // Enter on comments
+    // The defaults: Home and End on start and end, Page Up and Page Down
+    // on back and forward 10, left, right, down and up on back, forward,
+    // variation and its start, F2 on the score, Enter on comments.
+    KeyBindings();
 
     static KeyBindings Defaults() { return KeyBindings(); }
     static int DefaultCode(int action);
@@ -66,10 +72,10 @@ class KeyBindings {
     static std::u16string_view ActionName(int action);
     static std::u16string ValueName(int action);
 
-    // The eleven named keys, and the name of any code ("Неизвестно" for a
-    // code not in the list).
+    // The keys the keys page lists, and the name of any code: letters and
+    // digits as themselves, F1..F12, "Неизвестно" for a code with no name.
     static std::span<const KeyName> KeyNames();
-    static std::u16string_view KeyNameOf(int code);
+    static std::u16string KeyNameOf(int code);
     // The position of a code in KeyNames, or -1.
     static int KeyNamePosition(int code);
 

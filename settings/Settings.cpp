@@ -117,6 +117,7 @@ bool ReadStartupSettings(StartupSettings& s) {
     if (!store.Open(kSettingsApplication, kSettingsSection)) return false;
     store.ReadFlag(setting::ShowCoordinates, s.showCoordinates);
     store.ReadFlag(setting::ShowClock, s.showClock);
+    store.ReadFlag(setting::ShowTree, s.showTree);
     ReadLevel(store, s.level);
     store.ReadFlag(setting::GNUGoEnable, s.gnuGoEnable);
     ReadBoardSize(store, s.boardSize);
@@ -280,7 +281,7 @@ std::vector<SettingDescription> DescribeSettings(bool& opened) {
     const NewGameSettings game;
     flag(setting::ShowCoordinates, start.showCoordinates);
     flag(setting::ShowClock, start.showClock);
-    add(setting::ShowTree, FlagText(false), false);  // never read: the tree strip starts hidden
+    flag(setting::ShowTree, start.showTree);
     std::optional<int> level;
     bool levelStored = ReadLevel(store, level);
     add(setting::Level, FormatIntU16(level.value_or(kEngineOwnLevel)), levelStored);

@@ -67,6 +67,7 @@ inline constexpr int kMaxBoardSizeSetting = 19;
 struct StartupSettings {
     bool showCoordinates = true;
     bool showClock = true;
+    bool showTree = false;
     std::optional<int> level;  // absent: the engine keeps its own level
     bool gnuGoEnable = true;
     int boardSize = 19;  // a stored value outside 5..19 is refused
@@ -82,12 +83,12 @@ struct StartupSettings {
     int zoom = 0;                               // 1..3, else 0
 };
 
-// Read point 1, in this order: ShowCoordinates, ShowClock, Level,
+// Read point 1, in this order: ShowCoordinates, ShowClock, ShowTree, Level,
 // GNUGoEnable, BoardSize, Komi, TymeSystem, MainTime, ByoYomiTime,
 // ByoYomiCount, the twenty key bindings, the twenty colours, then GNUGoArgs,
 // EngineTimeout, Zoom. False when the store cannot be opened: then nothing of
-// this group happens (the caller starts no game here). ShowTree, the names and
-// the player flags are not read at start.
+// this group happens (the caller starts no game here). The names and the
+// player flags are not read at start.
 bool ReadStartupSettings(StartupSettings& settings);
 
 // The values of the new-game dialog. The defaults are the dialog's start

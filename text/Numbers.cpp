@@ -237,6 +237,14 @@ std::u16string FormatFixed6U16(double value) {
     return out;
 }
 
+int RussianPluralForm(long long n) {
+    if (n < 0) n = -(n % 100);  // the sign does not change the word
+    const long long tens = n % 100, ones = n % 10;
+    if (ones == 1 && tens != 11) return 0;
+    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) return 1;
+    return 2;
+}
+
 std::u16string FormatText(std::u16string_view format, std::span<const FormatArg> args) {
     std::u16string out;
     out.reserve(format.size() + 16);

@@ -117,6 +117,12 @@ std::u16string FormatFixed6U16(double value);
 void AppendFixed6(std::string& out, double value);
 void AppendFixed6(std::u16string& out, double value);
 
+// ---- Plural forms ---------------------------------------------------------
+
+// The Russian plural form a count takes: 0 for 1, 21, 101 ("вариант"), 1 for
+// 2-4, 22-24 ("варианта"), 2 for 0, 5-20, 25-30, 111-114 ("вариантов").
+int RussianPluralForm(long long n);
+
 // ---- Filling message templates -------------------------------------------
 
 // One argument of FormatText: a number or a text.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/TreeLayout.h"
+
 namespace kalvano {
 
 BoardLayout ComputeBoardLayout(const Rect& client, int n, int unit) {
@@ -13,7 +15,6 @@ BoardLayout ComputeBoardLayout(const Rect& client, int n, int unit) {
     layout.boardSize = n;
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
     layout.statusRect = {L, T, R, T + 16 * u};
-    layout.treeRect = {L, B - 26 * u, R, B};
     const int bx = L + 7 * u;
     const int by = T + 23 * u;
     const int width = R - bx;
@@ -27,11 +28,22 @@ BoardLayout ComputeBoardLayout(const Rect& client, int n, int unit) {
         layout.boardRect.left += shift;
         layout.boardRect.right += shift;
     }
+    layout.treeRect = TreeStripRect(client, layout.boardRect, u);
     layout.boardAreaRect = {L, T + 16 * u, R, layout.boardRect.bottom};
     layout.lowerArea = {layout.boardRect.left, layout.boardRect.bottom + 1, R, B};
     layout.infoLineRect = {layout.boardRect.left, layout.boardRect.bottom + 1, R,
                            layout.boardRect.bottom + 1 + 11 * u};
     return layout;
+}
+
+Rect TreeStripRect(const Rect& client, const Rect& boardRect, int unit) {
+    const int u = std::max(unit, 1);
+    const int leastHeight = 26 * u;
+    const int textBelowBoard = 1 + (11 + 2 * 11) * u;
+    const int room = client.bottom - (boardRect.bottom + textBelowBoard);
+    const int height =
+        std::clamp(room, leastHeight, TreeGeometry::HeightFor(TreeGeometry::kMaxRows) * u);
+    return {client.left, client.bottom - height, client.right, client.bottom};
 }
 
 std::optional<Point> PointAt(const BoardLayout& layout, int x, int y) {

@@ -33,6 +33,11 @@ struct BoardLayout {
 // is taken as 1.
 BoardLayout ComputeBoardLayout(const Rect& client, int n, int unit = 1);
 
+// The game-tree strip along the client's bottom: 26 pixel units, and
+// taller, up to the main line and five variation rows, where the area under
+// the board keeps the information line and two comment lines above it.
+Rect TreeStripRect(const Rect& client, const Rect& boardRect, int unit = 1);
+
 // The board point under a pixel, or none off the board (the right and
 // bottom edges of boardRect are off it).
 std::optional<Point> PointAt(const BoardLayout& layout, int x, int y);

@@ -10,6 +10,7 @@
 #include "resources/Strings.h"
 #include "text/Charset.h"
 #include "view/Raster.h"
+#include "view/StatusText.h"
 #include "view/TextFormat.h"
 
 namespace kalvano {
@@ -330,6 +331,24 @@ std::vector<std::u16string> BreakIntoLines(std::u16string_view text, int width,
     return lines;
 }
 
+std::vector<std::u16string> VisibleCommentLines(
+    const std::vector<std::u16string>& lines, int scroll, int visible, int width,
+    const std::function<int(const std::u16string&)>& measure) {
+    const int count = static_cast<int>(lines.size());
+    visible = std::max(visible, 0);
+    const int first = std::clamp(scroll, 0, std::max(0, count - visible));
+    std::vector<std::u16string> shown;
+    for (int k = 0; k < visible && first + k < count; ++k) {
+        std::u16string text = lines[static_cast<std::size_t>(first + k)];
+        if (k == visible - 1 && first + k + 1 < count) {
+            while (!text.empty() && measure(text + u"…") > width) text.pop_back();
+            text += u"…";
+        }
+        shown.push_back(std::move(text));
+    }
+    return shown;
+}
+
 BoardRenderer::BoardRenderer(int dpiY) : dpiY_(dpiY) {
     labelFont_ = QFont(QStringLiteral("Tahoma"));
     // 7 points at the screen's resolution, rounded as a multiply-divide.
@@ -512,6 +531,27 @@ int BoardRenderer::GraphMoveAt(const Rect& graph, int moves, int x) {
     return std::clamp(move, 0, moves - 1);
 }
 
+int BoardRenderer::CommentLinesHidden(const BoardScene& scene, const ViewState& state) const {
+    if (scene.comment.empty()) return 0;
+    Rect box = LowerTextBox(state);
+    // The information line is there whenever the position line has text,
+    // which it always has (the turn at least).
+    box.top = layout_.infoLineRect.bottom;
+    const int visible = std::max(box.Height(), 0) / 11;
+    // Only as far as one more step of scrolling needs: a comment of any
+    // length costs what the lines up to there do.
+    const int wanted = std::max(scene.commentScroll, 0) + visible + 2;
+    QFontMetrics metrics(labelFont_);
+    const std::size_t count = BreakIntoLines(
+                                  CommentShownPart(scene.comment, box.Width(), wanted), box.Width(),
+                                  [&metrics](const std::u16string& text) {
+                                      return metrics.horizontalAdvance(platform::ToQString(text));
+                                  },
+                                  static_cast<std::size_t>(wanted))
+                                  .size();
+    return std::max(0, static_cast<int>(count) - visible);
+}
+
 Rect BoardRenderer::LowerTextBox(const ViewState& state) const {
     Rect box = layout_.lowerArea;
     if (state.positionMode || state.treeShown) box.bottom = layout_.treeRect.top;
@@ -539,7 +579,7 @@ void BoardRenderer::Paint(const BoardScene& scene, const ViewState& state) {
     DrawClocks(scene, state);
     DrawBoard(scene, state);
     DrawLowerArea(scene, state);
-    DrawTreeStrip(state);
+    DrawTreeStrip(scene, state);
 }
 
 void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
@@ -652,15 +692,26 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
 
     if (scene.analysis.on) DrawAnalysis(scene);
 
-    const int k = L.unit;  // the small marks in layout pixels
+    // The marks grow with the cell and carry a rim of the colour opposite
+    // to what they sit on, so they stand out on black and white stones and
+    // on the lines at the board's edge alike.
+    auto rimFor = [&](int row, int col) -> std::uint32_t {
+        const std::size_t p = static_cast<std::size_t>(col + row * n);
+        const bool onBlack =
+            haveGrids && p < scene.display.size() && scene.display[p] == DisplayCode::Black;
+        return onBlack ? 0xFFFFFF : 0x000000;
+    };
     if (state.showVariants && !scene.variations.empty()) {
         const std::uint32_t variant = ColorOf(colors_, ColorScheme::Variant);
+        const int arm = std::max(2, cs / 5), thick = 1 + 2 * (cs / 20);
         for (const ScenePoint& p : scene.variations) {
             if (p.row == scene.lastMove.row && p.col == scene.lastMove.col) continue;
             const int xc = board.left + p.col * cs + h, yc = board.top + p.row * cs + h;
-            surface.FillRect(xc - k, yc - k, 3 * k, 3 * k, variant);
-            surface.FillRect(xc - 2 * k, yc, 5 * k, k, variant);
-            surface.FillRect(xc, yc - 2 * k, k, 5 * k, variant);
+            const std::uint32_t rim = rimFor(p.row, p.col);
+            surface.FillRect(xc - arm - 1, yc - thick / 2 - 1, 2 * arm + 3, thick + 2, rim);
+            surface.FillRect(xc - thick / 2 - 1, yc - arm - 1, thick + 2, 2 * arm + 3, rim);
+            surface.FillRect(xc - arm, yc - thick / 2, 2 * arm + 1, thick, variant);
+            surface.FillRect(xc - thick / 2, yc - arm, thick, 2 * arm + 1, variant);
         }
     }
 
@@ -668,8 +719,11 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
         const std::uint32_t move = ColorOf(colors_, ColorScheme::LastMove);
         const int xc = board.left + scene.lastMove.col * cs + h,
                   yc = board.top + scene.lastMove.row * cs + h;
-        surface.FillRect(xc - 2 * k, yc - k, 4 * k, 2 * k, move);
-        surface.FillRect(xc - k, yc - 2 * k, 2 * k, 4 * k, move);
+        const int side = std::max(4, cs / 4);
+        const int x = xc - side / 2, y = yc - side / 2;
+        surface.FillRect(x - 1, y - 1, side + 2, side + 2,
+                         rimFor(scene.lastMove.row, scene.lastMove.col));
+        surface.FillRect(x, y, side, side, move);
     }
 
     const Rect& area = L.boardAreaRect;
@@ -851,30 +905,32 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
     Image& surface = images_.backBuffer;
     if (!surface.pixels16) return;
     const Rect& status = layout_.statusRect;
-    const int L = status.left, T = status.top, R = status.right, u = layout_.unit;
+    const int L = status.left, T = status.top, u = layout_.unit;
     surface.FillRect(status, ColorOf(colors_, ColorScheme::StatusBar));
     DrawMinimizeButton(false);
     DrawCloseButton(false);
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(statusFont_);
-    if (state.statusShowsGame) {
-        painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::MoveNumber)));
-        TextAt(painter, L + 7 * u, T, IntText(scene.moveNumber));
-        if (images_.whiteMarker.pixels32)
-            surface.DrawImage(R - 86 * u, T + 5 * u, images_.whiteMarker, false);
-        painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::White)));
-        TextAt(painter, R - 79 * u, T, IntText(scene.capturedWhite));
-        if (images_.blackMarker.pixels32)
-            surface.DrawImage(R - 56 * u, T + 5 * u, images_.blackMarker, false);
-        painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::Black)));
-        TextAt(painter, R - 49 * u, T, IntText(scene.capturedBlack));
-        return;
-    }
     QFontMetrics metrics(statusFont_);
     auto measure = [&metrics](const std::u16string& text) {
         return metrics.horizontalAdvance(platform::ToQString(text));
     };
+    if (state.statusShowsGame) {
+        painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::MoveNumber)));
+        TextAt(painter, L + 7 * u, T, IntText(scene.moveNumber));
+        const GameStatusPlan plan = PlanGameStatus(status, scene, measure, u);
+        TextAt(painter, plan.prisonersX, T, plan.prisoners);
+        if (plan.namesFit) {
+            const int wW = measure(scene.whiteName);
+            const Rect white{plan.namesBox.left + 8 * u, T, plan.namesBox.left + 8 * u + wW,
+                             status.bottom};
+            const Rect black{white.right + 16 * u, T, plan.namesBox.right, status.bottom};
+            DrawName(painter, images_.whiteMarker, white, scene.whiteName, ColorScheme::White);
+            DrawName(painter, images_.blackMarker, black, scene.blackName, ColorScheme::Black);
+        }
+        return;
+    }
     NameBoxes boxes =
         LayOutNames(status, state.showClock, scene.whiteName, scene.blackName, measure, u);
     DrawName(painter, images_.whiteMarker, boxes.white, boxes.whiteText, ColorScheme::White);
@@ -955,7 +1011,18 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(labelFont_);
-    const std::u16string line = InformationLine(scene, state);
+    bool namesInStrip = !state.statusShowsGame;
+    if (state.statusShowsGame) {
+        QFontMetrics statusMetrics(statusFont_);
+        namesInStrip = PlanGameStatus(
+                           layout_.statusRect, scene,
+                           [&](const std::u16string& text) {
+                               return statusMetrics.horizontalAdvance(platform::ToQString(text));
+                           },
+                           layout_.unit)
+                           .namesFit;
+    }
+    const std::u16string line = PositionLine(scene, state, namesInStrip);
     if (!line.empty()) {
         painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::SysMsg)));
         TextAt(painter, layout_.infoLineRect.left, layout_.infoLineRect.top, line);
@@ -1016,47 +1083,29 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     box.bottom = box.top + (std::max(box.Height(), 0) / lineHeight) * lineHeight;
     if (scene.comment.empty() || box.Height() <= 0) return;
     const int lineCount = box.Height() / lineHeight;
+    // The lines from the scrolled-to one down, and one more to tell whether
+    // text is left below them.
+    const int wanted = std::max(scene.commentScroll, 0) + lineCount + 1;
     // Broken again only when the text or the box changed: a repaint of the
     // same node at the same size reuses the lines.
-    const std::u16string_view shown = CommentShownPart(scene.comment, box.Width(), lineCount);
-    if (shown != commentText_ || box.Width() != commentWidth_ || lineCount != commentLineCount_) {
-        QFontMetrics metrics(labelFont_);
-        auto measure = [&metrics](const std::u16string& text) {
-            return metrics.horizontalAdvance(platform::ToQString(text));
-        };
+    const std::u16string_view shown = CommentShownPart(scene.comment, box.Width(), wanted);
+    QFontMetrics metrics(labelFont_);
+    auto measure = [&metrics](const std::u16string& text) {
+        return metrics.horizontalAdvance(platform::ToQString(text));
+    };
+    if (shown != commentText_ || box.Width() != commentWidth_ || wanted != commentLineCount_) {
         commentLines_ =
-            BreakIntoLines(shown, box.Width(), measure, static_cast<std::size_t>(lineCount));
+            BreakIntoLines(shown, box.Width(), measure, static_cast<std::size_t>(wanted));
         commentText_ = shown;
         commentWidth_ = box.Width();
-        commentLineCount_ = lineCount;
+        commentLineCount_ = wanted;
     }
     painter.setClipRect(QRect(box.left, box.top, box.Width(), box.Height()));
     painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::Comment)));
-    int y = box.top;
-    for (const std::u16string& text : commentLines_) {
-        if (y + lineHeight > box.bottom) break;
-        TextAt(painter, box.left, y, text);
-        y += lineHeight;
-    }
-}
-
-void BoardRenderer::DrawTreeStrip(const ViewState& state) {
-    Image& surface = images_.backBuffer;
-    if (!state.treeShown || !surface.pixels16) return;
-    const Rect& tree = layout_.treeRect;
-    surface.FillRect(tree, ColorOf(colors_, ColorScheme::TreeBackground));
-    const int u = layout_.unit;
-    surface.FillRect(tree.left, tree.top, tree.Width(), u,
-                     ColorOf(colors_, ColorScheme::TreeLines));
-    for (int k = 0; k < 3; ++k) {
-        const int y = tree.top + (2 + 8 * k) * u;
-        if (images_.treeNodeBlack.pixels32)
-            surface.DrawImage(tree.left + u, y, images_.treeNodeBlack, false);
-        if (images_.treeNodeWhite.pixels32)
-            surface.DrawImage(tree.left + 11 * u, y, images_.treeNodeWhite, false);
-        surface.FillRect(tree.left + 8 * u, y + 3 * u, 3 * u, u,
-                         ColorOf(colors_, ColorScheme::TreeLines));
-    }
+    const std::vector<std::u16string> visible =
+        VisibleCommentLines(commentLines_, scene.commentScroll, lineCount, box.Width(), measure);
+    for (std::size_t k = 0; k < visible.size(); ++k)
+        TextAt(painter, box.left, box.top + lineHeight * static_cast<int>(k), visible[k]);
 }
 
 }  // namespace kalvano

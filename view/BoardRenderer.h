@@ -64,6 +64,13 @@ std::u16string_view CommentShownPart(std::u16string_view comment, int width, int
 // The length CommentShownPart keeps at most.
 std::size_t CommentShownLength(int width, int lines);
 
+// The comment lines a box of `visible` lines shows from line `scroll` on
+// (clamped so the box stays full): the last one ends with "…", shortened to
+// the width, when lines are left below it.
+std::vector<std::u16string> VisibleCommentLines(
+    const std::vector<std::u16string>& lines, int scroll, int visible, int width,
+    const std::function<int(const std::u16string&)>& measure);
+
 class BoardRenderer {
   public:
     // dpiY gives the label font its pixel height (7 points).
@@ -90,7 +97,8 @@ class BoardRenderer {
     void DrawTimeOfDay(const BoardScene& scene, const ViewState& state);
     void DrawClocks(const BoardScene& scene, const ViewState& state);
     void DrawLowerArea(const BoardScene& scene, const ViewState& state);
-    void DrawTreeStrip(const ViewState& state);
+    // The game tree around the current node (scene.tree), when shown.
+    void DrawTreeStrip(const BoardScene& scene, const ViewState& state);
     // A status-strip button held down (pressed picture) or let go.
     void DrawCloseButton(bool pressed);
     void DrawMinimizeButton(bool pressed);
@@ -102,6 +110,9 @@ class BoardRenderer {
     Rect GraphBox(const BoardScene& scene, const ViewState& state) const;
     // The move of the graph at x.
     static int GraphMoveAt(const Rect& graph, int moves, int x);
+    // How many lines of the comment do not fit its box: the most the
+    // comment can be scrolled by.
+    int CommentLinesHidden(const BoardScene& scene, const ViewState& state) const;
 
     SkinImages& Images() { return images_; }
     const Image& Surface() const { return images_.backBuffer; }

@@ -1,6 +1,7 @@
 #include "view/BoardView.h"
 
 #include <QTime>
+#include <cstdlib>
 
 #include "resources/ui/CommandIds.h"
 #include "view/Colors.h"
@@ -54,10 +55,16 @@ void BoardView::ColorsChanged() {
 }
 
 BoardScene BoardView::MakeScene() const {
-    // Only the part of the comment the lower area can show.
+    // Only the part of the comment the lower area can show, from the
+    // scrolled-to line down, and a line more to tell whether text is left.
     const Rect box = renderer_.LowerTextBox(controller_.State());
-    BoardScene scene =
-        controller_.Scene(CommentShownLength(box.Width(), std::max(box.Height(), 0) / 11));
+    BoardScene scene = controller_.Scene(
+        CommentShownLength(box.Width(), commentScroll_ + std::max(box.Height(), 0) / 11 + 2));
+    scene.commentScroll = commentScroll_;
+    const GameDocument& document = controller_.document;
+    if (controller_.treeShown && document.collection.Root())
+        scene.tree = LayOutTree(*document.collection.Root(), document.collection.Current(),
+                                CurrentTreeWindow());
     const QTime now = QTime::currentTime();
     scene.hour = now.hour();
     scene.minute = now.minute();
@@ -72,6 +79,7 @@ ViewState BoardView::MakeViewState() const {
 }
 
 void BoardView::Paint() {
+    FollowTreeAndComment();
     renderer_.Paint(MakeScene(), MakeViewState());
 }
 void BoardView::DrawStatusStrip() {
@@ -87,7 +95,7 @@ void BoardView::DrawLowerArea() {
     renderer_.DrawLowerArea(MakeScene(), MakeViewState());
 }
 void BoardView::DrawTreeStrip() {
-    renderer_.DrawTreeStrip(MakeViewState());
+    renderer_.DrawTreeStrip(MakeScene(), MakeViewState());
 }
 
 void BoardView::CopyStatusStrip() {
@@ -144,6 +152,15 @@ void BoardView::OnPointerDown(int x, int y) {
             return;
         }
     }
+    if (TreeStripHit(x, y)) {
+        // A tap or the start of a drag: which, the release tells.
+        treePressed_ = true;
+        treeDragging_ = false;
+        treePressX_ = x;
+        treePressY_ = y;
+        treePressColumn_ = treeFirstColumn_;
+        return;
+    }
     if (const std::optional<Point> point = PointAt(x, y))
         controller_.TapPoint(point->row, point->col);
     const BoardLayout& layout = Layout();
@@ -165,6 +182,11 @@ void BoardView::OnPointerDown(int x, int y) {
 }
 
 void BoardView::OnPointerUp() {
+    if (treePressed_) {
+        treePressed_ = false;
+        if (!treeDragging_) TapInTree(treePressX_, treePressY_);
+        treeDragging_ = false;
+    }
     if (closePressed) {
         closePressed = false;
         Repaint();
@@ -179,6 +201,18 @@ void BoardView::OnPointerUp() {
 
 void BoardView::OnPointerMove(int x, int y) {
     if (controller_.AnalysisOn()) controller_.HoverPoint(PointAt(x, y));
+    if (treePressed_) {
+        if (!treeDragging_ && std::abs(x - treePressX_) < 4) return;
+        treeDragging_ = true;
+        const int columns = (x - treePressX_) / TreeGeometry::kColumnWidth;
+        const int first = std::max(0, treePressColumn_ - columns);
+        if (first != treeFirstColumn_ || treeFollows_) {
+            treeFirstColumn_ = first;
+            treeFollows_ = false;
+            Repaint();
+        }
+        return;
+    }
     if (closePressed && !InCloseButton(Layout(), x, y)) {
         closePressed = false;
         Repaint();

@@ -72,6 +72,12 @@ class BoardView final : public ControllerHost, public platform::TimerTarget {
     void OnPointerLeave();
     void OnDoubleTap(int x, int y);
     void OnKeyDown(int keyCode) { controller_.OnKeyDown(keyCode); }
+    // The mouse wheel: over the board back and forward, over the tree strip
+    // along the tree, over the comment through its lines. steps > 0 is
+    // towards the user (forward).
+    void OnWheel(int x, int y, int steps);
+    // The first column the tree strip shows.
+    int TreeFirstColumn() const { return treeFirstColumn_; }
 
     void OnTimer(int timerId) override;
 
@@ -94,10 +100,26 @@ class BoardView final : public ControllerHost, public platform::TimerTarget {
     void RefreshStatus(bool clocks) override;
     void ColorsChanged() override;
 
+    // The strip's window on the tree, following the current node unless it
+    // was scrolled by hand since the last move through the tree.
+    TreeWindow CurrentTreeWindow() const;
+    void FollowTreeAndComment();
+    bool TreeStripHit(int x, int y) const;
+    void TapInTree(int x, int y);
+
     platform::Platform& platform_;
     BoardViewHost& host_;
     BoardRenderer renderer_;
     GameController controller_;
+    int treeFirstColumn_ = 0;
+    bool treeFollows_ = true;
+    bool treePressed_ = false;
+    bool treeDragging_ = false;
+    int treePressX_ = 0;
+    int treePressY_ = 0;
+    int treePressColumn_ = 0;
+    int commentScroll_ = 0;
+    const GameNode* shownNode_ = nullptr;  // the node the last paint showed
 };
 
 }  // namespace kalvano

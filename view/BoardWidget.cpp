@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "platform/KeyCodes.h"
@@ -139,7 +140,23 @@ void BoardWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     view_->OnDoubleTap(p.x(), p.y());
 }
 
+void BoardWidget::wheelEvent(QWheelEvent* event) {
+    // One notch (120) is one step; turning towards the user goes forward.
+    wheelRemainder_ -= event->angleDelta().y();
+    const int steps = wheelRemainder_ / 120;
+    wheelRemainder_ -= steps * 120;
+    const QPoint p = ToView(event->position());
+    if (steps != 0) view_->OnWheel(p.x(), p.y(), steps);
+    event->accept();
+}
+
 void BoardWidget::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Z and the like belong to the menus' shortcuts, not to the key
+    // bound to Z.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     const int code = platform::VirtualKeyFromQt(event->key());
     if (code == 0) {
         QWidget::keyPressEvent(event);

@@ -43,6 +43,7 @@ class BoardWidget final : public QWidget, public BoardViewHost {
     void leaveEvent(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     // Lays the view out again when the widget's size or the screen's pixel
@@ -52,6 +53,7 @@ class BoardWidget final : public QWidget, public BoardViewHost {
     bool fullPaintPending_ = false;
     bool holdRepaint_ = false;
     std::unique_ptr<BoardView> view_;
+    int wheelRemainder_ = 0;  // a touchpad's part of a notch, kept for the next event
 };
 
 }  // namespace kalvano

@@ -6,9 +6,12 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "model/GameNode.h"
 #include "view/BoardRenderer.h"
 
 namespace kalvano {
@@ -204,6 +207,104 @@ void BM_ClockRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_ClockRefresh)->Unit(benchmark::kMicrosecond);
 
+// A study record's shape, large: a 300-move main line and 10,000
+// variations of about 20 moves each, branching from random nodes of the
+// main line and of earlier variations (so they nest), 200,000 nodes in all.
+struct BigTree {
+    NodeHandle root = NewGameNode();
+    std::vector<GameNode*> nodes;
+    std::vector<int> depths;
+
+    BigTree() {
+        const PropertyDescriptor black = PropertyCatalogue::Describe(u"B");
+        const PropertyDescriptor white = PropertyCatalogue::Describe(u"W");
+        auto addMove = [&](GameNode* parent, int depth) {
+            GameNode* child = parent->AttachNewChild();
+            child->AppendProperty(depth % 2 ? black : white);
+            child->AppendValue(u"dd");
+            nodes.push_back(child);
+            depths.push_back(depth);
+            return child;
+        };
+        nodes.push_back(root.get());
+        depths.push_back(0);
+        GameNode* n = root.get();
+        for (int i = 1; i <= 300; ++i) n = addMove(n, i);
+        std::mt19937 random(7);
+        const std::size_t lineLength = (200000 - 301) / 10000;
+        for (int v = 0; v < 10000; ++v) {
+            const std::size_t from = random() % nodes.size();
+            GameNode* at = nodes[from];
+            int depth = depths[from];
+            for (std::size_t k = 0; k < lineLength; ++k) at = addMove(at, ++depth);
+        }
+        while (nodes.size() < 200000) addMove(nodes.back(), depths.back() + 1);
+    }
+};
+
+BigTree& Tree() {
+    static BigTree tree;
+    return tree;
+}
+
+// The strip of the main window with the tree shown, its window following
+// the current node as the view's does.
+struct StripBench {
+    BoardRenderer renderer{96};
+    BoardScene scene = BusyScene();
+    ViewState view;
+    TreeWindow window;
+    StripBench() {
+        App();
+        renderer.LoadPictures(kDefaultColors);
+        renderer.ComputeLayout({0, 0, 478, 618}, 19);
+        view.treeShown = true;
+        const Rect& strip = renderer.Layout().treeRect;
+        window.columns = TreeGeometry::Columns(strip);
+        window.rows = TreeGeometry::Rows(strip);
+    }
+    void Draw(const GameNode* current) {
+        window.firstColumn =
+            FollowColumn(window.firstColumn, window.columns, NodeDepth(current), 3);
+        scene.tree = LayOutTree(*Tree().root, current, window);
+        renderer.DrawTreeStrip(scene, view);
+    }
+};
+
+// A node deep inside nested variations, where the strip is busiest.
+const GameNode* DeepVariationNode() {
+    const GameNode* n = Tree().root.get();
+    for (int i = 0; i < 150 && n->FirstChild(); ++i) {
+        const GameNode* last = n->FirstChild();
+        while (last->NextSibling()) last = last->NextSibling();
+        n = last;
+    }
+    return n;
+}
+
+void BM_TreeStripDraw(benchmark::State& state) {
+    StripBench bench;
+    const GameNode* current = DeepVariationNode();
+    for (auto _ : state) {
+        bench.Draw(current);
+        benchmark::DoNotOptimize(bench.renderer.PixelAt(10, 600));
+    }
+    state.counters["cells"] = static_cast<double>(bench.scene.tree.cells.size());
+}
+BENCHMARK(BM_TreeStripDraw)->Unit(benchmark::kMicrosecond);
+
+// One step forward along the main line: the strip laid out and drawn anew.
+void BM_TreeStripStepForward(benchmark::State& state) {
+    StripBench bench;
+    const GameNode* start = Tree().root.get();
+    const GameNode* current = start;
+    for (auto _ : state) {
+        current = current->SelectedChild() ? current->SelectedChild() : start;
+        bench.Draw(current);
+        benchmark::DoNotOptimize(bench.renderer.PixelAt(10, 600));
+    }
+}
+BENCHMARK(BM_TreeStripStepForward)->Unit(benchmark::kMicrosecond);
 // Texts as large as a file can make them: names of a megabyte each in the
 // status strip, a comment of a hundred megabytes under the board. A full
 // paint must cost what it costs with short ones (target: under 3 ms).

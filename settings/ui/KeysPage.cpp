@@ -25,7 +25,7 @@ KeysPage::KeysPage(const KeyBindings& keys, KeyCaptureFunction capture, QWidget*
     : TemplatePage(dialog_id::OptionsKeys, parent), capture_(std::move(capture)) {
     QComboBox* names = KeyList();
     for (const KeyName& key : KeyBindings::KeyNames())
-        names->addItem(ToQString(LoadString(key.stringId)));
+        names->addItem(ToQString(KeyBindings::KeyNameOf(key.code)));
     names->setPlaceholderText(ToQString(LoadString(KeyBindings::kUnknownKeyStringId)));
     // "Неизвестно" is cut off in this system's font: use the room up to the
     // page's edge and part of the gap beside the action list.
@@ -61,7 +61,7 @@ QComboBox* KeysPage::KeyList() const {
 
 void KeysPage::SetEntry(int action, int code) {
     std::u16string text(KeyBindings::ActionName(action));
-    if (code != 0) text += u" - [" + std::u16string(KeyBindings::KeyNameOf(code)) + u"]";
+    if (code != 0) text += u" - [" + KeyBindings::KeyNameOf(code) + u"]";
     QListWidgetItem* item = Actions()->item(action);
     item->setText(ToQString(text));
     item->setData(kCodeRole, code);
@@ -69,8 +69,9 @@ void KeysPage::SetEntry(int action, int code) {
 
 void KeysPage::ShowKeyInList(int code) {
     busy_ = true;
-    // A code without a name leaves no position chosen; the list then shows
-    // "Неизвестно" as its placeholder.
+    // A key the list does not offer (a letter, say) leaves no position
+    // chosen; the list then shows the key's name as its placeholder.
+    KeyList()->setPlaceholderText(ToQString(KeyBindings::KeyNameOf(code)));
     KeyList()->setCurrentIndex(KeyBindings::KeyNamePosition(code));
     busy_ = false;
 }

@@ -49,7 +49,7 @@ const StateCase kCases[] = {
     {"GoToMoveAtEndOnly", [](CommandContext& c) { c.atEnd = true; }, CmdGoToMove, true, false},
     {"ScoreInEditor", [](CommandContext& c) { c.positionMode = true; }, CmdShowScore, false, false},
     {"ScoreShownChecked", [](CommandContext& c) { c.scoreShown = true; }, CmdShowScore, true, true},
-    {"TreeNeverEnabled", [](CommandContext& c) { c.treeShown = true; }, CmdShowTree, false, true},
+    {"TreeShownChecked", [](CommandContext& c) { c.treeShown = true; }, CmdShowTree, true, true},
     {"PlayOn4x4", [](CommandContext& c) { c.boardSize = 4; }, CmdPlayComputer, false, false},
     {"PlayEngineOff", [](CommandContext& c) { c.engineEnabled = false; }, CmdPlayComputer, false,
      false},

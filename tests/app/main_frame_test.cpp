@@ -30,7 +30,8 @@ struct FrameFixture : ::testing::Test {
 QStringList MenuTexts(QMenu* menu) {
     QStringList texts;
     for (QAction* action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("|")
+                                        : action->text().section(u'\t', 0, 0));
     return texts;
 }
 
@@ -40,10 +41,16 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
     ASSERT_EQ(bar->actions().size(), 1);
     QMenu* file = bar->actions()[0]->menu();
     EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("Файл"));
-    QStringList expected = {
-        QStringLiteral("Создать..."), QStringLiteral("Открыть"),   QStringLiteral("Открыть задачу"),
-        QStringLiteral("Сохранить"),  QStringLiteral("Кодировка"), QStringLiteral("|"),
-        QStringLiteral("Пас"),        QStringLiteral("Правка"),    QStringLiteral("Переход")};
+    QStringList expected = {QStringLiteral("Создать..."),
+                            QStringLiteral("Открыть"),
+                            QStringLiteral("Открыть задачу"),
+                            QStringLiteral("Сохранить"),
+                            QStringLiteral("Сохранить как..."),
+                            QStringLiteral("Кодировка"),
+                            QStringLiteral("|"),
+                            QStringLiteral("Пас"),
+                            QStringLiteral("Правка"),
+                            QStringLiteral("Переход")};
     if (frame->Controller().document.GetEngine().Available())
         expected << QStringLiteral("Игра против компьютера");
     expected << QStringLiteral("Анализ\tF4") << QStringLiteral("Анализ партии")
@@ -51,11 +58,11 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
     expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
              << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
     EXPECT_EQ(MenuTexts(file), expected);
-    QMenu* encodings = file->actions()[4]->menu();
+    QMenu* encodings = file->actions()[5]->menu();
     ASSERT_NE(encodings, nullptr);
     EXPECT_EQ(MenuTexts(encodings).join(u','),
               QStringLiteral("Windows-1251,UTF-8,KOI8-R,Latin-1,GB18030,Big5,Shift_JIS,EUC-KR"));
-    QMenu* go = file->actions()[8]->menu();
+    QMenu* go = file->actions()[9]->menu();
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(
         MenuTexts(go).join(u','),

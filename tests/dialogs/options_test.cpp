@@ -86,9 +86,9 @@ TEST_F(OptionsTest, FourTabsWithViewFirstAndTheTreeBoxGreyed) {
 TEST_F(OptionsTest, KeysPageBindsAKeyToOneActionOnly) {
     KeysPage page(keys, {}, nullptr);
     EXPECT_EQ(Entry(page, 2), u"Назад - [Влево]");
-    EXPECT_EQ(Entry(page, 0), u"В начало");
+    EXPECT_EQ(Entry(page, 0), u"В начало - [Home]");
     EXPECT_EQ(page.Actions()->currentRow(), 0);
-    EXPECT_EQ(page.KeyList()->currentIndex(), 0);  // "Нет"
+    EXPECT_EQ(page.KeyList()->itemText(page.KeyList()->currentIndex()), QStringLiteral("Home"));
 
     page.Actions()->setCurrentRow(kDelete);
     page.KeyList()->setCurrentIndex(kButton1Position);
@@ -106,6 +106,21 @@ TEST_F(OptionsTest, KeysPageBindsAKeyToOneActionOnly) {
     page.KeyList()->setCurrentIndex(0);
     EXPECT_EQ(Entry(page, kPass), u"Пас");
     EXPECT_EQ(page.Bindings().Code(kPass), 0);
+}
+
+TEST_F(OptionsTest, CapturedLettersAndFunctionKeysAreNamed) {
+    int code = 'Z';
+    KeysPage page(
+        keys, [&](QWidget*) { return code; }, nullptr);
+    page.Actions()->setCurrentRow(kPass);
+    page.Capture();
+    EXPECT_EQ(Entry(page, kPass), u"Пас - [Z]");
+    EXPECT_EQ(page.KeyList()->placeholderText(), QStringLiteral("Z"));
+    code = 116;  // F5, which the list offers
+    page.Capture();
+    EXPECT_EQ(Entry(page, kPass), u"Пас - [F5]");
+    EXPECT_EQ(page.KeyList()->currentText(), QStringLiteral("F5"));
+    EXPECT_EQ(page.Bindings().Code(kPass), 116);
 }
 
 TEST_F(OptionsTest, CapturedKeyWithoutANameShowsUnknown) {

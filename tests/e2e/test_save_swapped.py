@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Another process replaces the open record by a symbolic link to another
-file (the attack on ~/.bashrc) between the open and the save: the save asks
-whether to save through the link, and No, the default (Enter), writes
-nothing anywhere."""
+file (the attack on ~/.bashrc) between the open and the save: the save in
+place asks whether to save through the link, and No, the default (Enter),
+writes nothing anywhere."""
 
 import os
 import time
@@ -34,20 +34,9 @@ def test():
         os.remove(game)
         os.symlink(bashrc, game)
 
-        before = set(session.windows_of(program))
+        # The record has its file: the save goes there in place, without the
+        # file dialog, and finds the link.
         s.key(session, window, "s")
-        dialog = e2e.wait_until(lambda: (sorted(set(session.windows_of(program)) - before) or [None])[0], 10,
-                                "the save dialog")
-        time.sleep(0.5)
-        session.xdotool("windowfocus", "--sync", dialog)
-        session.xdotool("key", "ctrl+a")
-        session.xdotool("type", "--delay", "5", game)
-        session.xdotool("key", "Return")
-        # The file dialog's own overwrite question (No is its default): Yes.
-        time.sleep(1)
-        session.screenshot("root", "overwrite")
-        session.xdotool("key", "shift+Tab", "space")
-
         question = s.message_box(session, program, SAVE_CAPTION)
         session.screenshot("root", "question")
         s.answer(session, question, "Return")

@@ -165,6 +165,8 @@ TEST_F(ControllerFixture, AMoveAtTheEndOfTheMainLineChargesTheClockAndRecordsThe
     EXPECT_NEAR(game.document.blackTime, 55.0, 0.01);
     EXPECT_EQ(game.document.collection.Current()->GetValue(PropertyId::BL).substr(0, 2), u"55");
     EXPECT_TRUE(game.Clock().whiteClockRunning);
+    // The move and the time written into it are one step of the history.
+    EXPECT_EQ(game.document.collection.CurrentGame()->history.UndoCount(), 1u);
     // Away from the end of the line the clock is not charged.
     Tap(3, 3);
     game.OnCommand(CmdBack);

@@ -146,8 +146,8 @@ TEST_F(Store, AFreshProcessReadsWhatThisOneWrote) {
     const std::pair<const char*, const char*> kExpected[] = {
         {"ShowCoordinates", "false (stored)"},
         {"ShowClock", "true (stored)"},
-        {"ShowTree", "false (default)"},  // never read at start
-        {"Level", "10 (stored)"},         // the options group wrote the engine's level last
+        {"ShowTree", "true (stored)"},
+        {"Level", "10 (stored)"},  // the options group wrote the engine's level last
         {"GNUGoEnable", "true (stored)"},
         {"BoardSize", "9 (stored)"},
         {"Komi", "6.5 (stored)"},
@@ -232,6 +232,10 @@ TEST_F(Store, DamagedFilesGiveDefaultsAndTheNextWriteReplacesThem) {
         ASSERT_TRUE(OpenStore(store)) << c.name;
         bool tree = false;
         EXPECT_TRUE(store.ReadFlag(setting::ShowTree, tree) && tree) << c.name;
+        store.Close();
+        StartupSettings again;
+        ASSERT_TRUE(ReadStartupSettings(again)) << c.name;
+        EXPECT_TRUE(again.showTree) << c.name;
     }
     // A file that could not be read at all is kept aside, not lost.
     std::filesystem::path aside = File();
@@ -398,6 +402,7 @@ TEST_F(Store, ARegistryExportSavedAsUtf16IsTakenAsItIs) {
     EXPECT_EQ(lines["clrBoard"], "0x00112233 (stored)");
     // The next write keeps every imported value, now as UTF-8.
     ASSERT_TRUE(WriteShowTree(true));
+    lines["ShowTree"] = "true (stored)";
     EXPECT_EQ(ToolLines(), (std::map<std::string, std::string>(lines)));
     EXPECT_NE(ReadStoreFile().find("\"Key Вперед\"=dword:000000c1\n"), std::string::npos);
 }

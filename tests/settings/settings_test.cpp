@@ -87,12 +87,12 @@ TEST_F(Settings, AFreshProcessShowsEveryDefaultOfAnEmptyStore) {
         "clrComment = 0x00000000 (default)\n"
         "clrLTBckgrnd = 0x00C0C0C0 (default)\n"
         "clrLTree = 0x00000000 (default)\n"
-        "Key В начало = 0 (default)\n"
-        "Key Назад 10 = 0 (default)\n"
+        "Key В начало = 36 (default)\n"
+        "Key Назад 10 = 33 (default)\n"
         "Key Назад = 37 (default)\n"
         "Key Вперед = 39 (default)\n"
-        "Key Вперед 10 = 0 (default)\n"
-        "Key В конец = 0 (default)\n"
+        "Key Вперед 10 = 34 (default)\n"
+        "Key В конец = 35 (default)\n"
         "Key Вариант = 40 (default)\n"
         "Key Начало варианта = 38 (default)\n"
         "Key Удалить = 0 (default)\n"
@@ -104,7 +104,7 @@ TEST_F(Settings, AFreshProcessShowsEveryDefaultOfAnEmptyStore) {
         "Key Режим игры = 0 (default)\n"
         "Key Режим расстановки = 0 (default)\n"
         "Key Координаты = 0 (default)\n"
-        "Key Показать результат = 0 (default)\n"
+        "Key Показать результат = 113 (default)\n"
         "Key Показать дерево = 0 (default)\n"
         "Key Комментарии = 13 (default)\n";
     int status = -1;
@@ -194,16 +194,23 @@ TEST(KeyBindingTable, NamesCodesAndDefaults) {
         EXPECT_EQ(LoadString(KeyBindings::ActionStringId(i)), KeyBindings::ActionName(i));
     }
     KeyBindings keys;
-    const std::pair<int, int> kDefaults[] = {{37, 2}, {39, 3}, {40, 6}, {38, 7}, {13, 19}};
+    // Home, End, Page Up, Page Down and F2 beside the cursor keys and Enter.
+    const std::pair<int, int> kDefaults[] = {{36, 0}, {33, 1}, {37, 2}, {39, 3},   {34, 4},
+                                             {35, 5}, {40, 6}, {38, 7}, {113, 17}, {13, 19}};
     for (auto [code, action] : kDefaults)
         EXPECT_EQ(keys.ActionsFor(code), std::vector<int>{action}) << code;
     EXPECT_TRUE(keys.ActionsFor(0).empty());
-    EXPECT_EQ(KeyBindings::KeyNames().size(), 11u);
-    EXPECT_EQ(KeyBindings::KeyNameOf(0), u"Нет");
-    EXPECT_EQ(KeyBindings::KeyNameOf(40), u"Вниз");
-    EXPECT_EQ(KeyBindings::KeyNameOf(197), u"Кнопка 5");
-    EXPECT_EQ(KeyBindings::KeyNameOf(27), u"Неизвестно");
+    const std::pair<int, const char16_t*> kNames[] = {
+        {0, u"Нет"},   {40, u"Вниз"},       {197, u"Кнопка 5"},  {36, u"Home"},
+        {35, u"End"},  {33, u"Page Up"},    {34, u"Page Down"},  {112, u"F1"},
+        {123, u"F12"}, {'A', u"A"},         {'Z', u"Z"},         {'0', u"0"},
+        {'9', u"9"},   {27, u"Неизвестно"}, {124, u"Неизвестно"}};
+    for (auto [code, name] : kNames) EXPECT_EQ(KeyBindings::KeyNameOf(code), name) << code;
     EXPECT_EQ(KeyBindings::KeyNamePosition(39), 2);
+    // Every key the list offers has a name of its own.
+    for (const KeyName& key : KeyBindings::KeyNames())
+        EXPECT_NE(KeyBindings::KeyNameOf(key.code), u"Неизвестно") << key.code;
+    EXPECT_EQ(keys.EntryText(5), u"В конец - [End]");
 }
 
 TEST(KeyBindingTable, ACodeBelongsToOneActionAtMost) {

@@ -234,3 +234,11 @@ TEST(FormatText, FillsTemplates) {
 
 }  // namespace
 }  // namespace kalvano
+
+TEST(RussianPlural, FormsByTheLastTwoDigits) {
+    const std::pair<long long, int> kCases[] = {{0, 2},   {1, 0},  {2, 1},   {4, 1},   {5, 2},
+                                                {11, 2},  {12, 2}, {14, 2},  {20, 2},  {21, 0},
+                                                {22, 1},  {25, 2}, {101, 0}, {111, 2}, {112, 2},
+                                                {122, 1}, {-1, 0}, {-3, 1},  {1001, 0}};
+    for (auto [n, form] : kCases) EXPECT_EQ(kalvano::RussianPluralForm(n), form) << n;
+}

@@ -10,20 +10,21 @@ struct LayoutCase {
     int width, height, lines;
     int cellSize;
     Rect boardRect;
+    int treeHeight;  // 26, or more where the room under the board allows
 };
 
 const LayoutCase kLayoutCases[] = {
-    {"Portrait19", 240, 268, 19, 10, {10, 23, 200, 213}},
-    {"Portrait9", 240, 268, 9, 21, {10, 23, 199, 212}},
-    {"Portrait13NoShift", 240, 268, 13, 15, {7, 23, 202, 218}},
-    {"Taller19", 240, 294, 19, 11, {13, 23, 222, 232}},
-    {"WideHeightLimits", 320, 240, 19, 8, {15, 23, 167, 175}},
-    {"MainWindow19", 478, 618, 19, 24, {14, 23, 470, 479}},
+    {"Portrait19", 240, 268, 19, 10, {10, 23, 200, 213}, 26},
+    {"Portrait9", 240, 268, 9, 21, {10, 23, 199, 212}, 26},
+    {"Portrait13NoShift", 240, 268, 13, 15, {7, 23, 202, 218}, 26},
+    {"Taller19", 240, 294, 19, 11, {13, 23, 222, 232}, 28},
+    {"WideHeightLimits", 320, 240, 19, 8, {15, 23, 167, 175}, 31},
+    {"MainWindow19", 478, 618, 19, 24, {14, 23, 470, 479}, 58},
     // Larger windows: the same rules, larger cells.
-    {"Window1000x1300", 1000, 1300, 19, 52, {9, 23, 997, 1011}},
-    {"Window1600x2000", 1600, 2000, 19, 83, {15, 23, 1592, 1600}},
-    {"Window1600x2000Nine", 1600, 2000, 9, 177, {7, 23, 1600, 1616}},
-    {"Landscape1900x1000", 1900, 1000, 19, 48, {15, 23, 927, 935}},
+    {"Window1000x1300", 1000, 1300, 19, 52, {9, 23, 997, 1011}, 58},
+    {"Window1600x2000", 1600, 2000, 19, 83, {15, 23, 1592, 1600}, 58},
+    {"Window1600x2000Nine", 1600, 2000, 9, 177, {7, 23, 1600, 1616}, 58},
+    {"Landscape1900x1000", 1900, 1000, 19, 48, {15, 23, 927, 935}, 31},
 };
 
 TEST(ComputeBoardLayout, ExactRectanglesForEachClientSize) {
@@ -37,7 +38,7 @@ TEST(ComputeBoardLayout, ExactRectanglesForEachClientSize) {
         EXPECT_EQ(layout.boardAreaRect, (Rect{0, 16, c.width, b.bottom}));
         EXPECT_EQ(layout.infoLineRect, (Rect{b.left, b.bottom + 1, c.width, b.bottom + 12}));
         EXPECT_EQ(layout.lowerArea, (Rect{b.left, b.bottom + 1, c.width, c.height}));
-        EXPECT_EQ(layout.treeRect, (Rect{0, c.height - 26, c.width, c.height}));
+        EXPECT_EQ(layout.treeRect, (Rect{0, c.height - c.treeHeight, c.width, c.height}));
     }
 }
 
@@ -51,7 +52,8 @@ TEST(ComputeBoardLayout, UnitTwoDoublesTheFixedSizes) {
     EXPECT_EQ(layout.statusRect, (Rect{0, 0, 956, 32}));
     EXPECT_EQ(layout.boardAreaRect, (Rect{0, 32, 956, 977}));
     EXPECT_EQ(layout.infoLineRect, (Rect{19, 978, 956, 1000}));
-    EXPECT_EQ(layout.treeRect, (Rect{0, 1184, 956, 1236}));
+    // The tree strip takes the room for its five variation rows too.
+    EXPECT_EQ(layout.treeRect, (Rect{0, 1236 - 116, 956, 1236}));
     EXPECT_TRUE(InCloseButton(layout, 956 - 28, 31));
     EXPECT_FALSE(InCloseButton(layout, 956 - 29, 10));
     EXPECT_TRUE(InMinimizeButton(layout, 956 - 29, 10));

@@ -302,5 +302,64 @@ TEST(LabelText, CodesToTexts) {
     for (const auto& [code, text] : cases) EXPECT_EQ(LabelText(code), text) << code;
 }
 
+TEST(DrawTreeStrip, NodesConnectorsTheCurrentFrameAndTheRuler) {
+    BoardRenderer r = MakeRenderer(478, 618, 19);
+    const Rect strip = r.Layout().treeRect;
+    ASSERT_EQ(strip, (Rect{0, 560, 478, 618}));  // room for the main line and five rows
+    BoardScene scene = BoardScene::Empty(19);
+    scene.tree.window = {0, TreeGeometry::Columns(strip), TreeGeometry::Rows(strip)};
+    // The root, a black move on the path, and a white alternative below it
+    // that is the current node and carries a comment.
+    TreeCell root;
+    root.column = 0;
+    root.onPath = true;
+    TreeCell black;
+    black.column = 1;
+    black.parentRow = 0;
+    black.kind = TreeNodeKind::Black;
+    black.onPath = true;
+    TreeCell white;
+    white.column = 1;
+    white.row = 1;
+    white.parentRow = 0;
+    white.kind = TreeNodeKind::White;
+    white.onPath = true;
+    white.current = true;
+    white.annotated = true;
+    scene.tree.cells = {root, black, white};
+    ViewState state;
+    state.treeShown = true;
+    r.Paint(scene, state);
+    using G = TreeGeometry;
+    const int x1 = G::CellX(strip, 1), y0 = G::CellY(strip, 0), y1 = G::CellY(strip, 1);
+    EXPECT_EQ(r.PixelAt(strip.left + 200, strip.top), P(ColorScheme::TreeLines));  // the top line
+    EXPECT_EQ(r.PixelAt(strip.left + 200, strip.top + 30), P(ColorScheme::TreeBackground));
+    // The current node's frame, two pixels round its picture.
+    EXPECT_EQ(r.PixelAt(x1 - 2, y1 + 3), P(ColorScheme::LastMove));
+    EXPECT_EQ(r.PixelAt(x1 + 8, y1 + 3), P(ColorScheme::LastMove));
+    // The drop from the root's row to the alternative's, two pixels wide on
+    // the path, in the root's column.
+    const int rootX = G::CellX(strip, 0) + 3;
+    EXPECT_EQ(r.PixelAt(rootX, y0 + 7), P(ColorScheme::TreeLines));
+    EXPECT_EQ(r.PixelAt(rootX + 1, y0 + 7), P(ColorScheme::TreeLines));
+    // The setup square of the root: an outline with the background inside.
+    EXPECT_EQ(r.PixelAt(G::CellX(strip, 0) + 1, y0 + 1), P(ColorScheme::TreeLines));
+    EXPECT_EQ(r.PixelAt(G::CellX(strip, 0) + 3, y0 + 3), P(ColorScheme::TreeBackground));
+    // The comment mark above the white node's right corner.
+    EXPECT_EQ(r.PixelAt(x1 + 6, y1), P(ColorScheme::LastMove));
+    // Move numbers every ten columns: ink in the ruler above column 10,
+    // none above column 5.
+    auto inked = [&](int column) {
+        int count = 0;
+        const int cx = G::CellX(strip, column) + 3;
+        for (int y = strip.top + 1; y < strip.top + G::kRulerHeight; ++y)
+            for (int x = cx - 4; x <= cx + 4; ++x)
+                count += r.PixelAt(x, y) == P(ColorScheme::TreeLines);
+        return count;
+    };
+    EXPECT_GT(inked(10), 4);
+    EXPECT_EQ(inked(5), 0);
+}
+
 }  // namespace
 }  // namespace kalvano

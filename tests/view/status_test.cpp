@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "tests/view/ViewTestSupport.h"
 #include "view/BoardRenderer.h"
+#include "view/StatusText.h"
 
 namespace kalvano {
 namespace {
@@ -195,6 +197,109 @@ TEST(DrawLowerArea, CommentBoxHoldsWholeElevenPixelLines) {
     for (int y = 214; y < 214 + 44; ++y)
         for (int x = 10; x < 240; ++x) above += r.PixelAt(x, y) != background;
     EXPECT_GT(above, 0);
+}
+
+TEST(StatusTexts, PrisonersTurnAndAlternatives) {
+    // Black holds the white stones captured: the count goes with the side
+    // that took them.
+    EXPECT_EQ(PrisonersText(3, 14, false), u"Пленные: у Черных 3, у Белых 14");
+    EXPECT_EQ(PrisonersText(3, 14, true), u"у Ч 3, у Б 14");
+    EXPECT_EQ(TurnText(StoneColor::Black), u"очередь Черных");
+    EXPECT_EQ(TurnText(StoneColor::White), u"очередь Белых");
+    EXPECT_EQ(MoveNumberText(150), u"Ход 150");
+    const std::pair<int, const char16_t*> kCounts[] = {{0, u""},
+                                                       {1, u""},
+                                                       {2, u"2 варианта"},
+                                                       {3, u"3 варианта"},
+                                                       {5, u"5 вариантов"},
+                                                       {11, u"11 вариантов"},
+                                                       {21, u"21 вариант"},
+                                                       {24, u"24 варианта"}};
+    for (auto [n, text] : kCounts) EXPECT_EQ(VariationCountText(n), text) << n;
+}
+
+TEST(StatusTexts, PositionLineAtEveryMove) {
+    struct Case {
+        const char* name;
+        bool statusShowsGame;
+        bool namesInStrip;
+        int moveNumber;
+        int variations;
+        StoneColor side;
+        const char16_t* expected;
+    };
+    const Case kCases[] = {
+        {"RootNamesView", false, true, 0, 0, StoneColor::Black, u"очередь Черных  ·  Коми=6.5"},
+        {"Move150NamesView", false, true, 150, 3, StoneColor::White,
+         u"Ход 150  ·  очередь Белых  ·  Пленные: у Черных 4, у Белых 7  ·  3 варианта"},
+        {"GameViewNamesInStrip", true, true, 150, 0, StoneColor::White, u"очередь Белых"},
+        {"GameViewNamesBelow", true, false, 150, 2, StoneColor::Black,
+         u"Белые: Sato  ·  Черные: Kato  ·  очередь Черных  ·  2 варианта"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BoardScene scene = BoardScene::Empty(19);
+        scene.komi = 6.5f;
+        scene.whiteName = u"Sato";
+        scene.blackName = u"Kato";
+        scene.moveNumber = c.moveNumber;
+        scene.atFirstNode = c.moveNumber == 0;
+        scene.capturedWhite = c.moveNumber > 0 ? 4 : 0;
+        scene.capturedBlack = c.moveNumber > 0 ? 7 : 0;
+        scene.variationCount = c.variations;
+        scene.sideToMove = c.side;
+        ViewState state;
+        state.statusShowsGame = c.statusShowsGame;
+        EXPECT_EQ(PositionLine(scene, state, c.namesInStrip), c.expected);
+    }
+}
+
+TEST(StatusTexts, GameViewMakesRoomForNamesOrShortensThePrisoners) {
+    BoardScene scene = BoardScene::Empty(19);
+    scene.whiteName = u"Sato";
+    scene.blackName = u"Kato";
+    // 478 wide, no clock: the long prisoners text and both names fit.
+    GameStatusPlan wide = PlanGameStatus({0, 0, 478, 16}, scene, SixPerChar);
+    EXPECT_EQ(wide.prisoners, u"Пленные: у Черных 0, у Белых 0");
+    EXPECT_EQ(wide.prisonersX, 478 - 32 - 6 * 30);
+    EXPECT_TRUE(wide.namesFit);
+    // 240 wide with clocks: the short form, and the names go below the board.
+    scene.timeSystem = TimeSystem::Absolute;
+    GameStatusPlan narrow = PlanGameStatus({0, 0, 240, 16}, scene, SixPerChar);
+    EXPECT_EQ(narrow.prisoners, u"у Ч 0, у Б 0");
+    EXPECT_FALSE(narrow.namesFit);
+}
+
+TEST(VisibleCommentLines, EllipsisWhereTextIsLeftAndScrolling) {
+    const std::vector<std::u16string> lines = {u"one", u"two", u"three", u"four", u"five"};
+    using Lines = std::vector<std::u16string>;
+    EXPECT_EQ(VisibleCommentLines(lines, 0, 3, 60, SixPerChar), (Lines{u"one", u"two", u"three…"}));
+    EXPECT_EQ(VisibleCommentLines(lines, 1, 3, 60, SixPerChar),
+              (Lines{u"two", u"three", u"four…"}));
+    // At the end (and past it, clamped) nothing is left below: no ellipsis.
+    EXPECT_EQ(VisibleCommentLines(lines, 2, 3, 60, SixPerChar),
+              (Lines{u"three", u"four", u"five"}));
+    EXPECT_EQ(VisibleCommentLines(lines, 9, 3, 60, SixPerChar),
+              (Lines{u"three", u"four", u"five"}));
+    // The line is cut to make room for the ellipsis.
+    EXPECT_EQ(VisibleCommentLines(lines, 0, 3, 30, SixPerChar), (Lines{u"one", u"two", u"thre…"}));
+    EXPECT_EQ(VisibleCommentLines(lines, 0, 9, 60, SixPerChar), lines);
+}
+
+TEST(DrawLowerArea, CommentScrollFollowsTheHiddenLines) {
+    BoardRenderer r = test::MakeRenderer(240, 268, 19);
+    BoardScene scene = BoardScene::Empty(19);
+    scene.atFirstNode = false;
+    std::u16string comment;
+    for (int i = 0; i < 40; ++i) comment += u"Wwwww Mmmmm ";
+    scene.comment = comment;
+    const ViewState state;
+    // As far as the next step of scrolling needs to know: one line more.
+    EXPECT_EQ(r.CommentLinesHidden(scene, state), 2);
+    scene.commentScroll = 5;
+    EXPECT_EQ(r.CommentLinesHidden(scene, state), 7);
+    scene.comment = u"short";
+    EXPECT_EQ(r.CommentLinesHidden(scene, state), 0);
 }
 
 }  // namespace
