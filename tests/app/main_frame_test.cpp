@@ -53,7 +53,7 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
                             QStringLiteral("Переход")};
     if (frame->Controller().document.GetEngine().Available())
         expected << QStringLiteral("Игра против компьютера");
-    expected << QStringLiteral("Анализ\tF4") << QStringLiteral("Анализ партии")
+    expected << QStringLiteral("Анализ") << QStringLiteral("Анализ партии")
              << QStringLiteral("Консоль движка");
     expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
              << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
