@@ -34,7 +34,7 @@ TEST(StartUp, SecondStartHandsItsFileToTheFirstAndExitsZero) {
     first.SetReceiver([&frame](const std::u16string& text) { frame.ReceiveHandOver(text); });
 
     const QString file =
-        QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf");
+        QStringLiteral(KALVANO_TEST_DATA_DIR "/sgf/9x9-1.sgf");
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());

@@ -8,6 +8,17 @@
 namespace kalvano {
 namespace {
 
+// Pixels are read only from an image that holds 32-bit pixels of the size
+// the reads assume; a broken decoder then fails the test instead of the run.
+testing::AssertionResult HasPixels(const Image& image, Size size) {
+    if (!image.is32Bit || image.pixels32 == nullptr)
+        return testing::AssertionFailure() << "no 32-bit pixels";
+    if (image.GetSize() != size)
+        return testing::AssertionFailure() << "size " << image.width << "x" << image.height
+                                           << ", not " << size.width << "x" << size.height;
+    return testing::AssertionSuccess();
+}
+
 struct PictureCase {
     int id;
     int width;
@@ -54,6 +65,7 @@ TEST(BuiltInPictures, StonesAreDiscsTouchingTheTopLeft) {
     for (const int id : {kPictureBlackStone, kPictureWhiteStone}) {
         Image stone;
         ASSERT_TRUE(stone.LoadPng(id));
+        ASSERT_TRUE(HasPixels(stone, {200, 200})) << id;
         const auto alpha = [&](int x, int y) { return stone.pixels32[(y * 200 + x) * 4 + 3]; };
         EXPECT_EQ(alpha(80, 80), 255) << id;
         EXPECT_EQ(alpha(80, 3), 255) << id;
@@ -94,6 +106,9 @@ TEST(SkinImages, LoadRecolourAndLayout) {
         const std::uint8_t* p = &image.pixels32[(y * image.width + x) * 4];
         return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
     };
+    ASSERT_TRUE(HasPixels(skin.starPoint, {27, 27}));
+    ASSERT_TRUE(HasPixels(skin.blackMarker, {5, 5}));
+    ASSERT_TRUE(HasPixels(skin.whiteMarker, {5, 5}));
     // Recoloured masks take the colour everywhere and keep their alpha.
     EXPECT_EQ(bgr(skin.starPoint, 13, 13), 0x000000FFu);
     EXPECT_EQ(skin.starPoint.pixels32[(13 * 27 + 13) * 4 + 3], 255);
@@ -104,7 +119,7 @@ TEST(SkinImages, LoadRecolourAndLayout) {
     skin.ComputeLayout(478, 618, 24);
     EXPECT_EQ(skin.backBuffer.GetSize(), (Size{478, 618}));
     EXPECT_FALSE(skin.backBuffer.is32Bit);
-    EXPECT_EQ(skin.starPointScaled.GetSize(), (Size{5, 5}));
+    ASSERT_TRUE(HasPixels(skin.starPointScaled, {5, 5}));
     EXPECT_EQ(skin.blackStoneScaled.GetSize(), (Size{30, 30}));
     EXPECT_EQ(skin.whiteStoneSmall.GetSize(), (Size{15, 15}));
     // The shrunk star point is centred and keeps its colour.

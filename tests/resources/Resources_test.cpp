@@ -14,6 +14,7 @@
 #include <string>
 
 #include "resources/Strings.h"
+#include "tests/TempFolder.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -122,12 +123,7 @@ TEST(EmbeddedResources, EveryIndexedFileIsEmbeddedByteForByte) {
 // The generator, run as the build runs it, on small index files.
 class EmbedGenerator : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kalvano-embed-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { dir_ = temp_.Path(); }
 
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -143,6 +139,7 @@ class EmbedGenerator : public ::testing::Test {
     }
     std::string Read(const std::string& name) { return ReadAll(dir_ / name); }
 
+    test::TempFolder temp_{"kalvano-embed"};
     fs::path dir_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "model/GameCollection.h"
@@ -71,6 +72,11 @@ TEST_P(GrammarTest, ReadsTheStructure) {
         EXPECT_EQ(game.moveNumber, 0);
         EXPECT_FALSE(game.IsModified());
     }
+}
+
+// Shown by name in test listings and failure reports, not as raw bytes.
+void PrintTo(const GrammarCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sgf, GrammarTest, testing::ValuesIn(kGrammarCases),
@@ -178,6 +184,11 @@ TEST_P(EncodingTest, DecodesAsTheFirstRootSays) {
         c.bytes.find("UTF\\-8") == std::string::npos) {
         EXPECT_EQ(WriteBytes(collection), c.bytes);
     }
+}
+
+// Shown by name in test listings and failure reports, not as raw bytes.
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sgf, EncodingTest, testing::ValuesIn(kEncodingCases),

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,10 +37,8 @@ class SgfTool : public testing::Test {
   protected:
     void SetUp() override {
         if (!fs::exists(kTool)) GTEST_SKIP() << "kalvano-tool not built at " << kTool;
-        folder = fs::temp_directory_path() / ("kalvano-sgf-tool-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
+        folder = temp.Path();
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::string Put(const std::string& name, const std::string& bytes) {
         const fs::path path = folder / name;
@@ -52,6 +52,7 @@ class SgfTool : public testing::Test {
         return s.str();
     }
 
+    kalvano::test::TempFolder temp{"kalvano-sgf-tool"};
     fs::path folder;
 };
 

@@ -525,7 +525,7 @@ TEST_F(InputFixture, InEngineAgainstEngineACommandOnlyEndsPlayMode) {
 }
 
 TEST_F(InputFixture, OpeningOrChoosingAGameOfAnotherSizeRelaysTheBoardOut) {
-    view.OpenFile(u"" KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf", false, false);
+    view.OpenFile(u"" KALVANO_TEST_DATA_DIR "/sgf/9x9-1.sgf", false, false);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(view.Layout().boardSize, 9);
     EXPECT_FALSE(view.statusShowsGame);
