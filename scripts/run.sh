@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 no_display() {
   echo "run: $1. Kalvano needs an X display: run this from your desktop session," >&2
   echo "     set DISPLAY, or start it under a virtual X server: xvfb-run -a scripts/run.sh" >&2
+  command -v xvfb-run >/dev/null || echo "     (xvfb-run comes with the packages: scripts/install-deps.sh)" >&2
   exit 1
 }
 # Before a minute of installing and building, not after.
