@@ -180,6 +180,10 @@ TEST_F(SgfTool, HelpExplainsEachCommand) {
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find(std::string("usage: kalvano-tool ") + command), std::string::npos);
     }
+    const Result version = RunTool("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("kalvano-tool ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
 }
 
 }  // namespace
