@@ -55,7 +55,8 @@ def test():
         program, window = run(session, args, "whole")
         board = s.Board(session, args.tool, window, 9)
         start_engine_game(session, program, window)
-        box = s.message_box(session, program, "Конец игры.", timeout=120)
+        box = s.wait_playing(session, program, lambda: (s.boxes(session, program, "Конец игры.") or [None])[0], 120,
+                             "the game-end message")
         session.screenshot(box, "game-end-message")
         s.answer(session, box)
         e2e.wait_until(lambda: s.no_box(session, program, "Конец игры."), 5, "the game-end box to close")
@@ -67,7 +68,7 @@ def test():
         program, window = run(session, args, "stopped")
         board = s.Board(session, args.tool, window, 9)
         start_engine_game(session, program, window)
-        e2e.wait_until(lambda: count(board.stones()) >= 6, 30, "six engine moves")
+        s.wait_playing(session, program, lambda: count(board.stones()) >= 6, 30, "six engine moves")
         # A click on a corner point stops the engine game.
         board.tap(0, 0)
         time.sleep(0.5)
