@@ -47,7 +47,9 @@ for dir in fuzz/*/; do
         kill -0 "$pid" 2>/dev/null || break
       done
       kill -0 "$pid" 2>/dev/null || break
-      last=$(grep -aE '^#[0-9]+' "$log" | tail -n 1 | cut -c1-100 || true)
+      last=$(grep -aE '^#[0-9]+' "$log" | tail -n 1 |
+        sed -E 's|^#([0-9]+).*cov: ([0-9]+).*corp: ([^ ]+).*exec/s: ([0-9]+).*|\1 runs, coverage \2, corpus \3, \4 runs/s|' |
+        cut -c1-100 || true)
       echo "   $(basename "$target"): $((SECONDS - started))s of ${seconds}s ${last:-(loading the seeds)}"
     done
     if ! wait "$pid"; then
