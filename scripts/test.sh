@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Kalvano and runs every test:
+# Installs what is missing of the packages, builds Kalvano and runs every test:
 #   main  the normal build (build/, the one scripts/run.sh uses) and its
 #         whole test suite (ctest);
 #   fuzz  the libFuzzer targets, each for a bounded time (scripts/fuzz.sh);
@@ -22,6 +22,9 @@ for stage in "${stages[@]}"; do
     *) echo "test: unknown stage '$stage' (stages: main fuzz asan)" >&2; exit 2 ;;
   esac
 done
+# What is missing of the packages first (nothing to do, and no root needed,
+# once scripts/run.sh or CI has installed them).
+scripts/install-deps.sh
 jobs=$(nproc)
 shared=$(cd .. && pwd)/shared
 [ -d "$shared/data" ] ||
