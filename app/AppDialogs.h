@@ -3,14 +3,14 @@
 // The board view's dialogs as the program shows them: the modal windows of
 // dialogs/, sgf/ui and settings/ui, owned by the main window.
 
+#include "game/GameDialogs.h"
 #include "platform/Platform.h"
-#include "view/ViewDialogs.h"
 
 class QWidget;
 
 namespace kalvano {
 
-class AppDialogs final : public ViewDialogs {
+class AppDialogs final : public GameDialogs {
   public:
     AppDialogs(platform::Platform& platform, QWidget* owner) : platform_(platform), owner_(owner) {}
 

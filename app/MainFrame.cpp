@@ -69,7 +69,8 @@ MainFrame::~MainFrame() {
 
 bool MainFrame::Create() {
     board_ = new BoardWidget(platform_, {kBoardClientWidth, kBoardClientHeight}, zoom_, this);
-    board_->View().SetMainFrame(this);
+    GameController& controller = Controller();
+    controller.SetMainFrame(this);
     EngineOptions options;
     StartupSettings settings;
     if (ReadStartupSettings(settings)) {
@@ -79,15 +80,14 @@ bool MainFrame::Create() {
     auto engine = std::make_unique<EngineClient>(options);
     // The reader thread only posts; the replies are handled here, on the UI
     // thread, and never waited for.
-    engine->SetNotify(
-        [this](int code, const std::u16string& text) { View().OnEngineNotify(code, text); },
-        [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { DeliverEngineNotifications(); }, Qt::QueuedConnection);
-        });
-    board_->View().document.SetEngine(std::move(engine));
+    engine->SetNotify([this](const EngineEvent& event) { Controller().OnEngineEvent(event); },
+                      [this] {
+                          QMetaObject::invokeMethod(
+                              this, [this] { DeliverEngineNotifications(); }, Qt::QueuedConnection);
+                      });
+    controller.document.SetEngine(std::move(engine));
     dialogs_ = std::make_unique<AppDialogs>(platform_, this);
-    board_->View().SetDialogs(dialogs_.get());
+    controller.SetDialogs(dialogs_.get());
     board_->View().Create();
 
     BuildMenu();
@@ -113,12 +113,12 @@ bool MainFrame::Create() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setFocusProxy(board_);
 
-    markupBar_->setVisible(View().positionMode);
+    markupBar_->setVisible(controller.positionMode);
     UpdateCommandStates(true);
     View().ComputeLayout();
 
     // No engine program: no "Игра против КПК" item at all.
-    if (!View().document.GetEngine().Available()) {
+    if (!controller.document.GetEngine().Available()) {
         if (QAction* play = MenuAction(CmdPlayComputer)) {
             for (QMenu* menu : menuBar_->findChildren<QMenu*>()) menu->removeAction(play);
             menuActions_.erase(CmdPlayComputer);
@@ -135,7 +135,7 @@ bool MainFrame::Create() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (qt_) {
         qt_->SetOwnerWindow(this);
-        qt_->SetKeySink([this](int code) { View().OnHotKey(code, 0); });
+        qt_->SetKeySink([this](int code) { Controller().OnHotKey(code); });
     }
     return true;
 }
@@ -147,7 +147,7 @@ void MainFrame::DeliverEngineNotifications() {
         QTimer::singleShot(50, this, [this] { DeliverEngineNotifications(); });
         return;
     }
-    View().document.GetEngine().DeliverNotifications();
+    Controller().document.GetEngine().DeliverNotifications();
 }
 
 void MainFrame::BuildMenu() {
@@ -266,8 +266,8 @@ bool MainFrame::MarkupBarShown() const {
 }
 
 CommandContext MainFrame::Context() {
-    BoardView& view = View();
-    GameDocument& document = view.document;
+    GameController& game = Controller();
+    GameDocument& document = game.document;
     CommandContext c;
     c.engineThinking = document.IsEngineBusy();
     c.atStart = document.IsAtRoot();
@@ -275,13 +275,13 @@ CommandContext MainFrame::Context() {
     c.hasVariation = document.HasSiblings();
     c.onMainLine = document.IsOnMainLine();
     c.moveNumber = document.MoveNumber();
-    c.problemMode = view.problemMode;
-    c.playMode = view.playMode;
-    c.positionMode = view.positionMode;
-    c.scoreShown = view.scoreShown;
-    c.counted = view.counting;
-    c.treeShown = view.treeShown;
-    c.editTool = view.editTool;
+    c.problemMode = game.problemMode;
+    c.playMode = game.playMode;
+    c.positionMode = game.positionMode;
+    c.scoreShown = game.scoreShown;
+    c.counted = game.counting;
+    c.treeShown = game.treeShown;
+    c.editTool = game.editTool;
     c.sideToMove = static_cast<int>(document.board.sideToMove);
     c.engineEnabled = document.GetEngine().Enabled();
     c.boardSize = document.board.size;
@@ -319,7 +319,7 @@ void MainFrame::UpdateCommandStates(bool force) {
 
 void MainFrame::SwapLetterButton() {
     if (!letterAction_) return;
-    const int tool = View().editTool;
+    const int tool = Controller().editTool;
     if ((letterCommand_ == CmdToolLetter && tool == 7) ||
         (letterCommand_ == CmdToolCapital && tool == 8))
         return;
@@ -336,19 +336,19 @@ void MainFrame::SwapLetterButton() {
 }
 
 void MainFrame::OnCommand(int command) {
-    BoardView& view = View();
+    GameController& game = Controller();
     switch (command) {
         case CmdPlayComputer:
-            view.SetPlayMode(!view.playMode);
+            game.SetPlayMode(!game.playMode);
             break;
         case CmdPositionEditor:
-            view.positionMode = !view.positionMode;
-            view.statusShowsGame = true;
-            markupBar_->setVisible(view.positionMode);
+            game.positionMode = !game.positionMode;
+            game.statusShowsGame = true;
+            markupBar_->setVisible(game.positionMode);
             board_->RepaintNow();
             break;
         case CmdAbout:
-            ShowAboutBox(this, view.document.GetEngine());
+            ShowAboutBox(this, game.document.GetEngine());
             break;
         case CmdExit:
             platform_.Post(this, {platform::kMsgClose, 0});
@@ -362,7 +362,7 @@ void MainFrame::OnCommand(int command) {
             break;
         }
         default:
-            view.OnCommand(command);
+            game.OnCommand(command);
             break;
     }
     UpdateCommandStates(false);
@@ -427,26 +427,26 @@ void MainFrame::ReceiveHandOver(const std::u16string& commandLine) {
     raise();
     activateWindow();
     if (commandLine.empty()) return;
-    BoardView& view = View();
-    if (view.document.collection.IsModified()) {
+    GameController& game = Controller();
+    if (game.document.collection.IsModified()) {
         const platform::MessageAnswer answer = platform_.ShowMessage(
             std::u16string(LoadString(371)), std::u16string(LoadString(372)),
             platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
         if (answer == platform::MessageAnswer::Cancel) return;
-        if (answer == platform::MessageAnswer::Yes && view.Save() == -1) return;
+        if (answer == platform::MessageAnswer::Yes && !game.Save()) return;
     }
-    view.OpenFile(commandLine, false, false);
+    game.OpenFile(commandLine, false, false);
     UpdateCommandStates(true);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
-    BoardView& view = View();
-    if (view.document.collection.IsModified()) {
+    GameController& game = Controller();
+    if (game.document.collection.IsModified()) {
         const platform::MessageAnswer answer = platform_.ShowMessage(
             std::u16string(LoadString(371)), std::u16string(LoadString(370)),
             platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
         if (answer == platform::MessageAnswer::Cancel ||
-            (answer == platform::MessageAnswer::Yes && view.Save() == -1)) {
+            (answer == platform::MessageAnswer::Yes && !game.Save())) {
             event->ignore();
             return;
         }
@@ -454,7 +454,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!closing_) {
         closing_ = true;
-        view.Destroy();
+        View().Destroy();
         // A normal run ends with exit code 1.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
     }

@@ -49,6 +49,7 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     bool Create();
 
     BoardView& View() { return board_->View(); }
+    GameController& Controller() { return board_->View().Controller(); }
     BoardWidget& Board() { return *board_; }
 
     void OnCommand(int command);

@@ -330,16 +330,16 @@ bool RecoveryKeeper::Restore() {
     }
 
     const Header header = ReadHeader(bytes);
-    GameDocument& document = view_.document;
+    GameDocument& document = view_.Controller().document;
     GameCollection& collection = document.collection;
     // The view opens the copy as it opens any file, so that it starts afresh
     // and a copy that does not read gets the usual message.
     const std::u16string copyPath = Utf8ToUtf16(copyPath_);
-    const std::u16string pathBefore = view_.filePath;
+    const std::u16string pathBefore = view_.Controller().filePath;
     collection.fileName.clear();
-    view_.OpenFile(copyPath, false, false);
+    view_.Controller().OpenFile(copyPath, false, false);
     if (collection.fileName != copyPath) {
-        view_.filePath = pathBefore;
+        view_.Controller().filePath = pathBefore;
         Discard();
         return false;
     }
@@ -352,13 +352,13 @@ bool RecoveryKeeper::Restore() {
         collection.SelectGame(header.game);  // a game that is not there leaves the first
         document.AdoptCurrentGame(true);
         if (PlaceCursor(collection, header)) document.ReplayToCurrent();
-        view_.showVariants = document.ShowVariationMarks();
+        view_.Controller().showVariants = document.ShowVariationMarks();
         view_.ComputeLayout();
     }
     collection.fileName = header.path;
     collection.ansiEncoding = header.ansi;
     collection.SetModified(true);
-    view_.filePath = header.path;
+    view_.Controller().filePath = header.path;
     return true;
 }
 
@@ -367,7 +367,7 @@ void RecoveryKeeper::OnTimer(int timerId) {
 }
 
 RecoveryKeeper::Signature RecoveryKeeper::Look() const {
-    const GameCollection& collection = view_.document.collection;
+    const GameCollection& collection = view_.Controller().document.collection;
     Signature look;
     look.game = collection.CurrentGame();
     look.root = collection.Root();
@@ -377,7 +377,7 @@ RecoveryKeeper::Signature RecoveryKeeper::Look() const {
     std::uint64_t hash = 14695981039346656037ull;
     MixNode(hash, collection.Root());
     MixNode(hash, collection.Current());
-    Mix(hash, view_.filePath);
+    Mix(hash, view_.Controller().filePath);
     look.contents = hash;
     return look;
 }
@@ -386,7 +386,7 @@ bool RecoveryKeeper::Unsaved(const Signature& look, std::uint32_t now) {
     // Every edit lands in the current game, whose flag answers at once. The
     // whole collection is walked (a large one takes a while) only when the
     // look or that flag changed, and every so often for what a look misses.
-    const GameCollection& collection = view_.document.collection;
+    const GameCollection& collection = view_.Controller().document.collection;
     const GameTree* game = collection.CurrentGame();
     const bool current = game && game->IsModified();
     const bool fresh = look == lookedAt_ && current == currentUnsaved_ &&
@@ -440,7 +440,7 @@ void RecoveryKeeper::Check() {
 }
 
 std::string RecoveryKeeper::CopyBytes() const {
-    GameCollection& collection = view_.document.collection;
+    GameCollection& collection = view_.Controller().document.collection;
     // The writer takes the encoding from the collection; it is lent UTF-8
     // for this one print.
     struct Encoding {
@@ -448,7 +448,7 @@ std::string RecoveryKeeper::CopyBytes() const {
         bool ansi;
         ~Encoding() { collection.ansiEncoding = ansi; }
     } restore{collection, collection.ansiEncoding};
-    std::string bytes = MakeHeader(collection, restore.ansi, view_.filePath);
+    std::string bytes = MakeHeader(collection, restore.ansi, view_.Controller().filePath);
     collection.ansiEncoding = false;
     bytes += WriteBytes(collection);
     return bytes;

@@ -119,6 +119,6 @@ int main(int argc, char** argv) {
     if (!commandLine.empty() && restored)
         frame.ReceiveHandOver(commandLine);
     else if (!commandLine.empty())
-        frame.View().OpenFile(commandLine, false, false);
+        frame.Controller().OpenFile(commandLine, false, false);
     return app.exec();
 }

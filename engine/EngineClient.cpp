@@ -365,7 +365,7 @@ void EngineClient::DeliverNotifications() {
         }
         if (notice.code != kNotifyMove) {
             if (handler) {
-                handler(notice.code, notice.text);
+                handler({EngineEvent::Kind::Error, kPass, notice.text});
             }
             continue;
         }
@@ -383,7 +383,7 @@ void EngineClient::DeliverNotifications() {
         std::uint64_t mySession = session;
         std::uint64_t myRequest = requestSerial;
         if (handler) {
-            handler(kNotifyMove, notice.text);
+            handler(MoveEventOf(notice.text, owner ? owner->board.size : 19));
         }
         if (session == mySession && requestSerial == myRequest) {
             busy = false;  // unless the handler asked for the next move already

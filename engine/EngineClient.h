@@ -107,6 +107,10 @@ class EngineClient final : public Engine {
     RequestTiming LastRequestTiming() const;
 
   private:
+    // What a queued notice holds: a move reply line, or an error text.
+    static constexpr int kNotifyError = -1;
+    static constexpr int kNotifyMove = 3;
+
     // The texts of the failures, by string-table id.
     static constexpr int kTextSendFailed = 304;
     static constexpr int kTextReceiveFailed = 305;

@@ -143,6 +143,24 @@ std::optional<Point> ParseMoveReply(std::u16string_view line, int boardSize) {
     return Point{row, col};
 }
 
+EngineEvent MoveEventOf(std::u16string_view line, int boardSize) {
+    EngineEvent event;
+    if (IsResignReply(line)) {
+        event.kind = EngineEvent::Kind::Resign;
+        return event;
+    }
+    const std::optional<Point> point = ParseMoveReply(line, boardSize);
+    if (!point) {
+        event.kind = EngineEvent::Kind::Unreadable;
+    } else if (*point == kPass) {
+        event.kind = EngineEvent::Kind::Pass;
+    } else {
+        event.kind = EngineEvent::Kind::Move;
+        event.point = *point;
+    }
+    return event;
+}
+
 std::vector<std::string> SplitEngineArguments(std::u16string_view text) {
     std::vector<std::string> arguments;
     std::size_t i = 0;

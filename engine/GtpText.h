@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Engine.h"
 #include "model/StoneColor.h"
 
 namespace kalvano {
@@ -40,6 +41,10 @@ std::optional<Point> ParseMoveReply(std::u16string_view line, int boardSize);
 
 // True when the reply line is a resignation ("=3 resign").
 bool IsResignReply(std::u16string_view line);
+
+// The event a move reply line gives: Resign, Pass, Move with its point, or
+// Unreadable when ParseMoveReply finds no move in it.
+EngineEvent MoveEventOf(std::u16string_view line, int boardSize);
 
 // The "GNUGoArgs" setting as separate arguments: split at spaces (runs of
 // spaces give no empty arguments), never interpreted by a shell.

@@ -15,22 +15,34 @@ class GameDocument;
 // waits for an engine reply: commands are queued to the engine and the
 // replies come back as notifications.
 //
-// Notifications: the engine calls the wake-up function from any thread
-// (usually its reader thread) whenever a notification is queued; the wake-up
-// must only post an event to the UI thread and return, never wait for that
-// thread. The posted event calls DeliverNotifications on the UI thread, which
-// runs the handler once per queued notification, in order:
-//   kNotifyMove  (3)  with the reply line ("=3 D4", "=3 PASS", "=3 resign");
-//   kNotifyError (-1) with the message to show (the texts 304, 305, 306, 409
-//                     filled in, or the engine's own line starting with "?").
-// Stop drops whatever is still queued, so a reply or an error of an engine
-// that has been stopped never reaches the handler.
+// Events: the engine calls the wake-up function from any thread (usually its
+// reader thread) whenever an event is queued; the wake-up must only post an
+// event to the UI thread and return, never wait for that thread. The posted
+// event calls DeliverNotifications on the UI thread, which runs the handler
+// once per queued event, in order. Stop drops whatever is still queued, so a
+// reply or an error of an engine that has been stopped never reaches the
+// handler.
+
+// One thing the engine reports: the answer to a move request, or a failure.
+struct EngineEvent {
+    enum class Kind {
+        Move,        // point: the engine plays there
+        Pass,        // the engine passes
+        Resign,      // the engine gives up
+        Unreadable,  // the answer named no point on the board
+        Error,       // message: the text to show (the engine's own "?" line or
+                     // the program's text for a failed start or conversation)
+    };
+    Kind kind = Kind::Error;
+    Point point = kPass;
+    std::u16string message;
+
+    bool operator==(const EngineEvent&) const = default;
+};
+
 class Engine {
   public:
-    static constexpr int kNotifyError = -1;
-    static constexpr int kNotifyMove = 3;
-
-    using NotifyHandler = std::function<void(int code, const std::u16string& text)>;
+    using NotifyHandler = std::function<void(const EngineEvent& event)>;
     using WakeUp = std::function<void()>;
 
     virtual ~Engine() = default;
@@ -41,7 +53,7 @@ class Engine {
     // The handler runs on the UI thread inside DeliverNotifications; the
     // wake-up may run on any thread and must not block (see above).
     virtual void SetNotify(NotifyHandler handler, WakeUp wakeUp) = 0;
-    // Runs the handler for every queued notification. UI thread only; the
+    // Runs the handler for every queued event. UI thread only; the
     // handler may call any operation here, Stop and RequestMove included.
     virtual void DeliverNotifications() = 0;
 
@@ -49,7 +61,7 @@ class Engine {
     // off when the engine program is not available.
     virtual void SetEnabled(bool on) = 0;
     // Starts the engine process and connects to it; false when it could not
-    // be started (a 409 notification is then queued).
+    // be started (an error event is then queued).
     virtual bool Start() = 0;
     // Ends the engine process and the conversation; safe at any time, also
     // when nothing was started, and also while a move is being computed.
@@ -59,7 +71,7 @@ class Engine {
     virtual void Prepare() = 0;
     // Asks for a move of this colour in the document's current position
     // (the engine's board is rebuilt from the current line first). The answer
-    // arrives as a kNotifyMove notification; Busy until then.
+    // arrives as a Move, Pass, Resign or Unreadable event; Busy until then.
     virtual void RequestMove(StoneColor colour) = 0;
     // Stores the level and sends it when connected.
     virtual void SetLevel(int level) = 0;

@@ -120,25 +120,27 @@ int Run(int argc, char** argv) {
     OffscreenHost host(size);
     BoardView view(platform, host);
     view.Create();
-    view.OpenFile(platform::FromQString(QString::fromLocal8Bit(file)), false, false);
+    view.Controller().OpenFile(platform::FromQString(QString::fromLocal8Bit(file)), false, false);
     if (!platform.messages.empty()) {
         std::fprintf(stderr, "render: cannot open or parse %s\n", file);
         return 1;
     }
     if (game > 1) {
-        if (game > view.document.GameCount() || !view.document.collection.SelectGame(game - 1)) {
-            std::fprintf(stderr, "render: %s has %d game(s)\n", file, view.document.GameCount());
+        if (game > view.Controller().document.GameCount() ||
+            !view.Controller().document.collection.SelectGame(game - 1)) {
+            std::fprintf(stderr, "render: %s has %d game(s)\n", file,
+                         view.Controller().document.GameCount());
             return 1;
         }
-        view.document.AdoptCurrentGame(false);
+        view.Controller().document.AdoptCurrentGame(false);
         view.ComputeLayout();
     }
     if (move > 0) {
-        view.document.GoToMove(move);
-        view.statusShowsGame = true;
+        view.Controller().document.GoToMove(move);
+        view.Controller().statusShowsGame = true;
     }
     if (thumbnail > 0) {
-        view.showCoordinates = false;  // the field only: the user's setting stays
+        view.Controller().showCoordinates = false;  // the field only: the user's setting stays
         // A view large enough that its board covers the thumbnail, so the
         // picture is only ever made smaller.
         const int board = view.Layout().boardRect.Width() + view.Layout().cellSize / 4;

@@ -122,14 +122,13 @@ int RunSelfplay(int argc, char** argv) {
     std::mutex mutex;
     std::condition_variable woken;
     bool wake = false;
-    std::vector<std::pair<int, std::u16string>> notices;
-    client.SetNotify(
-        [&](int code, const std::u16string& text) { notices.emplace_back(code, text); },
-        [&] {
-            std::lock_guard lock(mutex);
-            wake = true;
-            woken.notify_one();
-        });
+    std::vector<EngineEvent> notices;
+    client.SetNotify([&](const EngineEvent& event) { notices.push_back(event); },
+                     [&] {
+                         std::lock_guard lock(mutex);
+                         wake = true;
+                         woken.notify_one();
+                     });
     client.SetLevel(args.level);
 
     std::vector<std::chrono::nanoseconds> overheads;
@@ -155,23 +154,27 @@ int RunSelfplay(int argc, char** argv) {
             }
             client.DeliverNotifications();
         }
-        auto [code, text] = notices.front();
-        if (code != Engine::kNotifyMove) {
-            std::fprintf(stderr, "engine failure: %s\n", Utf16ToUtf8(text).c_str());
+        const EngineEvent event = notices.front();
+        if (event.kind == EngineEvent::Kind::Error) {
+            std::fprintf(stderr, "engine failure: %s\n", Utf16ToUtf8(event.message).c_str());
+            client.Stop();
+            return 2;
+        }
+        if (event.kind == EngineEvent::Kind::Unreadable) {
+            std::fputs("engine failure: unreadable move reply\n", stderr);
             client.Stop();
             return 2;
         }
         overheads.push_back(client.LastRequestTiming().Overhead());
-        resignations += IsResignReply(text) ? 1 : 0;
-        auto move = ParseMoveReply(text, document.board.size);
-        if (!move ||
-            (!move->IsPass() && !document.board.IsLegal(move->row, move->col, side, false))) {
+        resignations += event.kind == EngineEvent::Kind::Resign ? 1 : 0;
+        const Point move = event.kind == EngineEvent::Kind::Move ? event.point : kPass;
+        if (!move.IsPass() && !document.board.IsLegal(move.row, move.col, side, false)) {
             std::fprintf(stderr, "engine failure: illegal move \"%s\"\n",
-                         Utf16ToUtf8(text).c_str());
+                         GtpVertex(move, document.board.size).c_str());
             client.Stop();
             return 2;
         }
-        document.PlayMove(move->row, move->col, side, true);
+        document.PlayMove(move.row, move.col, side, true);
         ++moves;
     }
     client.Stop();

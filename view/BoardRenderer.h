@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
+#include "game/BoardScene.h"
 #include "image/SkinImages.h"
 #include "view/BoardLayout.h"
-#include "view/BoardScene.h"
 #include "view/Colors.h"
 
 class QPainter;

@@ -56,7 +56,7 @@ void Measure(benchmark::State& state, bool longLine) {
     h.client.Prepare();
     for (auto _ : state) {
         h.client.RequestMove(StoneColor::Black);
-        if (!h.WaitForNotice(60s) || h.notices.back().code != Engine::kNotifyMove) {
+        if (!h.WaitForNotice(60s) || !test::IsAnswer(h.notices.back())) {
             state.SkipWithError("no move from the engine");
             break;
         }

@@ -43,7 +43,7 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
         QStringLiteral("Создать..."), QStringLiteral("Открыть"), QStringLiteral("Открыть задачу"),
         QStringLiteral("Сохранить"),  QStringLiteral("|"),       QStringLiteral("Пас"),
         QStringLiteral("Правка"),     QStringLiteral("Переход")};
-    if (frame->View().document.GetEngine().Available())
+    if (frame->Controller().document.GetEngine().Available())
         expected << QStringLiteral("Игра против КПК");
     expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
              << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
@@ -108,8 +108,8 @@ TEST_F(FrameFixture, MarkupToolbarFollowsThePositionEditorWithoutMovingTheBoard)
         frame->OnCommand(CmdPositionEditor);
         Settle();
         EXPECT_TRUE(frame->MarkupBarShown());
-        EXPECT_TRUE(frame->View().positionMode);
-        EXPECT_TRUE(frame->View().statusShowsGame);
+        EXPECT_TRUE(frame->Controller().positionMode);
+        EXPECT_TRUE(frame->Controller().statusShowsGame);
         EXPECT_EQ(frame->size(), size);
         EXPECT_EQ(frame->Board().mapTo(frame.get(), QPoint(0, 0)), board);
         EXPECT_EQ(frame->MarkupBar()->mapTo(frame.get(), QPoint(0, 0)).y(), 0);  // beside the menu
@@ -143,12 +143,12 @@ TEST_F(FrameFixture, LetterCommandSwapsTheLetterButton) {
     EXPECT_EQ(frame->LetterButtonCommand(), CmdToolCapital);
     frame->OnCommand(CmdToolLetter);  // tool 7: the button shows the lower-case letter
     platform.DeliverPosted();
-    EXPECT_EQ(frame->View().editTool, 7);
+    EXPECT_EQ(frame->Controller().editTool, 7);
     EXPECT_EQ(frame->LetterButtonCommand(), CmdToolLetter);
     EXPECT_TRUE(frame->MarkupBarShown());  // a tool command turns the editor on
     frame->OnCommand(CmdToolLetter);       // again: capitals
     platform.DeliverPosted();
-    EXPECT_EQ(frame->View().editTool, 8);
+    EXPECT_EQ(frame->Controller().editTool, 8);
     EXPECT_EQ(frame->LetterButtonCommand(), CmdToolCapital);
     QAction* button = frame->MarkupBar()->actions()[5];
     EXPECT_EQ(button->toolTip(), QStringLiteral("Character caps"));
@@ -165,7 +165,7 @@ TEST_F(FrameFixture, IdleRefreshGreysNavigationAtTheStart) {
 
 TEST_F(FrameFixture, CloseWithUnsavedChangesAndCancelKeepsTheWindow) {
     frame->show();
-    frame->View().document.collection.SetModified(true);
+    frame->Controller().document.collection.SetModified(true);
     platform.messageAnswers = {platform::MessageAnswer::Cancel};
     EXPECT_FALSE(frame->close());
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -181,16 +181,16 @@ TEST_F(FrameFixture, CloseWithUnsavedChangesAndCancelKeepsTheWindow) {
 TEST_F(FrameFixture, HandOverAsksAboutUnsavedChangesFirst) {
     const std::u16string file =
         QStringLiteral(KALVANO_TEST_DATA_DIR "/sgf/9x9-1.sgf").toStdU16String();
-    frame->View().document.collection.SetModified(true);
+    frame->Controller().document.collection.SetModified(true);
     platform.messageAnswers = {platform::MessageAnswer::Cancel};
     frame->ReceiveHandOver(file);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].caption, u"Открыть");
     EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Question);
-    EXPECT_EQ(frame->View().document.board.size, 19);  // Cancel keeps the game
+    EXPECT_EQ(frame->Controller().document.board.size, 19);  // Cancel keeps the game
     platform.messageAnswers = {platform::MessageAnswer::No};
     frame->ReceiveHandOver(file);
-    EXPECT_EQ(frame->View().document.board.size, 9);  // No drops the changes
+    EXPECT_EQ(frame->Controller().document.board.size, 9);  // No drops the changes
     // Nothing unsaved: no question, and an empty hand-over only raises the window.
     frame->ReceiveHandOver(u"");
     EXPECT_EQ(platform.messages.size(), 2u);

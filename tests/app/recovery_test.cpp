@@ -71,9 +71,9 @@ struct RecoveryFixture : ::testing::Test {
         Put(path, text);
         return path;
     }
-    BoardView& View() { return frame->View(); }
+    GameController& Controller() { return frame->Controller(); }
     void Play(int row, int col) {
-        GameDocument& document = View().document;
+        GameDocument& document = Controller().document;
         ASSERT_TRUE(document.PlayMove(row, col, document.board.sideToMove, false));
     }
     // The moves of the main line of the copy, as any SGF reader sees them.
@@ -99,13 +99,13 @@ struct RecoveryFixture : ::testing::Test {
 
 TEST_F(RecoveryFixture, CopyFollowsChangesPrivatelyAndGoesOnSaveAndNormalEnd) {
     const std::string game = Game("game.sgf", "(;GM[1]FF[4]SZ[9];B[ee])");
-    View().OpenFile(Utf8ToUtf16(game), false, false);
+    Controller().OpenFile(Utf8ToUtf16(game), false, false);
     EXPECT_FALSE(keeper->Start());
     keeper->SetCheapWriteLimit(60 * 1000);  // a slow disk must not change the test
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_FALSE(Exists(keeper->CopyPath())) << "nothing unsaved, nothing kept";
 
-    View().document.GoToEnd();
+    Controller().document.GoToEnd();
     Play(2, 2);
     platform.Advance(RecoveryKeeper::kCheckIntervalMs);
     ASSERT_TRUE(Exists(keeper->CopyPath()));
@@ -122,7 +122,7 @@ TEST_F(RecoveryFixture, CopyFollowsChangesPrivatelyAndGoesOnSaveAndNormalEnd) {
     EXPECT_EQ(keeper->WriteCount(), writes) << "an idle game is not written again";
 
     platform.saveAnswers.push_back(Utf8ToUtf16(game));
-    ASSERT_EQ(View().Save(), 0);
+    ASSERT_TRUE(Controller().Save());
     platform.Advance(RecoveryKeeper::kCheckIntervalMs);
     EXPECT_FALSE(Exists(keeper->CopyPath())) << "saved";
 
@@ -138,7 +138,7 @@ TEST_F(RecoveryFixture, OpeningAnotherFileDropsTheCopy) {
     Play(3, 3);
     keeper->Check();
     ASSERT_TRUE(Exists(keeper->CopyPath()));
-    View().OpenFile(Utf8ToUtf16(Game("other.sgf", "(;GM[1]SZ[19])")), false, false);
+    Controller().OpenFile(Utf8ToUtf16(Game("other.sgf", "(;GM[1]SZ[19])")), false, false);
     keeper->Check();
     EXPECT_FALSE(Exists(keeper->CopyPath()));
 }
@@ -149,8 +149,8 @@ TEST_F(RecoveryFixture, CostlyWritesWaitAtMostThirtySeconds) {
         SCOPED_TRACE(large ? "a file of more than a megabyte" : "a slow disk");
         Launch();
         const std::string comment = large ? std::string(1100 * 1024, 'c') : "c";
-        View().OpenFile(Utf8ToUtf16(Game("game.sgf", "(;GM[1]SZ[19]C[" + comment + "])")), false,
-                        false);
+        Controller().OpenFile(Utf8ToUtf16(Game("game.sgf", "(;GM[1]SZ[19]C[" + comment + "])")),
+                              false, false);
         keeper->Start();
         if (!large) keeper->SetCheapWriteLimit(0);
         Play(3, 3);
@@ -167,13 +167,13 @@ TEST_F(RecoveryFixture, CostlyWritesWaitAtMostThirtySeconds) {
 TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) {
     // A path SGF would choke on, and a comment the code page cannot hold.
     const std::string game = Game("партия (1) [a].sgf", "(;GM[1]FF[4]SZ[9]C[x];B[ee])");
-    View().OpenFile(Utf8ToUtf16(game), false, false);
-    ASSERT_TRUE(View().document.collection.ansiEncoding);
+    Controller().OpenFile(Utf8ToUtf16(game), false, false);
+    ASSERT_TRUE(Controller().document.collection.ansiEncoding);
     keeper->Start();
-    View().document.GoToEnd();
+    Controller().document.GoToEnd();
     Play(2, 2);
-    View().document.SetComment(u"Ход \u4e00 ok");
-    View().document.Back();
+    Controller().document.SetComment(u"Ход \u4e00 ok");
+    Controller().document.Back();
     Play(3, 3);  // a second line, where the user stays
     keeper->Check();
     Crash();
@@ -187,8 +187,8 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Question);
 
-    GameDocument& document = View().document;
-    EXPECT_EQ(View().filePath, Utf8ToUtf16(game));
+    GameDocument& document = Controller().document;
+    EXPECT_EQ(Controller().filePath, Utf8ToUtf16(game));
     EXPECT_EQ(document.collection.fileName, Utf8ToUtf16(game));
     EXPECT_TRUE(document.collection.IsModified());
     EXPECT_TRUE(document.collection.ansiEncoding) << "the file's own encoding comes back";
@@ -206,9 +206,9 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     // The restored game is kept on, and saving it goes to its old file.
     keeper->Check();
     EXPECT_EQ(CopyMoves(), "Bee Wcc ");
-    platform.saveAnswers.push_back(View().filePath);
+    platform.saveAnswers.push_back(Controller().filePath);
     platform.messageAnswers.push_back(MessageAnswer::Yes);  // the comment needs UTF-8
-    ASSERT_EQ(View().Save(), 0);
+    ASSERT_TRUE(Controller().Save());
     keeper->Check();
     EXPECT_FALSE(Exists(keeper->CopyPath()));
     GameCollection saved;
@@ -218,11 +218,11 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
 }
 
 TEST_F(RecoveryFixture, YesComesBackToTheGameOfTheFileThatWasOpen) {
-    View().OpenFile(
+    Controller().OpenFile(
         Utf8ToUtf16(Game("two.sgf", "(;GM[1]SZ[19];B[pd])\n(;GM[1]SZ[13];B[dd];W[jj])")), false,
         false);
     keeper->Start();
-    GameDocument& document = View().document;
+    GameDocument& document = Controller().document;
     ASSERT_TRUE(document.collection.SelectGame(1));
     document.AdoptCurrentGame(false);
     document.GoToEnd();
@@ -233,17 +233,18 @@ TEST_F(RecoveryFixture, YesComesBackToTheGameOfTheFileThatWasOpen) {
     Launch();
     platform.messageAnswers.push_back(MessageAnswer::Yes);
     ASSERT_TRUE(keeper->Start());
-    EXPECT_EQ(View().document.GameCount(), 2);
-    EXPECT_EQ(View().document.CurrentGameIndex(), 1);
-    EXPECT_EQ(View().document.board.size, 13);
-    EXPECT_EQ(View().document.MoveNumber(), 3);
-    EXPECT_EQ(View().document.board.ColorAt(6, 6), StoneColor::Black);
+    EXPECT_EQ(Controller().document.GameCount(), 2);
+    EXPECT_EQ(Controller().document.CurrentGameIndex(), 1);
+    EXPECT_EQ(Controller().document.board.size, 13);
+    EXPECT_EQ(Controller().document.MoveNumber(), 3);
+    EXPECT_EQ(Controller().document.board.ColorAt(6, 6), StoneColor::Black);
 }
 
 TEST_F(RecoveryFixture, AChangeInAnotherGameOfTheFileKeepsTheCopy) {
-    View().OpenFile(Utf8ToUtf16(Game("two.sgf", "(;GM[1]SZ[19])(;GM[1]SZ[13])")), false, false);
+    Controller().OpenFile(Utf8ToUtf16(Game("two.sgf", "(;GM[1]SZ[19])(;GM[1]SZ[13])")), false,
+                          false);
     keeper->Start();
-    GameDocument& document = View().document;
+    GameDocument& document = Controller().document;
     Play(3, 3);
     keeper->Check();
     ASSERT_TRUE(document.collection.SelectGame(1));
@@ -264,8 +265,8 @@ TEST_F(RecoveryFixture, NoDeletesTheCopyAndKeepsTheStartGame) {
     EXPECT_FALSE(keeper->Start());
     EXPECT_EQ(platform.messages.size(), 1u);
     EXPECT_FALSE(Exists(keeper->CopyPath()));
-    EXPECT_FALSE(View().document.collection.IsModified());
-    EXPECT_EQ(View().document.MoveNumber(), 0);
+    EXPECT_FALSE(Controller().document.collection.IsModified());
+    EXPECT_EQ(Controller().document.MoveNumber(), 0);
 }
 
 TEST_F(RecoveryFixture, NoStartLeavesTheCopyOfACrashAlone) {
@@ -310,13 +311,14 @@ TEST_F(RecoveryFixture, DamagedCopiesFailToOpenWithTheReadMessageAndGo) {
             EXPECT_EQ(platform.messages[1].text, LoadString(288));
         }
         EXPECT_EQ(Exists(keeper->CopyPath()), c.restored);
-        EXPECT_EQ(View().document.collection.IsModified(), c.restored);
+        EXPECT_EQ(Controller().document.collection.IsModified(), c.restored);
         if (c.restored) {
-            EXPECT_TRUE(View().filePath.empty());
-            View().document.GoToEnd();
-            EXPECT_EQ(View().document.MoveNumber(), 1);
+            EXPECT_TRUE(Controller().filePath.empty());
+            Controller().document.GoToEnd();
+            EXPECT_EQ(Controller().document.MoveNumber(), 1);
         } else {
-            EXPECT_EQ(View().filePath, u"") << "the copy's own path is not taken for the game's";
+            EXPECT_EQ(Controller().filePath, u"")
+                << "the copy's own path is not taken for the game's";
         }
     }
 }

@@ -53,10 +53,10 @@ TEST(StartUp, SecondStartHandsItsFileToTheFirstAndExitsZero) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(frame.View().document.board.size, 9);  // the 9 × 9 game is open
+    EXPECT_EQ(frame.Controller().document.board.size, 9);  // the 9 × 9 game is open
     // The second start resolves the bare name against its working folder, which
     // the system reports without symbolic links: compare the files, not the spellings.
-    EXPECT_EQ(QFileInfo(QString::fromStdU16String(frame.View().filePath)).canonicalFilePath(),
+    EXPECT_EQ(QFileInfo(QString::fromStdU16String(frame.Controller().filePath)).canonicalFilePath(),
               QFileInfo(file).canonicalFilePath());
 
     if (hadRuntime)

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "EngineHarness.h"
+#include "engine/GtpText.h"
 #include "tests/TempFolder.h"
 #include "text/Text.h"
 
@@ -41,7 +42,7 @@ std::string Utf8(const std::u16string& text) {
 
 struct ReplyCase {
     const char* fault;
-    const char* move;  // the reply line delivered with code 3
+    const char* move;  // the reply line whose move is delivered
 };
 
 TEST(EngineClientFaults, BadlyFramedRepliesStillDeliverTheMoveOnce) {
@@ -61,8 +62,7 @@ TEST(EngineClientFaults, BadlyFramedRepliesStillDeliverTheMoveOnce) {
         ASSERT_TRUE(h.WaitForNotice());
         h.DeliverFor(50ms);
         ASSERT_EQ(h.notices.size(), 1u);
-        EXPECT_EQ(h.notices[0].code, Engine::kNotifyMove);
-        EXPECT_EQ(Utf8(h.notices[0].text), c.move);
+        EXPECT_EQ(h.notices[0], MoveEventOf(Utf8ToUtf16(c.move), 9));
         EXPECT_FALSE(h.client.Busy());
         std::string version = Utf8(h.client.VersionText());
         EXPECT_EQ(version.substr(0, 7), "GNU Go ");
@@ -100,8 +100,8 @@ TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft) {
         ASSERT_TRUE(h.WaitForNotice(5s));
         h.DeliverFor(50ms);
         ASSERT_EQ(h.notices.size(), 1u);  // one message, not one per command
-        EXPECT_EQ(h.notices[0].code, Engine::kNotifyError);
-        EXPECT_EQ(Utf8(h.notices[0].text), c.text);
+        EXPECT_EQ(h.notices[0].kind, EngineEvent::Kind::Error);
+        EXPECT_EQ(Utf8(h.notices[0].message), c.text);
         h.client.Stop();
         EXPECT_FALSE(h.client.Connected());
         EXPECT_EQ(h.client.ProcessId(), -1);
@@ -118,7 +118,7 @@ TEST(EngineClientFaults, ABrokenConversationIsNotResumed) {
     h.client.RequestMove(StoneColor::Black);
     int first = h.client.ProcessId();
     ASSERT_TRUE(h.WaitForNotice());
-    EXPECT_EQ(Utf8(h.notices.back().text), "Обмен данными завершён.");
+    EXPECT_EQ(Utf8(h.notices.back().message), "Обмен данными завершён.");
     // The owner did not stop the engine; the next request starts a new one.
     h.client.RequestMove(StoneColor::Black);
     EXPECT_NE(h.client.ProcessId(), first);
@@ -137,8 +137,8 @@ TEST(EngineClientFaults, MissingProgram) {
     EXPECT_FALSE(h.client.Start());
     EXPECT_FALSE(h.client.Connected());
     ASSERT_TRUE(h.WaitForNotice(1s));
-    EXPECT_EQ(h.notices[0].code, Engine::kNotifyError);
-    EXPECT_EQ(Utf8(h.notices[0].text), "Невозможно запустить gnugoce");
+    EXPECT_EQ(h.notices[0].kind, EngineEvent::Kind::Error);
+    EXPECT_EQ(Utf8(h.notices[0].message), "Невозможно запустить gnugoce");
     h.client.RequestMove(StoneColor::Black);  // tries again, fails again, never hangs
     EXPECT_FALSE(h.client.Busy());
 }
@@ -177,7 +177,7 @@ TEST(EngineClientFaults, OnlyTheOutstandingRequestIsAnswered) {
     ASSERT_TRUE(h.WaitForNotice());
     h.DeliverFor(700ms);
     ASSERT_EQ(h.notices.size(), 1u);
-    EXPECT_EQ(Utf8(h.notices[0].text), "=3 C3");
+    EXPECT_EQ(h.notices[0], MoveEventOf(u"=3 C3", 9));
 
     // A reply that arrives after Stop is dropped as well.
     h.client.RequestMove(StoneColor::White);

@@ -41,25 +41,21 @@ bool WaitForVersion(EngineClient& client) {
     return client.VersionText() != u"GNU Go ";
 }
 
-// Asks for the side to move and plays the answer as the board view does.
+// Asks for the side to move and plays the answer as the game controller does.
 // False when no answer came or the engine's move was illegal.
-bool PlayEngineMove(EngineHarness& h, std::u16string* reply = nullptr) {
+bool PlayEngineMove(EngineHarness& h) {
     StoneColor side = h.document.board.sideToMove;
     std::size_t before = h.notices.size();
     h.client.RequestMove(side);
-    if (!h.WaitForNotice(30s) || h.notices.size() != before + 1 ||
-        h.notices.back().code != Engine::kNotifyMove) {
+    if (!h.WaitForNotice(30s) || h.notices.size() != before + 1 || !IsAnswer(h.notices.back())) {
         return false;
     }
-    if (reply) {
-        *reply = h.notices.back().text;
-    }
-    auto move = ParseMoveReply(h.notices.back().text, h.document.board.size);
-    if (!move ||
-        (!move->IsPass() && !h.document.board.IsLegal(move->row, move->col, side, false))) {
+    const EngineEvent& event = h.notices.back();
+    const Point move = event.kind == EngineEvent::Kind::Move ? event.point : kPass;
+    if (!move.IsPass() && !h.document.board.IsLegal(move.row, move.col, side, false)) {
         return false;
     }
-    h.document.PlayMove(move->row, move->col, side, true);
+    h.document.PlayMove(move.row, move.col, side, true);
     return true;
 }
 
@@ -131,7 +127,7 @@ TEST_F(EngineClientGnuGo, ReplaysTheSelectedLineUpToTheCurrentNode) {
     h.client.RequestMove(StoneColor::Black);
     ASSERT_TRUE(h.WaitForNotice(30s));
     // GNU Go took every line: an illegal one would have ended in its "?" line.
-    ASSERT_EQ(h.notices.back().code, Engine::kNotifyMove) << Utf16ToUtf8(h.notices.back().text);
+    ASSERT_TRUE(IsAnswer(h.notices.back())) << Utf16ToUtf8(h.notices.back().message);
     const std::vector<std::string> replay = {
         "1 play black e5", "2 play white c7",   "11 play black j9", "22 play white a1",
         "1 play black g7", "2 play white pass", "3 genmove black"};
@@ -156,7 +152,7 @@ TEST_F(EngineClientGnuGo, EngineAgainstEngineUntilTwoPasses) {
     EXPECT_GT(moves, 20);
 }
 
-TEST_F(EngineClientGnuGo, ResignationIsPlayedAsAPass) {
+TEST_F(EngineClientGnuGo, ResignationArrivesAsAResignEvent) {
     EngineHarness h(GnuGoOptions());
     h.client.SetLevel(1);
     h.document.NewGame(9, 0.0f, 0, 0, 0, 0, 1);
@@ -168,13 +164,9 @@ TEST_F(EngineClientGnuGo, ResignationIsPlayedAsAPass) {
         }
     }
     root->AddValue(PropertyId::AW, u"ai");
-    std::u16string reply;
     h.client.RequestMove(StoneColor::White);
     ASSERT_TRUE(h.WaitForNotice(30s));
-    ASSERT_EQ(h.notices.back().code, Engine::kNotifyMove);
-    reply = h.notices.back().text;
-    EXPECT_EQ(Utf16ToUtf8(reply), "=3 resign");
-    EXPECT_EQ(ParseMoveReply(reply, 9), kPass);
+    EXPECT_EQ(h.notices.back().kind, EngineEvent::Kind::Resign);
 }
 
 }  // namespace

@@ -17,24 +17,22 @@
 
 namespace kalvano::test {
 
-struct Notice {
-    int code;
-    std::u16string text;
-};
+// True for an answer to a move request (a move, a pass, a resignation).
+inline bool IsAnswer(const EngineEvent& event) {
+    return event.kind == EngineEvent::Kind::Move || event.kind == EngineEvent::Kind::Pass ||
+           event.kind == EngineEvent::Kind::Resign;
+}
 
 class EngineHarness {
   public:
     explicit EngineHarness(EngineOptions options) : client(std::move(options)) {
         client.Attach(document);
-        client.SetNotify(
-            [this](int code, const std::u16string& text) {
-                notices.push_back({code, text});
-            },
-            [this] {
-                std::lock_guard lock(mutex);
-                ++wakes;
-                woken.notify_all();
-            });
+        client.SetNotify([this](const EngineEvent& event) { notices.push_back(event); },
+                         [this] {
+                             std::lock_guard lock(mutex);
+                             ++wakes;
+                             woken.notify_all();
+                         });
         client.SetCommandObserver([this](std::string_view line) { commands.emplace_back(line); });
     }
 
@@ -84,7 +82,7 @@ class EngineHarness {
 
     GameDocument document;
     EngineClient client;
-    std::vector<Notice> notices;
+    std::vector<EngineEvent> notices;
     std::vector<std::string> commands;
 
   private:

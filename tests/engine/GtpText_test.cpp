@@ -86,20 +86,45 @@ TEST(GtpText, MoveReplies) {
         std::optional<Point> move;
     };
     const Case kCases[] = {
-        {u"=3 Q16", 19, Point{3, 15}}, {u"=3 D4", 19, Point{15, 3}},
+        {u"=3 Q16", 19, Point{3, 15}},
+        {u"=3 D4", 19, Point{15, 3}},
         {u"=3 J9", 9, Point{0, 8}},  // J is the ninth column: I is skipped
-        {u"=3 A1", 9, Point{8, 0}},    {u"=3 PASS", 9, kPass},
+        {u"=3 A1", 9, Point{8, 0}},
+        {u"=3 H5", 9, Point{4, 7}},
+        {u"=3 PASS", 9, kPass},
         {u"=3 resign", 9, kPass},  // a resignation is played as a pass
-        {u"=3 I5", 9, std::nullopt},   {u"=3 Z9", 9, std::nullopt},  // off the board
-        {u"=3 A10", 9, std::nullopt},  {u"=3 A0", 9, std::nullopt},
-        {u"=3 d4", 9, std::nullopt},   {u"=3 A", 9, std::nullopt},
-        {u"=0 3.8", 9, std::nullopt},  {u"=3", 9, std::nullopt},
+        {u"=3 I5", 9, std::nullopt},
+        {u"=3 Z9", 9, std::nullopt},  // off the board
+        {u"=3 A10", 9, std::nullopt},
+        {u"=3 A0", 9, std::nullopt},
+        {u"=3 d4", 9, std::nullopt},
+        {u"=3 A", 9, std::nullopt},
+        {u"=0 3.8", 9, std::nullopt},
+        {u"=3", 9, std::nullopt},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(ParseMoveReply(c.line, c.size), c.move) << Utf16ToUtf8(c.line);
     }
     EXPECT_TRUE(IsResignReply(u"=3 resign"));
     EXPECT_FALSE(IsResignReply(u"=3 PASS"));
+}
+
+TEST(GtpText, MoveRepliesAsEvents) {
+    using Kind = EngineEvent::Kind;
+    struct Case {
+        const char16_t* line;
+        EngineEvent event;
+    };
+    const Case kCases[] = {
+        {u"=3 C7", {Kind::Move, Point{2, 2}, {}}},
+        {u"=3 PASS", {Kind::Pass, kPass, {}}},
+        {u"=3 resign", {Kind::Resign, kPass, {}}},
+        {u"=3 Z9", {Kind::Unreadable, kPass, {}}},  // off the board
+        {u"=3", {Kind::Unreadable, kPass, {}}},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(MoveEventOf(c.line, 9), c.event) << Utf16ToUtf8(c.line);
+    }
 }
 
 TEST(GtpText, EngineArgumentsSplitAtSpaces) {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/ScriptedPlatform.h"
+#include "resources/ui/CommandIds.h"
 #include "tests/view/ViewTestSupport.h"
 #include "view/BoardView.h"
 #include "view/BoardWidget.h"
@@ -18,8 +19,8 @@ struct RecordingHost : BoardViewHost {
     void RepaintNow() override {
         ++repaints;
         if (view)
-            paints.push_back(
-                {view->document.MoveNumber(), view->scoreShown, platform->messages.size()});
+            paints.push_back({view->Controller().document.MoveNumber(),
+                              view->Controller().scoreShown, platform->messages.size()});
     }
     void CopyToWindow(const Rect& rect) override { copies.push_back(rect); }
     void MinimizeMainWindow() override { ++minimized; }
@@ -47,30 +48,31 @@ struct ViewFixture : ::testing::Test {
     platform::ScriptedPlatform platform;
     RecordingHost host;
     BoardView view{platform, host};
+    GameController& game = view.Controller();
 };
 
 TEST_F(ViewFixture, OneSecondTimerRefreshesOnlyTheStatusStrip) {
-    EXPECT_TRUE(platform.TimerRunning(&view, kTimerClock));
-    EXPECT_EQ(platform.TimerInterval(&view, kTimerClock), 1000);
+    EXPECT_TRUE(platform.TimerRunning(&game, kTimerClock));
+    EXPECT_EQ(platform.TimerInterval(&game, kTimerClock), 1000);
     host.copies.clear();
     platform.Advance(1000);  // names and the time of day
     ASSERT_EQ(host.copies.size(), 1u);
     EXPECT_EQ(host.copies[0], (Rect{0, 0, 240, 16}));
-    EXPECT_FALSE(view.statusShowsGame);
+    EXPECT_FALSE(game.statusShowsGame);
 }
 
 TEST_F(ViewFixture, TimeOutEndsTheGameWithAMessageAndTheResult) {
     // White's absolute time runs out with White's clock running.
-    view.document.NewGame(9, 6.5f, 0, 1, 5, 0, 1);
-    view.Clock().Start(true);
+    game.document.NewGame(9, 6.5f, 0, 1, 5, 0, 1);
+    game.Clock().Start(true);
     platform.Advance(5000);
-    EXPECT_TRUE(view.statusShowsGame);  // the clock refresh shows the clocks
+    EXPECT_TRUE(game.statusShowsGame);  // the clock refresh shows the clocks
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, u"Черные выиграли по времени.");
     EXPECT_EQ(platform.messages[0].caption, u"Конец игры.");
     EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::None);
-    EXPECT_EQ(view.document.ResultText(), u"B+Time");
-    EXPECT_FALSE(view.document.clockRunning);
+    EXPECT_EQ(game.document.ResultText(), u"B+Time");
+    EXPECT_FALSE(game.document.clockRunning);
     platform.Advance(3000);
     EXPECT_EQ(platform.messages.size(), 1u);  // once only
 }
@@ -97,14 +99,14 @@ TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
     const Case cases[] = {
         {"two passes played", 2,
          [](BoardView& v, const QString&) {
-             v.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
-             v.OnCommand(32802);  // pass
-             v.OnCommand(32802);
+             v.Controller().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+             v.Controller().OnCommand(CmdPass);
+             v.Controller().OnCommand(CmdPass);
          }},
         {"end of a stored game", 4,
          [](BoardView& v, const QString& file) {
-             v.OpenFile(file.toStdU16String(), false, false);
-             v.OnCommand(32791);  // to the end
+             v.Controller().OpenFile(file.toStdU16String(), false, false);
+             v.Controller().OnCommand(CmdGoEnd);
          }},
     };
     for (const Case& c : cases) {
@@ -121,7 +123,7 @@ TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
 }
 
 TEST_F(ViewFixture, ThinkingAnimationFramesAndPause) {
-    view.SetThinking(true);
+    game.SetThinking(true);
     EXPECT_EQ(platform.TimerInterval(&view, kTimerAnimation), 50);
     EXPECT_EQ(host.copies.back(), view.Layout().lowerArea);
     platform.Advance(50);
@@ -133,8 +135,48 @@ TEST_F(ViewFixture, ThinkingAnimationFramesAndPause) {
     EXPECT_EQ(platform.TimerInterval(&view, kTimerAnimation), 1000);
     platform.Advance(1000);
     EXPECT_EQ(view.animationFrame, 1);
-    view.SetThinking(false);
+    game.SetThinking(false);
     EXPECT_FALSE(platform.TimerRunning(&view, kTimerAnimation));
+}
+
+// The pointer reaches the controller as board points and strip taps.
+TEST_F(ViewFixture, TapsMapToBoardPointsAndTheStatusStrip) {
+    game.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    view.ComputeLayout();
+    const BoardLayout& l = view.Layout();
+    const auto pixelOf = [&l](int row, int col) {
+        return std::pair{l.boardRect.left + col * l.cellSize + l.cellSize / 2,
+                         l.boardRect.top + row * l.cellSize + l.cellSize / 2};
+    };
+    const auto [x, y] = pixelOf(2, 6);
+    view.OnPointerDown(x, y);
+    view.OnPointerUp();
+    EXPECT_EQ(game.document.board.ColorAt(2, 6), StoneColor::Black);
+    view.OnDoubleTap(x, y);  // jumps to the stone's move
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    EXPECT_EQ(platform.beeps, 0);
+
+    const int strip = l.statusRect.top + 5;
+    game.statusShowsGame = false;
+    view.OnPointerDown(10, strip);  // the names: to the move number, and the corner follows
+    EXPECT_TRUE(game.statusShowsGame);
+    EXPECT_EQ(game.document.board.sideToMove, StoneColor::Black);
+    view.OnPointerDown(100, strip);  // the status text: back to the names, side untouched
+    EXPECT_FALSE(game.statusShowsGame);
+    EXPECT_EQ(game.document.board.sideToMove, StoneColor::Black);
+}
+
+TEST_F(ViewFixture, AGameOfAnotherSizeIsLaidOutAgain) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("small.sgf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("(;FF[4]SZ[7];B[aa])");
+    }
+    game.OpenFile(path.toStdU16String(), false, false);
+    EXPECT_EQ(view.Layout().boardSize, 7);
 }
 
 TEST_F(ViewFixture, CloseButtonSlidOffDoesNotExit) {
@@ -142,7 +184,7 @@ TEST_F(ViewFixture, CloseButtonSlidOffDoesNotExit) {
         std::vector<platform::PostedMessage> got;
         void OnPostedMessage(const platform::PostedMessage& m) override { got.push_back(m); }
     } frame;
-    view.SetMainFrame(&frame);
+    game.SetMainFrame(&frame);
     view.OnPointerDown(235, 5);
     EXPECT_TRUE(view.closePressed);
     view.OnPointerMove(100, 100);
@@ -153,7 +195,7 @@ TEST_F(ViewFixture, CloseButtonSlidOffDoesNotExit) {
     view.OnPointerUp();
     platform.DeliverPosted();
     ASSERT_EQ(frame.got.size(), 1u);
-    EXPECT_EQ(frame.got[0].value, 57665);  // the exit command
+    EXPECT_EQ(frame.got[0].value, CmdExit);
 }
 
 }  // namespace
@@ -172,7 +214,7 @@ TEST(BoardWidgetZoom, PointerPositionsMapBackToViewPixels) {
     EXPECT_EQ(widget.size(), QSize(956, 1236));
     BoardView& view = widget.View();
     view.Create();
-    view.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    view.Controller().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     view.ComputeLayout();
     const BoardLayout& l = view.Layout();
     const int row = 2, col = 6;
@@ -187,9 +229,9 @@ TEST(BoardWidgetZoom, PointerPositionsMapBackToViewPixels) {
         QCoreApplication::sendEvent(&widget, &release);
     };
     tap(QPointF(2 * x + 1.5, 2 * y + 1.5));
-    EXPECT_EQ(view.document.board.ColorAt(row, col), StoneColor::Black);
+    EXPECT_EQ(view.Controller().document.board.ColorAt(row, col), StoneColor::Black);
     tap(QPointF(2 * (x + l.cellSize), 2 * y));  // the next point to the right
-    EXPECT_EQ(view.document.board.ColorAt(row, col + 1), StoneColor::White);
+    EXPECT_EQ(view.Controller().document.board.ColorAt(row, col + 1), StoneColor::White);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/GameClock.h"
 #include "platform/ScriptedPlatform.h"
-#include "view/GameClock.h"
 
 namespace kalvano {
 namespace {

@@ -3,8 +3,8 @@
 // The two players' thinking time for absolute, byo-yomi and Canadian time.
 // The clock values live in the game document; the clock charges them from
 // the system's millisecond counter once a second and at every move. What
-// the user sees of a time-out (message, result, play mode) is the board
-// view's business: Tick only reports it.
+// the user sees of a time-out (message, result, play mode) is the game
+// controller's business: Tick only reports it.
 
 #include "model/StoneColor.h"
 #include "platform/Platform.h"

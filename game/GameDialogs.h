@@ -1,7 +1,7 @@
 #pragma once
 
-// The modal dialogs the board view's commands open, as one narrow
-// interface: the view fills a value record, the dialog edits it, and the
+// The modal dialogs the game controller's commands open, as one narrow
+// interface: the controller fills a value record, the dialog edits it, and the
 // answer says whether the user pressed OK. The application implements it
 // with the real dialogs; tests answer from a script.
 
@@ -36,9 +36,9 @@ struct OptionsValues {
     ColorScheme colors;
 };
 
-class ViewDialogs {
+class GameDialogs {
   public:
-    virtual ~ViewDialogs() = default;
+    virtual ~GameDialogs() = default;
 
     // Each returns true for OK (the record then holds the dialog's values)
     // and false for Cancel (the record as it was).

@@ -2,7 +2,7 @@
 
 // Everything the board view draws, as plain values: the position with its
 // display and markup grids, the status and information texts and the clock
-// values. The view fills it from the game document before each paint, so
+// values. The game controller fills it from the document before each paint, so
 // the drawing code reads nothing else and tests can draw any state.
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "view/BoardScene.h"
+#include "game/BoardScene.h"
 
 namespace kalvano {
 

@@ -1,4 +1,6 @@
-#include "view/GameClock.h"
+#include "game/GameClock.h"
+
+#include "model/GameDocument.h"
 
 namespace kalvano {
 namespace {
@@ -7,6 +9,12 @@ namespace {
 constexpr double kCounterPeriod = 4294967.296;
 
 }  // namespace
+
+ClockState ClockState::Of(GameDocument& d) {
+    return {d.timeSystem,      d.mainTime,         d.periodTime,      d.periodCount,
+            d.clockRunning,    d.whiteTime,        d.blackTime,       d.whiteInOvertime,
+            d.blackInOvertime, d.whitePeriodsLeft, d.blackPeriodsLeft};
+}
 
 void GameClock::Start(bool whiteToMove) {
     state_.clockRunning = true;

@@ -1,0 +1,184 @@
+#pragma once
+
+// The game controller: the game document with the modes around it (play
+// against the engine, the position editor, problems, counting), file open
+// and save with their questions, the engine game and the clocks. It speaks
+// to the user only through the platform's message boxes and file dialogs
+// and the game dialogs, and to the board view through ControllerHost; the
+// view lays out, paints and turns pointer and keys into calls here.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/BoardScene.h"
+#include "game/GameClock.h"
+#include "game/GameDialogs.h"
+#include "model/Engine.h"
+#include "model/GameDocument.h"
+#include "platform/Platform.h"
+#include "settings/ColorScheme.h"
+#include "settings/KeyBindings.h"
+
+namespace kalvano {
+
+inline constexpr int kTimerClock = 1002;  // every 1000 ms: clocks and time of day
+
+// What the controller needs of the board view.
+class ControllerHost {
+  public:
+    virtual ~ControllerHost() = default;
+    // Draws the whole picture again from the controller's scene.
+    virtual void Repaint() = 0;
+    // The board size changed: the board is laid out again (no paint yet).
+    virtual void BoardSizeChanged() = 0;
+    // The thinking animation starts or stops; the lower area shows it.
+    virtual void ThinkingChanged(bool on) = 0;
+    // The one-second refresh of the status strip: with the clocks while a
+    // clock runs, else with the time of day.
+    virtual void RefreshStatus(bool clocks) = 0;
+    // The colour scheme changed (the options).
+    virtual void ColorsChanged() = 0;
+};
+
+class GameController final : public platform::MessageTarget, public platform::TimerTarget {
+  public:
+    GameController(platform::Platform& platform, ControllerHost& host);
+    ~GameController() override;
+    GameController(const GameController&) = delete;
+    GameController& operator=(const GameController&) = delete;
+
+    // Document, settings and the start-up game, bound buttons, the
+    // one-second timer.
+    void Create();
+    // Bound buttons released, timer stopped.
+    void Destroy();
+
+    // The window that receives the controller's posted commands.
+    void SetMainFrame(platform::MessageTarget* frame) { mainFrame_ = frame; }
+    // Posts a command to the main frame, to run after the current event.
+    void PostCommand(int commandId) { PostToFrame(platform::kMsgCommand, commandId); }
+    // The dialogs the commands open; without them those commands do nothing.
+    void SetDialogs(GameDialogs* dialogs) { dialogs_ = dialogs; }
+
+    // What the next paint draws (the time of day left at 0 for the view).
+    BoardScene Scene() const;
+    ViewState State() const;
+    const ColorScheme& Colors() const { return colors_; }
+
+    // A command the main frame does not handle itself; false when the
+    // controller does not handle it either.
+    bool OnCommand(int commandId);
+    // Asks for a file name and writes the game: false when cancelled or
+    // failed (a message was shown).
+    bool Save();
+    // Opens an SGF file by path; with ask the open dialog is shown first.
+    void OpenFile(const std::u16string& path, bool ask, bool problem);
+
+    // A tap on a board point (row, col) and a double tap on one; in a game
+    // of engine against engine either only stops the game.
+    void TapPoint(int row, int col);
+    void DoubleTapPoint(int row, int col);
+    // True when a pointer press stopped a game of engine against engine
+    // (the press then does nothing else).
+    bool StopEngineAgainstEngine();
+    // The comment of the current node in its dialog.
+    void EditComment();
+    // The status strip switches between the game and the names.
+    void ToggleStatusText();
+    // The other colour moves next.
+    void SwitchSideToMove();
+    void OnKeyDown(int keyCode);
+    // A bound hardware button: the key comes back as a posted key press.
+    void OnHotKey(int keyCode);
+    void RunKeyAction(KeyAction action);
+
+    // Plays a move or the pass (-1, -1) for the side to move; false when it
+    // was refused (a beep).
+    bool PlayMove(int row, int col, bool checkKo, bool byEngine);
+    // The end-of-game check and the score refresh after every move and
+    // navigation.
+    void AfterPositionChange();
+    // Writes the result when counting ends at the game's end.
+    void LeaveCounting();
+    void ToggleScore();
+    // Shows a fresh count of the position on the board, or the position
+    // again; counting that was going on ends first.
+    void SetScoreShown(bool on);
+    void SetPlayMode(bool on);
+    void SetTreeShown(bool on);
+    void SetShowCoordinates(bool on);
+    void SetThinking(bool on);
+    // Engine against engine: play mode with neither side human.
+    bool EngineAgainstEngine() const { return playMode && !blackHuman && !whiteHuman; }
+
+    void OnEngineMoveRequest();
+    // An event of the engine, delivered on the UI thread.
+    void OnEngineEvent(const EngineEvent& event);
+
+    void OnTimer(int timerId) override;
+    void OnPostedMessage(const platform::PostedMessage& message) override;
+    // The one-second timer's work (also called by tests).
+    void OnClockTimer();
+
+    GameClock& Clock() { return clock_; }
+
+    GameDocument document;
+    std::u16string filePath;
+    bool showCoordinates = true;
+    bool showVariants = true;
+    bool showClock = true;
+    bool playMode = false;
+    bool problemMode = false;
+    bool positionMode = false;
+    bool scoreShown = false;
+    bool counting = false;
+    bool treeShown = false;
+    bool statusShowsGame = false;
+    bool engineThinking = false;
+    bool blackHuman = true;
+    bool whiteHuman = true;
+    int editTool = 2;
+    float score = 0.0f;
+    std::array<int, KeyBindings::kActionCount> keyBindings{};
+    // The zoom stored in the settings (1..3), 0 when none was stored.
+    int storedZoom = 0;
+
+  private:
+    void PostToFrame(int message, std::int64_t value);
+    void PostEngineRequest();
+    void StopEngineGame();
+    void TimeOut(StoneColor loser);
+    bool Navigate(int commandId);
+    void Delete();
+    void GoToMoveNumber();
+    void ShowGameInfo();
+    void EditSgfText();
+    void ChooseGame();
+    void ShowOptions();
+    void NewGame();
+    void TapInCounting(int row, int col);
+    void TapInEditor(int row, int col);
+    void LeavePositionEditor();
+    // The unsaved-changes question before a new game or an open; false when
+    // the user's save failed or was cancelled (the game is kept).
+    bool AskToSave(int captionId);
+    void Repaint() { host_.Repaint(); }
+    void ShowBusy(bool on);
+    // Another game is on the board: its size, its marks, no count yet.
+    void AfterGameChange();
+
+    platform::Platform& platform_;
+    ControllerHost& host_;
+    platform::MessageTarget* mainFrame_ = nullptr;
+    GameDialogs* dialogs_ = nullptr;
+    ColorScheme colors_;
+    // The end move number whose game-end message has been shown.
+    int announcedEnd_ = 0;
+    bool busyCursorShown_ = false;
+    GameClock clock_;
+    bool created_ = false;
+};
+
+}  // namespace kalvano

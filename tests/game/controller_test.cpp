@@ -1,0 +1,685 @@
+// The game controller's commands and their questions, board taps and keys,
+// counting at the end of a game, and play against the real GNU Go, on a
+// scripted platform with scripted dialogs and no widget.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "engine/EngineClient.h"
+#include "game/GameController.h"
+#include "platform/ScriptedPlatform.h"
+#include "resources/ui/CommandIds.h"
+#include "tests/TempFolder.h"
+#include "text/Text.h"
+
+namespace kalvano {
+namespace {
+
+using platform::MessageAnswer;
+using platform::MessageIcon;
+
+struct RecordingHost : ControllerHost {
+    void Repaint() override { ++repaints; }
+    void BoardSizeChanged() override { ++layouts; }
+    void ThinkingChanged(bool on) override { thinking.push_back(on); }
+    void RefreshStatus(bool clocks) override { statusRefreshes.push_back(clocks); }
+    void ColorsChanged() override { ++colorChanges; }
+    int repaints = 0;
+    int layouts = 0;
+    int colorChanges = 0;
+    std::vector<bool> thinking;
+    std::vector<bool> statusRefreshes;
+};
+
+// Answers each dialog from its queue; an empty queue is Cancel.
+struct ScriptedDialogs : GameDialogs {
+    std::deque<std::optional<NewGameValues>> newGames;
+    std::deque<std::optional<int>> moveNumbers;
+    int shown = 0;
+    std::optional<int> lastMoveNumberShown;
+
+    template <class T>
+    static bool Take(std::deque<std::optional<T>>& queue, T& value) {
+        if (queue.empty()) return false;
+        std::optional<T> answer = queue.front();
+        queue.pop_front();
+        if (!answer) return false;
+        value = *answer;
+        return true;
+    }
+    bool NewGame(const GameDocument&, NewGameValues& values) override {
+        return ++shown, Take(newGames, values);
+    }
+    bool MoveNumber(int& number) override {
+        ++shown;
+        lastMoveNumberShown = number;
+        return Take(moveNumbers, number);
+    }
+    bool Comment(GameDocument&) override { return ++shown, false; }
+    bool GameInfo(GameInfoTexts&) override { return ++shown, false; }
+    bool SgfText(GameDocument&, std::u16string&) override { return ++shown, false; }
+    std::function<bool(GameDocument&)> choose;
+    bool ChooseGame(GameDocument& document) override { return ++shown, choose && choose(document); }
+    std::function<bool(OptionsValues&)> options;
+    bool Options(OptionsValues& values) override { return ++shown, options && options(values); }
+};
+
+struct Frame : platform::MessageTarget {
+    std::vector<platform::PostedMessage> got;
+    void OnPostedMessage(const platform::PostedMessage& m) override { got.push_back(m); }
+};
+
+// A fresh folder of its own in the temporary folder, removed afterwards.
+struct TempFolder {
+    test::TempFolder folder{"kalvano-game"};
+    std::filesystem::path path = folder.Path();
+    std::string File(const char* name, const std::string& bytes = {}) const {
+        const std::string file = (path / name).string();
+        if (!bytes.empty()) std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+    static std::string Read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+// The settings store in a folder of the tests' own, made before the first
+// controller reads it: the defaults, and nothing of the user's touched.
+void UseOwnSettingsFolder() {
+    static const TempFolder config;
+    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+}
+
+struct ControllerFixture : ::testing::Test {
+    ControllerFixture() {
+        game.SetMainFrame(&frame);
+        game.SetDialogs(&dialogs);
+        game.Create();
+        game.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    }
+    void Tap(int row, int col) { game.TapPoint(row, col); }
+    int Stone(int row, int col) const {
+        return game.document.board.display[col + row * game.document.board.size];
+    }
+
+    bool ownSettings = (UseOwnSettingsFolder(), true);
+    platform::ScriptedPlatform platform;
+    RecordingHost host;
+    Frame frame;
+    ScriptedDialogs dialogs;
+    GameController game{platform, host};
+};
+
+TEST_F(ControllerFixture, TapsPlayAlternatelyAndAnOccupiedPointBeeps) {
+    Tap(4, 4);
+    Tap(2, 2);
+    EXPECT_EQ(Stone(4, 4), 2);  // Black first
+    EXPECT_EQ(Stone(2, 2), 1);
+    EXPECT_EQ(game.document.MoveNumber(), 2);
+    EXPECT_TRUE(game.statusShowsGame);
+    Tap(4, 4);
+    EXPECT_EQ(platform.beeps, 1);
+    EXPECT_EQ(game.document.MoveNumber(), 2);
+}
+
+TEST_F(ControllerFixture, DoubleTapOnAStoneBeepsOnceAndJumpsToItsMove) {
+    Tap(4, 4);
+    Tap(3, 3);
+    Tap(2, 2);
+    // The platform's sequence: a tap, then the double tap.
+    Tap(4, 4);
+    game.DoubleTapPoint(4, 4);
+    EXPECT_EQ(platform.beeps, 1);  // the tap on the occupied point
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    game.DoubleTapPoint(8, 8);  // an empty point: nothing to jump to
+    EXPECT_EQ(platform.beeps, 2);
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+}
+
+TEST_F(ControllerFixture, AMoveAtTheEndOfTheMainLineChargesTheClockAndRecordsTheTimeLeft) {
+    game.document.NewGame(9, 6.5f, 0, 1, 60, 0, 1);  // absolute, a minute each
+    game.Clock().Start(false);
+    platform.clock.Advance(5000);  // the clock moves; no timer tick needed
+    Tap(4, 4);
+    EXPECT_NEAR(game.document.blackTime, 55.0, 0.01);
+    EXPECT_EQ(game.document.collection.Current()->GetValue(PropertyId::BL).substr(0, 2), u"55");
+    EXPECT_TRUE(game.Clock().whiteClockRunning);
+    // Away from the end of the line the clock is not charged.
+    Tap(3, 3);
+    game.OnCommand(CmdBack);
+    game.OnCommand(CmdBack);
+    const double white = game.document.whiteTime;
+    platform.clock.Advance(3000);
+    Tap(5, 5);  // a variation at move 1
+    EXPECT_EQ(game.document.whiteTime, white);
+}
+
+TEST_F(ControllerFixture, WhiteSetupStoneWithoutLibertyIsRefusedAndStoneToolsRemove) {
+    //   0 1 2
+    // 0 . X .
+    // 1 X . .
+    game.document.AddSetupStone(0, 1, StoneColor::Black);
+    game.document.AddSetupStone(1, 0, StoneColor::Black);
+    game.positionMode = true;
+    game.editTool = 1;  // white stone
+    Tap(0, 0);
+    EXPECT_EQ(platform.beeps, 1);
+    EXPECT_EQ(Stone(0, 0), 0);
+    Tap(0, 1);  // the stone tools take a stone away
+    EXPECT_EQ(Stone(0, 1), 0);
+    EXPECT_EQ(game.document.MoveNumber(), 0);
+}
+
+TEST_F(ControllerFixture, TwoPassesCountOnceAndLeavingWritesTheResult) {
+    struct Case {
+        float komi;
+        std::u16string message;
+        std::u16string result;
+    };
+    for (const Case& c :
+         {Case{6.5f, u"Белые выиграли 6.5", u"W+6.5"}, Case{0.0f, u"Ничья.", u"Draw"}}) {
+        SCOPED_TRACE(Utf16ToUtf8(c.result));
+        platform.messages.clear();
+        game.document.NewGame(9, c.komi, 0, 0, 0, 0, 1);
+        game.OnCommand(CmdPass);  // pass
+        game.OnCommand(CmdPass);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].caption, u"Конец игры.");
+        EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
+        EXPECT_TRUE(game.counting);
+        EXPECT_TRUE(game.scoreShown);
+        EXPECT_FLOAT_EQ(game.score, c.komi);
+
+        const int beeps = platform.beeps;
+        Tap(0, 0);  // the empty board is neutral: nothing to toggle
+        EXPECT_EQ(platform.beeps, beeps + 1);
+
+        game.OnCommand(CmdBack);  // back: counting ends at the game's end
+        ASSERT_EQ(platform.messages.size(), 2u);
+        EXPECT_EQ(platform.messages[1].text, c.message);
+        EXPECT_EQ(platform.messages[1].caption, u"Результат игры.");
+        EXPECT_EQ(game.document.ResultText(), c.result);
+        EXPECT_FALSE(game.counting);
+
+        game.OnCommand(CmdForward);  // forward to the end: counting again, silently
+        EXPECT_TRUE(game.counting);
+        game.OnCommand(CmdBack);
+        EXPECT_EQ(platform.messages.size(), 2u);
+    }
+}
+
+TEST_F(ControllerFixture, CountingTapMarksAGroupDeadAndRecounts) {
+    Tap(4, 4);  // a lone black stone, then two passes
+    game.OnCommand(CmdPass);
+    game.OnCommand(CmdPass);
+    ASSERT_TRUE(game.counting);
+    const float before = game.score;
+    const int beeps = platform.beeps;
+    Tap(4, 4);
+    EXPECT_EQ(platform.beeps, beeps);
+    EXPECT_NE(game.score, before);
+    EXPECT_NE(Stone(4, 4), 2);  // no longer a live black stone
+}
+
+TEST_F(ControllerFixture, ToggleScoreRightAfterTwoPassesEntersCounting) {
+    game.OnCommand(CmdPass);
+    game.OnCommand(CmdPass);
+    game.OnCommand(CmdShowScore);  // off (leaves counting, writes RE)
+    EXPECT_FALSE(game.scoreShown);
+    EXPECT_EQ(game.document.ResultText(), u"W+6.5");
+    game.document.SetResult(1.0, StoneColor::Black);  // someone edits RE
+    game.OnCommand(CmdShowScore);  // on again: counting, so leaving writes RE anew
+    EXPECT_TRUE(game.counting);
+    game.OnCommand(CmdBack);
+    EXPECT_EQ(game.document.ResultText(), u"W+6.5");
+}
+
+TEST_F(ControllerFixture, ScoreEstimateDuringTheGameLetsTapsPlay) {
+    game.OnCommand(CmdShowScore);
+    ASSERT_TRUE(game.scoreShown);
+    ASSERT_FALSE(game.counting);
+    Tap(4, 4);
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    EXPECT_TRUE(game.scoreShown);
+}
+
+TEST_F(ControllerFixture, NavigationSetsTheStatusStripAndBeepsAtTheEnds) {
+    Tap(4, 4);
+    Tap(3, 3);
+    game.OnCommand(CmdBack);  // back, not to the first node
+    EXPECT_TRUE(game.statusShowsGame);
+    game.OnCommand(CmdBack);  // back to the first node: the names
+    EXPECT_FALSE(game.statusShowsGame);
+    game.OnCommand(CmdForward);  // forward: the move number
+    EXPECT_TRUE(game.statusShowsGame);
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    game.OnCommand(CmdGoStart);
+    EXPECT_FALSE(game.statusShowsGame);
+    const int beeps = platform.beeps;
+    game.OnCommand(CmdBack);  // nothing before the start
+    EXPECT_EQ(platform.beeps, beeps + 1);
+}
+
+TEST_F(ControllerFixture, KeysRunEveryBoundActionInIndexOrder) {
+    Tap(4, 4);
+    // Default bindings: left back, right forward.
+    game.OnKeyDown(37);
+    EXPECT_EQ(game.document.MoveNumber(), 0);
+    game.OnKeyDown(39);
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    // One key on back (2) and forward (3): back runs first, so the position
+    // stays; the other order would beep at the end and then go back.
+    game.keyBindings[2] = game.keyBindings[3] = 65;
+    const int beeps = platform.beeps;
+    game.OnKeyDown(65);
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    EXPECT_EQ(platform.beeps, beeps);
+    // A hardware button arrives as a posted key press.
+    game.keyBindings[9] = 193;  // pass
+    game.OnHotKey(193);
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    platform.DeliverPosted();
+    EXPECT_EQ(game.document.MoveNumber(), 2);
+    EXPECT_TRUE(game.document.lastWasPass);
+}
+
+TEST_F(ControllerFixture, DeleteAsksOnlyInTheMiddleOfALine) {
+    Tap(4, 4);
+    Tap(3, 3);
+    game.OnCommand(CmdDelete);  // at the end of the line, no result: no question
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    Tap(3, 3);
+    game.OnCommand(CmdBack);
+    platform.messageAnswers = {MessageAnswer::No};
+    game.OnCommand(CmdDelete);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, u"Удалить все последующие ходы\nи варианты?");
+    EXPECT_EQ(platform.messages[0].caption, u"Удаление");
+    EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_FALSE(game.document.IsAtEnd());  // No keeps everything
+    platform.messageAnswers = {MessageAnswer::Yes};
+    game.OnCommand(CmdDelete);
+    EXPECT_EQ(game.document.MoveNumber(), 0);
+    EXPECT_TRUE(game.document.IsAtEnd());
+}
+
+TEST_F(ControllerFixture, LetterToolSwitchesCaseAndToolsTurnTheEditorOn) {
+    game.OnCommand(CmdToolLetter);
+    EXPECT_EQ(game.editTool, 7);
+    game.OnCommand(CmdToolLetter);  // the active letter tool again: capitals
+    EXPECT_EQ(game.editTool, 8);
+    platform.DeliverPosted();
+    ASSERT_EQ(frame.got.size(), 4u);
+    EXPECT_EQ(frame.got[0].message, platform::kMsgSwapLetterButton);
+    EXPECT_EQ(frame.got[1].value, CmdPositionEditor);  // editor on
+    frame.got.clear();
+    game.positionMode = true;
+    game.OnCommand(CmdToolCross);
+    EXPECT_EQ(game.editTool, 3);
+    platform.DeliverPosted();
+    EXPECT_TRUE(frame.got.empty());  // the editor stays as it is
+}
+
+TEST_F(ControllerFixture, GoToMoveAsksWithTheCurrentNumber) {
+    for (int i = 0; i < 3; ++i) Tap(i, 0);
+    dialogs.moveNumbers = {1};
+    game.OnCommand(CmdGoToMove);
+    EXPECT_EQ(dialogs.lastMoveNumberShown, 3);
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    game.OnCommand(CmdGoToMove);  // cancelled
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+}
+
+TEST_F(ControllerFixture, CancelledNewGameStillEndsPlayMode) {
+    game.playMode = true;
+    game.whiteHuman = false;
+    game.OnCommand(CmdNewGame);
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_FALSE(game.playMode);
+    EXPECT_FALSE(game.document.clockRunning);
+}
+
+TEST_F(ControllerFixture, SaveCancelledOrFailedReturnsFalseAndKeepsTheGame) {
+    Tap(4, 4);
+    platform.saveAnswers = {std::nullopt};
+    EXPECT_FALSE(game.Save());
+    ASSERT_EQ(platform.saveRequests.size(), 1u);
+    EXPECT_TRUE(platform.saveRequests[0].confirmOverwrite);
+    EXPECT_EQ(platform.saveRequests[0].preset, u"*.sgf");
+    platform.saveAnswers = {u"/nonexistent-folder/game.sgf"};
+    EXPECT_FALSE(game.Save());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, u"Невозможно сохранить файл");
+    EXPECT_EQ(platform.messages[0].caption, u"Сохранение SGF");
+    EXPECT_TRUE(game.document.collection.IsModified());
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+}
+
+// A comment the code page cannot hold: Cancel writes nothing, No writes "?"
+// as before, Yes writes UTF-8 with CA[UTF-8] and the comment comes back.
+TEST_F(ControllerFixture, SaveOffersUtf8WhenTheCodePageWouldLoseCharacters) {
+    Tap(4, 4);
+    game.document.SetComment(u"Сильный ход, 妙手");
+    TempFolder dir;
+    const std::string path = dir.File("game.sgf");
+    const auto readBack = [&path] { return TempFolder::Read(path); };
+    platform.saveAnswers = {Utf8ToUtf16(path)};
+    platform.messageAnswers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(game.Save());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNoCancel);
+    EXPECT_EQ(platform.messages[0].caption, u"Сохранение SGF");
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    platform.saveAnswers = {Utf8ToUtf16(path)};
+    platform.messageAnswers = {MessageAnswer::No};
+    EXPECT_TRUE(game.Save());
+    EXPECT_NE(readBack().find("C[\xD1\xE8\xEB\xFC\xED\xFB\xE9 \xF5\xEE\xE4, ??]"),
+              std::string::npos);  // Windows-1251
+
+    game.document.SetComment(u"Сильный ход, 妙手");
+    platform.saveAnswers = {Utf8ToUtf16(path)};
+    platform.messageAnswers = {MessageAnswer::Yes};
+    EXPECT_TRUE(game.Save());
+    EXPECT_NE(readBack().find("CA[UTF-8]"), std::string::npos);
+    EXPECT_FALSE(game.document.collection.ansiEncoding);
+    game.OpenFile(Utf8ToUtf16(path), false, false);
+    game.OnCommand(CmdGoEnd);  // to the end, where the comment is
+    EXPECT_EQ(game.document.Comment(), u"Сильный ход, 妙手");
+    EXPECT_FALSE(game.document.collection.ansiEncoding);  // read as UTF-8
+    platform.saveAnswers = {Utf8ToUtf16(path)};
+    EXPECT_TRUE(game.Save());
+    EXPECT_EQ(platform.messages.size(), 3u);  // no question once it is UTF-8
+}
+
+TEST_F(ControllerFixture, ModifiedGameAndFailedSaveStopTheNewGame) {
+    Tap(4, 4);
+    platform.messageAnswers = {MessageAnswer::Yes};
+    platform.saveAnswers = {std::nullopt};
+    game.OnCommand(CmdNewGame);
+    EXPECT_EQ(platform.messages.at(0).text, u"Данные изменились.\nСохранить?");
+    EXPECT_EQ(platform.messages.at(0).caption, u"Новая");
+    EXPECT_EQ(dialogs.shown, 0);  // the game is kept
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+}
+
+TEST_F(ControllerFixture, UnreadableFileGivesTheMessageAndKeepsTheGame) {
+    Tap(4, 4);
+    TempFolder dir;
+    game.OpenFile(Utf8ToUtf16(dir.File("bad.sgf", "not a game at all")), false, false);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, u"Невозможно открыть или разобрать файл");
+    EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+}
+
+// Open with the dialog: the unsaved game is offered for saving first, the
+// dialog starts where that save went, and Cancel changes nothing.
+TEST_F(ControllerFixture, OpenAsksToSaveThenOpensTheChosenFile) {
+    TempFolder dir;
+    const std::u16string saved = Utf8ToUtf16(dir.File("first.sgf"));
+    const std::u16string other = Utf8ToUtf16(dir.File("other.sgf", "(;FF[4]SZ[13];B[aa];W[bb])"));
+    Tap(4, 4);
+    platform.messageAnswers = {MessageAnswer::Yes};
+    platform.saveAnswers = {saved};
+    platform.openAnswers = {std::nullopt};
+    game.OnCommand(CmdOpen);
+    EXPECT_EQ(platform.messages.at(0).text, u"Данные изменились.\nСохранить?");
+    EXPECT_EQ(platform.messages.at(0).caption, u"Открыть");
+    ASSERT_EQ(platform.openRequests.size(), 1u);
+    const platform::FileDialogRequest& request = platform.openRequests[0];
+    EXPECT_EQ(request.preset, saved);
+    EXPECT_TRUE(request.mustExist);
+    EXPECT_EQ(request.defaultExtension, u"sgf");
+    ASSERT_EQ(request.filters.size(), 2u);
+    EXPECT_EQ(request.filters[0].pattern, u"*.sgf");
+    EXPECT_EQ(request.filters[1].pattern, u"*.*");
+    EXPECT_EQ(game.document.board.size, 9);  // cancelled: the game stays
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+
+    platform.messages.clear();
+    platform.openAnswers = {other};
+    game.OnCommand(CmdOpen);
+    EXPECT_TRUE(platform.messages.empty());  // saved, so no question
+    EXPECT_EQ(game.document.board.size, 13);
+    EXPECT_EQ(game.filePath, other);
+    EXPECT_FALSE(game.problemMode);
+}
+
+TEST_F(ControllerFixture, OptionsTakeTheDialogsValuesAndRegisterTheButtonsAgain) {
+    game.playMode = true;
+    game.whiteHuman = false;
+    dialogs.options = [](OptionsValues& values) {
+        EXPECT_TRUE(values.showCoordinates);
+        EXPECT_EQ(values.keys->Code(2), 37);  // the view's bindings
+        values.showCoordinates = false;
+        values.treeShown = true;
+        values.engineEnabled = false;
+        values.keys->Assign(9, 195);  // pass on an application button
+        return true;
+    };
+    game.OnCommand(CmdOptions);
+    EXPECT_FALSE(game.showCoordinates);
+    EXPECT_TRUE(game.treeShown);
+    EXPECT_FALSE(game.playMode);  // the engine is off now
+    EXPECT_TRUE(game.whiteHuman);
+    EXPECT_EQ(game.keyBindings[9], 195);
+    EXPECT_EQ(platform.grabbedKeys, std::vector<int>{195});
+    // Cancel: the buttons are registered again all the same.
+    dialogs.options = nullptr;
+    platform.grabbedKeys.clear();
+    game.OnCommand(CmdOptions);
+    EXPECT_EQ(platform.grabbedKeys, std::vector<int>{195});
+}
+
+// Turning the score on in the options counts the position on the board, as
+// the score button does, rather than showing a count made earlier.
+TEST_F(ControllerFixture, ScoreTurnedOnInTheOptionsCountsThisPosition) {
+    Tap(4, 4);
+    Tap(2, 2);
+    game.score = 123.0f;  // a count left from some other position
+    dialogs.options = [](OptionsValues& values) {
+        values.scoreShown = true;
+        return true;
+    };
+    game.OnCommand(CmdOptions);
+    EXPECT_TRUE(game.scoreShown);
+    const float fromOptions = game.score;
+    EXPECT_NE(fromOptions, 123.0f);
+    game.OnCommand(CmdShowScore);  // the score button off and on: the same count
+    game.OnCommand(CmdShowScore);
+    EXPECT_EQ(game.score, fromOptions);
+}
+
+TEST_F(ControllerFixture, InEngineAgainstEngineACommandOnlyEndsPlayMode) {
+    Tap(4, 4);
+    game.playMode = true;
+    game.blackHuman = game.whiteHuman = false;
+    game.OnCommand(CmdBack);  // back: not run
+    EXPECT_FALSE(game.playMode);
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    game.OnCommand(CmdBack);  // now it runs
+    EXPECT_EQ(game.document.MoveNumber(), 0);
+}
+
+TEST_F(ControllerFixture, OpeningOrChoosingAGameOfAnotherSizeLaysTheBoardOutAgain) {
+    TempFolder dir;
+    game.OpenFile(Utf8ToUtf16(dir.File("small.sgf", "(;FF[4]SZ[7];B[aa])")), false, false);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(game.document.board.size, 7);
+    EXPECT_EQ(host.layouts, 1);
+    EXPECT_FALSE(game.statusShowsGame);
+    game.playMode = true;
+    game.scoreShown = true;
+    dialogs.choose = [](GameDocument& document) {
+        document.NewGame(13, 6.5f, 0, 0, 0, 0, 1);  // stands in for another game of the file
+        return true;
+    };
+    game.OnCommand(CmdSelectGame);
+    EXPECT_EQ(game.document.board.size, 13);
+    EXPECT_EQ(host.layouts, 2);
+    EXPECT_FALSE(game.playMode);
+    EXPECT_FALSE(game.scoreShown);
+    // Cancelled: the steps before the dialog stay done.
+    game.playMode = true;
+    dialogs.choose = nullptr;
+    game.OnCommand(CmdSelectGame);
+    EXPECT_FALSE(game.playMode);
+    EXPECT_EQ(host.layouts, 2);
+}
+
+TEST_F(ControllerFixture, EngineErrorEndsPlayModeWithTheMessage) {
+    game.playMode = true;
+    game.whiteHuman = false;
+    game.problemMode = true;
+    game.OnEngineEvent({EngineEvent::Kind::Error, kPass, u"? unknown command"});
+    EXPECT_FALSE(game.playMode);
+    EXPECT_FALSE(game.problemMode);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, u"? unknown command");
+    EXPECT_EQ(platform.messages[0].caption, u"Работа gnugoce");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+}
+
+// The real GNU Go, 9 × 9 at level 1 with a fixed seed. Replies come back
+// through the wake-up, which only counts, and are delivered here as the
+// program's event loop delivers them.
+struct EngineFixture : ControllerFixture {
+    EngineFixture() {
+        EngineOptions options;
+        options.extraArguments = {"--seed", "7"};
+        auto client = std::make_unique<EngineClient>(options);
+        engine = client.get();
+        client->SetNotify([this](const EngineEvent& event) { game.OnEngineEvent(event); },
+                          [this] { ++wakes; });
+        game.document.SetEngine(std::move(client));
+        engine->SetEnabled(true);
+        engine->SetLevel(1);
+        game.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    }
+    // Runs the loop until done or ten seconds have passed.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (wakes.exchange(0) > 0) engine->DeliverNotifications();
+            platform.DeliverPosted();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    EngineClient* engine = nullptr;
+    std::atomic<int> wakes{0};
+};
+
+TEST_F(EngineFixture, PlayModeLetsTheEngineTakeTheSideToMove) {
+    if (!engine->Available()) GTEST_SKIP() << "no gnugo";
+    Tap(4, 4);  // Black; White to move
+    game.SetPlayMode(true);
+    EXPECT_FALSE(game.whiteHuman);
+    ASSERT_TRUE(RunUntil([&] { return game.document.MoveNumber() == 2; }));
+    EXPECT_TRUE(game.document.lastMoveByEngine);
+    EXPECT_FALSE(game.engineThinking);
+    const int beeps = platform.beeps;
+    EXPECT_GE(beeps, 1);  // the engine's move is announced
+    // The user's move brings the next engine move.
+    for (int row = 0; row < 9; ++row)
+        if (Stone(row, 0) == 0) {
+            Tap(row, 0);
+            break;
+        }
+    ASSERT_EQ(game.document.MoveNumber(), 3);
+    ASSERT_TRUE(RunUntil([&] { return game.document.MoveNumber() == 4; }));
+    EXPECT_TRUE(game.playMode);
+}
+
+TEST_F(EngineFixture, EngineAgainstEngineStopsByKeyAfterThePendingMoveAndByTapAtOnce) {
+    if (!engine->Available()) GTEST_SKIP() << "no gnugo";
+    game.playMode = true;
+    game.blackHuman = game.whiteHuman = false;
+    game.OnEngineMoveRequest();
+    ASSERT_TRUE(RunUntil([&] { return game.document.MoveNumber() >= 4 && engine->Busy(); }));
+    const int asked = game.document.MoveNumber();
+    game.OnKeyDown(37);  // only play mode ends; the key does not go back
+    EXPECT_FALSE(game.playMode);
+    ASSERT_TRUE(RunUntil([&] { return !engine->Busy(); }));
+    EXPECT_EQ(game.document.MoveNumber(), asked + 1);  // the pending move is played
+    platform.DeliverPosted();
+    EXPECT_FALSE(engine->Busy());  // and nothing more is asked
+
+    game.playMode = true;
+    game.OnEngineMoveRequest();
+    ASSERT_TRUE(engine->Busy());
+    const int before = game.document.MoveNumber();
+    Tap(0, 0);  // stops the engine at once, plays nothing
+    EXPECT_FALSE(game.playMode);
+    EXPECT_FALSE(engine->Busy());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (wakes.exchange(0) > 0) engine->DeliverNotifications();
+    platform.DeliverPosted();
+    EXPECT_EQ(game.document.MoveNumber(), before);
+}
+
+TEST_F(EngineFixture, EngineKilledWhileThinkingGivesTheMessageAndKeepsTheGame) {
+    if (!engine->Available()) GTEST_SKIP() << "no gnugo";
+    // 19 × 19 at level 10: the engine thinks long enough to be killed at it.
+    game.document.NewGame(19, 6.5f, 0, 0, 0, 0, 1);
+    engine->SetLevel(10);
+    Tap(3, 3);
+    game.SetPlayMode(true);
+    platform.DeliverPosted();  // the request goes out
+    ASSERT_TRUE(engine->Busy());
+    ASSERT_GT(engine->ProcessId(), 0);
+    kill(engine->ProcessId(), SIGKILL);
+    ASSERT_TRUE(RunUntil([&] { return !platform.messages.empty(); }));
+    EXPECT_EQ(platform.messages[0].caption, u"Работа gnugoce");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(game.playMode);
+    EXPECT_FALSE(game.engineThinking);
+    EXPECT_EQ(game.document.MoveNumber(), 1);  // the game as it was
+    // The next request starts a new engine.
+    engine->SetLevel(1);
+    game.SetPlayMode(true);
+    ASSERT_TRUE(RunUntil([&] { return game.document.MoveNumber() == 2; }));
+}
+
+TEST_F(EngineFixture, NewGameAsksTheEngineOnlyWhenItIsToMove) {
+    if (!engine->Available()) GTEST_SKIP() << "no gnugo";
+    struct Case {
+        int handicap;  // White moves first with a handicap
+        bool asked;
+    };
+    for (const Case& c : {Case{0, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.handicap);
+        NewGameValues values;
+        values.boardSize = 9;
+        values.handicap = c.handicap;
+        values.whiteHuman = false;
+        values.blackName = u"Ann";
+        dialogs.newGames = {values};
+        game.OnCommand(CmdNewGame);
+        EXPECT_TRUE(game.playMode);
+        EXPECT_EQ(game.document.board.size, 9);
+        EXPECT_EQ(game.document.blackName, u"Ann");
+        EXPECT_EQ(platform.PendingMessages().size(), c.asked ? 1u : 0u);
+        platform.DeliverPosted();
+        EXPECT_EQ(engine->Busy(), c.asked);
+        engine->Stop();
+    }
+}
+
+}  // namespace
+}  // namespace kalvano
