@@ -35,7 +35,8 @@ class SgfRealFiles : public testing::Test {
   protected:
     void SetUp() override {
         if (!fs::is_directory(kData))
-            GTEST_SKIP() << "no shared SGF files at " << kData << "; skipped";
+            GTEST_SKIP() << "the large SGF corpus is not at " << kData
+                         << " (it sits beside the clone, in ../shared/data; see README.md)";
     }
 };
 
