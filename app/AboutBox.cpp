@@ -12,6 +12,7 @@
 #include "image/SkinImages.h"
 #include "model/Engine.h"
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 namespace kalvano {
@@ -31,10 +32,10 @@ QPixmap PictureOf(int id, int width, int height) {
 }  // namespace
 
 std::u16string AboutModuleText(const Engine& engine) {
-    std::u16string text(LoadString(300));
+    std::u16string text(LoadString(text::kAboutModules));
     if (engine.Enabled()) {
         text += engine.VersionText();
-        if (engine.Connected()) text += LoadString(129);
+        if (engine.Connected()) text += LoadString(text::kEngineRunningMark);
     }
     return text;
 }
@@ -66,8 +67,8 @@ void ShowAboutBox(QWidget* owner, const Engine& engine) {
     auto* name = new QLabel(&dialog);
     name->setGeometry(du(37, 7, 96, 10));
     name->setPixmap(PictureOf(kPictureProgramName, 144, 17));
-    auto* version =
-        new QLabel(platform::ToQString(std::u16string(LoadString(299)) + kVersion), &dialog);
+    auto* version = new QLabel(
+        platform::ToQString(std::u16string(LoadString(text::kVersionPrefix)) + kVersion), &dialog);
     version->setObjectName(QStringLiteral("1045"));
     version->setGeometry(du(37, 20, 63, 8));
     auto link = [&dialog](const char* url, const QString& text, QRect where, const char* id) {

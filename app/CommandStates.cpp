@@ -1,14 +1,20 @@
 #include "app/CommandStates.h"
 
+#include <utility>
+
 #include "resources/ui/CommandIds.h"
 #include "resources/ui/MainMenu.h"
 
 namespace kalvano {
 namespace {
 
-constexpr int kTools[] = {CmdToolWhiteStone, CmdToolBlackStone, CmdToolCross,
-                          CmdToolSquare,     CmdToolTriangle,   CmdToolCircle,
-                          CmdToolLetter,     CmdToolCapital,    CmdToolNumber};
+// The tool commands by tool, in the order of EditTool.
+constexpr std::pair<int, EditTool> kTools[] = {
+    {CmdToolWhiteStone, EditTool::WhiteStone}, {CmdToolBlackStone, EditTool::BlackStone},
+    {CmdToolCross, EditTool::Cross},           {CmdToolSquare, EditTool::Square},
+    {CmdToolTriangle, EditTool::Triangle},     {CmdToolCircle, EditTool::Circle},
+    {CmdToolLetter, EditTool::Letter},         {CmdToolCapital, EditTool::Capital},
+    {CmdToolNumber, EditTool::Number}};
 
 }  // namespace
 
@@ -56,12 +62,12 @@ bool CommandStates::Update(const CommandContext& c) {
     set(CmdPlayComputer, c.engineEnabled && c.boardSize > 4, c.playMode);
     const bool editable = !c.counted && idle && !c.scoreShown && !c.problemMode;
     set(CmdPositionEditor, editable, c.positionMode);
-    for (int i = 0; i < 9; ++i) set(kTools[i], editable, c.editTool == i + 1);
+    for (const auto& [command, tool] : kTools) set(command, editable, c.editTool == tool);
     for (int command : {CmdNewGame, CmdOpen, CmdSave, CmdGameInfo, CmdSelectGame})
         set(command, idle);
     set(CmdOpenProblem, false);
-    set(CmdWhiteToMove, true, c.sideToMove == 1);
-    set(CmdBlackToMove, true, c.sideToMove == 2);
+    set(CmdWhiteToMove, true, c.sideToMove == StoneColor::White);
+    set(CmdBlackToMove, true, c.sideToMove == StoneColor::Black);
     set(CmdOptions, true);
     return !changed_.empty();
 }

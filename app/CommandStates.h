@@ -1,11 +1,14 @@
 #pragma once
 
-// Which commands are enabled and which carry a check mark, from the board
-// view's modes and the document's position. Recomputed whenever the event
+// Which commands are enabled and which carry a check mark, from the game
+// controller's modes and the document's position. Recomputed whenever the event
 // loop goes idle; the frame applies the result to its menus and toolbars.
 
 #include <map>
 #include <vector>
+
+#include "game/EditTool.h"
+#include "model/StoneColor.h"
 
 namespace kalvano {
 
@@ -23,8 +26,8 @@ struct CommandContext {
     bool scoreShown = false;
     bool counted = false;
     bool treeShown = false;
-    int editTool = 2;
-    int sideToMove = 2;  // 1 White, 2 Black
+    EditTool editTool = EditTool::BlackStone;
+    StoneColor sideToMove = StoneColor::Black;
     bool engineEnabled = false;
     int boardSize = 19;
 };

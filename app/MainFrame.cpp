@@ -18,6 +18,7 @@
 #include "engine/GtpText.h"
 #include "image/SkinImages.h"
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
 #include "resources/ui/MainMenu.h"
@@ -26,13 +27,9 @@
 namespace kalvano {
 namespace {
 
-// A button's tooltip: the part after the first line break of its command's
-// string, up to 79 characters.
+// A button's tooltip, up to 79 characters.
 QString TooltipOf(int command) {
-    std::u16string_view text = LoadString(command);
-    std::size_t newline = text.find(u'\n');
-    if (newline == std::u16string_view::npos) return {};
-    return platform::ToQString(text.substr(newline + 1, 79));
+    return platform::ToQString(LoadString(text::TooltipOf(command)).substr(0, 79));
 }
 
 }  // namespace
@@ -49,7 +46,7 @@ int FittingZoom(int zoom, const QScreen* screen) {
 
 MainFrame::MainFrame(platform::Platform& platform, int zoom, platform::QtPlatform* qt)
     : platform_(platform), qt_(qt), zoom_(std::clamp(zoom, 1, 3)) {
-    setWindowTitle(platform::ToQString(LoadString(128)));
+    setWindowTitle(platform::ToQString(LoadString(text::kProgramTitle)));
     // The application icon in the large and small sizes.
     std::vector<QImage> icon = LoadToolbarPictures(kPictureAppIcon, 1, 0);
     if (!icon.empty()) {
@@ -282,7 +279,7 @@ CommandContext MainFrame::Context() {
     c.counted = game.counting;
     c.treeShown = game.treeShown;
     c.editTool = game.editTool;
-    c.sideToMove = static_cast<int>(document.board.sideToMove);
+    c.sideToMove = document.board.sideToMove;
     c.engineEnabled = document.GetEngine().Enabled();
     c.boardSize = document.board.size;
     return c;
@@ -319,9 +316,9 @@ void MainFrame::UpdateCommandStates(bool force) {
 
 void MainFrame::SwapLetterButton() {
     if (!letterAction_) return;
-    const int tool = Controller().editTool;
-    if ((letterCommand_ == CmdToolLetter && tool == 7) ||
-        (letterCommand_ == CmdToolCapital && tool == 8))
+    const EditTool tool = Controller().editTool;
+    if ((letterCommand_ == CmdToolLetter && tool == EditTool::Letter) ||
+        (letterCommand_ == CmdToolCapital && tool == EditTool::Capital))
         return;
     auto& oldList = actions_[letterCommand_];
     std::erase(oldList, letterAction_);
@@ -430,7 +427,8 @@ void MainFrame::ReceiveHandOver(const std::u16string& commandLine) {
     GameController& game = Controller();
     if (game.document.collection.IsModified()) {
         const platform::MessageAnswer answer = platform_.ShowMessage(
-            std::u16string(LoadString(371)), std::u16string(LoadString(372)),
+            std::u16string(LoadString(text::kSaveChangesOnExit)),
+            std::u16string(LoadString(text::kHandOverCaption)),
             platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
         if (answer == platform::MessageAnswer::Cancel) return;
         if (answer == platform::MessageAnswer::Yes && !game.Save()) return;
@@ -443,8 +441,9 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     GameController& game = Controller();
     if (game.document.collection.IsModified()) {
         const platform::MessageAnswer answer = platform_.ShowMessage(
-            std::u16string(LoadString(371)), std::u16string(LoadString(370)),
-            platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+            std::u16string(LoadString(text::kSaveChangesOnExit)),
+            std::u16string(LoadString(text::kExitCaption)), platform::MessageButtons::YesNoCancel,
+            platform::MessageIcon::Question);
         if (answer == platform::MessageAnswer::Cancel ||
             (answer == platform::MessageAnswer::Yes && !game.Save())) {
             event->ignore();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/GameCollection.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
@@ -26,10 +27,10 @@
 namespace kalvano {
 namespace {
 
-constexpr int kQuestionText = 412;
-constexpr int kQuestionCaption = 413;
-constexpr int kReadFailedText = 288;
-constexpr int kReadFailedCaption = 287;
+constexpr int kQuestionText = text::kRecoveryQuestion;
+constexpr int kQuestionCaption = text::kRecoveryCaption;
+constexpr int kReadFailedText = text::kCannotOpen;
+constexpr int kReadFailedCaption = text::kOpenSgfCaption;
 
 // The copy starts with one line of its own, before the first game, where
 // SGF readers skip text:

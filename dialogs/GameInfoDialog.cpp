@@ -4,6 +4,7 @@
 
 #include "dialogs/EditText.h"
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 namespace kalvano {
@@ -12,8 +13,8 @@ namespace {
 constexpr int kTabControl = 1052;
 constexpr std::array<int, 3> kPageTemplates = {dialog_id::GameInfoMain, dialog_id::GameInfoDateTime,
                                                dialog_id::GameInfoOther};
-constexpr std::array<int, 3> kPageCaptions = {301, 302,
-                                              303};  // "Главная", "Дата/Время", "Остальное"
+constexpr std::array<int, 3> kPageCaptions = {text::kInfoPageMain, text::kInfoPageDateTime,
+                                              text::kInfoPageOther};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "dialogs/EditText.h"
 #include "model/GameDocument.h"
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "text/Text.h"
 
@@ -41,11 +42,11 @@ enum Control {
     LevelId = 1003,
 };
 
-constexpr int kComputerName = 373;        // "Компьютер"
-constexpr int kTimeSystemNames = 374;     // "Нет" .. "Канадское"
-constexpr int kComputerPlaysNames = 378;  // "Не играет" .. "Обоими"
-constexpr int kStonesFor = 382;           // "камней за"
-constexpr int kPeriods = 383;             // "периодов"
+constexpr int kComputerName = text::kComputerName;
+constexpr int kTimeSystemNames = text::kFirstTimeSystemName;
+constexpr int kComputerPlaysNames = text::kFirstComputerPlaysName;
+constexpr int kStonesFor = text::kStonesFor;
+constexpr int kPeriods = text::kPeriods;
 constexpr int kSecondsPerDay = 24 * 3600;
 constexpr int kDefaultMaxLevel = 10;
 

@@ -25,6 +25,7 @@
 
 #include "engine/EngineProcess.h"
 #include "model/Engine.h"
+#include "resources/StringIds.h"
 
 namespace kalvano {
 
@@ -112,10 +113,10 @@ class EngineClient final : public Engine {
     static constexpr int kNotifyMove = 3;
 
     // The texts of the failures, by string-table id.
-    static constexpr int kTextSendFailed = 304;
-    static constexpr int kTextReceiveFailed = 305;
-    static constexpr int kTextConversationEnded = 306;
-    static constexpr int kTextCannotStart = 409;
+    static constexpr int kTextSendFailed = text::kEngineSendFailed;
+    static constexpr int kTextReceiveFailed = text::kEngineReceiveFailed;
+    static constexpr int kTextConversationEnded = text::kEngineConversationEnded;
+    static constexpr int kTextCannotStart = text::kEngineCannotStart;
 
     struct Notice {
         std::uint64_t session;

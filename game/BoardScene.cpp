@@ -20,7 +20,7 @@ BoardScene BoardScene::FromRows(const std::vector<std::string>& rows) {
                 code = 2;
             else if (c == 'O')
                 code = 1;
-            else if (c >= '3' && c <= '8')
+            else if (c >= '3' && c <= '6')
                 code = c - '0';
             else if (c >= 'a' && c <= 'h')
                 code = 9 + (c - 'a');

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/StoneColor.h"
+#include "model/TimeSystem.h"
 
 namespace kalvano {
 
@@ -20,7 +21,9 @@ struct ScenePoint {
 
 struct BoardScene {
     int size = 19;
-    std::vector<std::int32_t> display;  // size × size, index col + row × size
+    // size × size, index col + row × size: the board's DisplayCode and
+    // MarkupCode values (model/Board.h). Display codes 7 and 8 are not used.
+    std::vector<std::int32_t> display;
     std::vector<std::int32_t> markup;
     Point lastMove = kPass;
     StoneColor sideToMove = StoneColor::Black;
@@ -38,7 +41,7 @@ struct BoardScene {
     bool lastMoveByEngine = false;
     std::u16string comment;
 
-    int timeSystem = 0;
+    TimeSystem timeSystem = TimeSystem::None;
     double whiteTime = 0.0;
     double blackTime = 0.0;
     bool whiteInOvertime = false;

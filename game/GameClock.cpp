@@ -42,7 +42,8 @@ StoneColor GameClock::Tick(bool moveMade) {
 }
 
 bool GameClock::OvertimeStep(StoneColor colour, bool moveMade) {
-    if (state_.timeSystem <= 1) return false;
+    if (state_.timeSystem == TimeSystem::None || state_.timeSystem == TimeSystem::Absolute)
+        return false;
     int& counter = CounterOf(colour);
     double& time = TimeOf(colour);
     if (!OvertimeOf(colour)) {
@@ -52,9 +53,9 @@ bool GameClock::OvertimeStep(StoneColor colour, bool moveMade) {
         return true;
     }
     if (moveMade) {
-        if (state_.timeSystem == 2) {
+        if (state_.timeSystem == TimeSystem::ByoYomi) {
             time = state_.periodTime;
-        } else if (state_.timeSystem == 3) {
+        } else if (state_.timeSystem == TimeSystem::Canadian) {
             if (--counter <= 0) {
                 counter = state_.periodCount;
                 time = state_.periodTime;
@@ -62,7 +63,7 @@ bool GameClock::OvertimeStep(StoneColor colour, bool moveMade) {
         }
         return true;
     }
-    if (state_.timeSystem == 2) {
+    if (state_.timeSystem == TimeSystem::ByoYomi) {
         if (--counter > 0) {
             time = state_.periodTime;
             return true;

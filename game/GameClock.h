@@ -7,6 +7,7 @@
 // controller's business: Tick only reports it.
 
 #include "model/StoneColor.h"
+#include "model/TimeSystem.h"
 #include "platform/Platform.h"
 
 namespace kalvano {
@@ -15,7 +16,7 @@ class GameDocument;
 
 // The document's clock fields, bound by reference.
 struct ClockState {
-    int& timeSystem;  // 0 none, 1 absolute, 2 byo-yomi, 3 Canadian
+    TimeSystem& timeSystem;
     int& mainTime;
     int& periodTime;
     int& periodCount;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
 #include "settings/Settings.h"
@@ -177,9 +178,9 @@ void GameController::TimeOut(StoneColor loser) {
     SetThinking(false);
     clock_.Stop();
     document.GetEngine().Stop();
-    const int winnerText = loser == StoneColor::White ? 276 : 279;
-    platform_.ShowMessage(Text(winnerText) + Text(280), Text(281), platform::MessageButtons::Ok,
-                          platform::MessageIcon::None);
+    const int winnerText = loser == StoneColor::White ? text::kBlackPlayers : text::kWhitePlayers;
+    platform_.ShowMessage(Text(winnerText) + Text(text::kWinOnTime), Text(text::kGameEndCaption),
+                          platform::MessageButtons::Ok, platform::MessageIcon::None);
     document.SetResult(-2, Opposite(loser));
 }
 
@@ -291,8 +292,8 @@ void GameController::AfterPositionChange() {
     // on the screen behind it, not the position before.
     Repaint();
     if (announce) {
-        platform_.ShowMessage(Text(282), Text(281), platform::MessageButtons::Ok,
-                              platform::MessageIcon::Information);
+        platform_.ShowMessage(Text(text::kCountingHelp), Text(text::kGameEndCaption),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Information);
     }
 }
 
@@ -303,13 +304,13 @@ void GameController::LeaveCounting() {
         const long long tenths = Tenths(score);
         std::u16string text;
         if (tenths == 0) {
-            text = Text(297);
+            text = Text(text::kDraw);
         } else {
-            text = FormatText(LoadString(278),
-                              {Text(score > 0 ? 279 : 276), static_cast<int>(tenths / 10),
-                               tenths % 10 != 0 ? u".5" : u""});
+            text = FormatText(LoadString(text::kWinsBy),
+                              {Text(score > 0 ? text::kWhitePlayers : text::kBlackPlayers),
+                               static_cast<int>(tenths / 10), tenths % 10 != 0 ? u".5" : u""});
         }
-        platform_.ShowMessage(text, Text(296), platform::MessageButtons::Ok,
+        platform_.ShowMessage(text, Text(text::kResultCaption), platform::MessageButtons::Ok,
                               platform::MessageIcon::Information);
         document.SetResult(std::fabs(score), score > 0 ? StoneColor::White : StoneColor::Black);
     }
@@ -402,8 +403,8 @@ void GameController::OnEngineEvent(const EngineEvent& event) {
             problemMode = false;
             engine.Stop();
             SetThinking(false);
-            platform_.ShowMessage(event.message, Text(411), platform::MessageButtons::Ok,
-                                  platform::MessageIcon::Error);
+            platform_.ShowMessage(event.message, Text(text::kEngineErrorCaption),
+                                  platform::MessageButtons::Ok, platform::MessageIcon::Error);
             return;
     }
 }
@@ -575,8 +576,8 @@ void GameController::ShowOptions() {
 bool GameController::AskToSave(int captionId) {
     if (!document.collection.IsModified()) return true;
     const platform::MessageAnswer answer =
-        platform_.ShowMessage(Text(284), Text(captionId), platform::MessageButtons::YesNo,
-                              platform::MessageIcon::Question);
+        platform_.ShowMessage(Text(text::kSaveChangesQuestion), Text(captionId),
+                              platform::MessageButtons::YesNo, platform::MessageIcon::Question);
     // A save that fails or is cancelled keeps the game: nothing is lost.
     return answer != platform::MessageAnswer::Yes || Save();
 }
@@ -587,7 +588,7 @@ void GameController::NewGame() {
     StopEngineGame();
     scoreShown = false;
     LeavePositionEditor();
-    if (!AskToSave(283)) return;
+    if (!AskToSave(text::kNewGameCaption)) return;
     NewGameValues values;
     ReadNewGameSettings(values);
     if (!dialogs_ || !dialogs_->NewGame(document, values)) return;
@@ -691,33 +692,34 @@ bool GameController::OnCommand(int commandId) {
             return true;
         case CmdToolLetter:
         case CmdToolCapital:
+            // The active letter tool chosen again switches the case.
             if (commandId == CmdToolLetter)
-                editTool = editTool == 7 ? 8 : 7;
+                editTool = editTool == EditTool::Letter ? EditTool::Capital : EditTool::Letter;
             else
-                editTool = editTool == 8 ? 7 : 8;
+                editTool = editTool == EditTool::Capital ? EditTool::Letter : EditTool::Capital;
             PostToFrame(platform::kMsgSwapLetterButton, 0);
             if (!positionMode) PostToFrame(platform::kMsgCommand, CmdPositionEditor);
             return true;
         case CmdToolWhiteStone:
-            editTool = 1;
+            editTool = EditTool::WhiteStone;
             break;
         case CmdToolBlackStone:
-            editTool = 2;
+            editTool = EditTool::BlackStone;
             break;
         case CmdToolCross:
-            editTool = 3;
+            editTool = EditTool::Cross;
             break;
         case CmdToolSquare:
-            editTool = 4;
+            editTool = EditTool::Square;
             break;
         case CmdToolTriangle:
-            editTool = 5;
+            editTool = EditTool::Triangle;
             break;
         case CmdToolCircle:
-            editTool = 6;
+            editTool = EditTool::Circle;
             break;
         case CmdToolNumber:
-            editTool = 9;
+            editTool = EditTool::Number;
             break;
         default:
             return false;
@@ -730,7 +732,7 @@ bool GameController::Save() {
     scoreShown = false;
     LeavePositionEditor();
     platform::FileDialogRequest request;
-    request.filters = platform::ParseFilterList(LoadString(289));
+    request.filters = platform::ParseFilterList(LoadString(text::kSaveFilters));
     request.defaultExtension = u"sgf";
     request.preset = filePath.empty() ? u"*.sgf" : filePath;
     request.confirmOverwrite = true;
@@ -743,9 +745,9 @@ bool GameController::Save() {
     // Characters the code page lacks would come back as "?": offer UTF-8,
     // which the first root's CA makes the next read use.
     if (document.collection.ansiEncoding && !CanWriteLosslessly(document.collection)) {
-        const platform::MessageAnswer answer =
-            platform_.ShowMessage(Text(414), Text(290), platform::MessageButtons::YesNoCancel,
-                                  platform::MessageIcon::Question);
+        const platform::MessageAnswer answer = platform_.ShowMessage(
+            Text(text::kSaveAsUtf8Question), Text(text::kSaveSgfCaption),
+            platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
         if (answer == platform::MessageAnswer::Cancel) {
             Repaint();
             return false;
@@ -762,8 +764,8 @@ bool GameController::Save() {
     const bool written = WriteFile(document.collection, Utf16ToUtf8(filePath));
     ShowBusy(false);
     if (!written)
-        platform_.ShowMessage(Text(291), Text(290), platform::MessageButtons::Ok,
-                              platform::MessageIcon::None);
+        platform_.ShowMessage(Text(text::kCannotSave), Text(text::kSaveSgfCaption),
+                              platform::MessageButtons::Ok, platform::MessageIcon::None);
     Repaint();
     return written;
 }
@@ -777,9 +779,9 @@ void GameController::OpenFile(const std::u16string& path, bool ask, bool problem
         LeavePositionEditor();
         filePath = path;
         // A save made here under a new name is where the dialog starts.
-        if (!AskToSave(285)) return;
+        if (!AskToSave(text::kOpenCaption)) return;
         platform::FileDialogRequest request;
-        request.filters = platform::ParseFilterList(LoadString(286));
+        request.filters = platform::ParseFilterList(LoadString(text::kOpenFilters));
         request.defaultExtension = u"sgf";
         request.preset = filePath.empty() ? u"*.sgf" : filePath;
         request.mustExist = true;
@@ -798,8 +800,8 @@ void GameController::OpenFile(const std::u16string& path, bool ask, bool problem
         AfterGameChange();
     } else {
         ShowBusy(false);
-        platform_.ShowMessage(Text(288), Text(287), platform::MessageButtons::Ok,
-                              platform::MessageIcon::None);
+        platform_.ShowMessage(Text(text::kCannotOpen), Text(text::kOpenSgfCaption),
+                              platform::MessageButtons::Ok, platform::MessageIcon::None);
         // The game on the board stays as it was.
         host_.BoardSizeChanged();
         showVariants = document.ShowVariationMarks();
@@ -822,43 +824,42 @@ void GameController::TapInEditor(int row, int col) {
     const std::size_t p = static_cast<std::size_t>(col + row * document.board.size);
     const bool stone = p < document.board.display.size() && document.board.display[p] != 0;
     const bool marked = p < document.board.markup.size() && document.board.markup[p] != 0;
+    const bool stoneTool = editTool == EditTool::WhiteStone || editTool == EditTool::BlackStone;
     bool ok = true;
-    if ((editTool == 1 || editTool == 2) && stone) {
+    if (stoneTool && stone) {
         ok = document.RemoveStone(row, col);
-    } else if (editTool != 1 && editTool != 2 && marked) {
+    } else if (!stoneTool && marked) {
         ok = document.RemoveMark(row, col);
     } else {
         switch (editTool) {
-            case 1:
-            case 2: {
-                const StoneColor colour = editTool == 1 ? StoneColor::White : StoneColor::Black;
+            case EditTool::WhiteStone:
+            case EditTool::BlackStone: {
+                const StoneColor colour =
+                    editTool == EditTool::WhiteStone ? StoneColor::White : StoneColor::Black;
                 ok = document.board.IsLegal(row, col, colour, false) &&
                      document.AddSetupStone(row, col, colour);
                 break;
             }
-            case 3:
+            case EditTool::Cross:
                 ok = document.AddMark(row, col, PropertyId::MA);
                 break;
-            case 4:
+            case EditTool::Square:
                 ok = document.AddMark(row, col, PropertyId::SQ);
                 break;
-            case 5:
+            case EditTool::Triangle:
                 ok = document.AddMark(row, col, PropertyId::TR);
                 break;
-            case 6:
+            case EditTool::Circle:
                 ok = document.AddMark(row, col, PropertyId::CR);
                 break;
-            case 7:
+            case EditTool::Letter:
                 ok = document.AddLetterLabel(row, col, false);
                 break;
-            case 8:
+            case EditTool::Capital:
                 ok = document.AddLetterLabel(row, col, true);
                 break;
-            case 9:
+            case EditTool::Number:
                 ok = document.AddNumberLabel(row, col);
-                break;
-            default:
-                ok = false;
                 break;
         }
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/BoardScene.h"
+#include "game/EditTool.h"
 #include "game/GameClock.h"
 #include "game/GameDialogs.h"
 #include "model/Engine.h"
@@ -139,7 +140,7 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     bool engineThinking = false;
     bool blackHuman = true;
     bool whiteHuman = true;
-    int editTool = 2;
+    EditTool editTool = EditTool::BlackStone;
     float score = 0.0f;
     std::array<int, KeyBindings::kActionCount> keyBindings{};
     // The zoom stored in the settings (1..3), 0 when none was stored.

@@ -147,7 +147,7 @@ bool GameDocument::AdoptCurrentGame(bool resetTimeSystem) {
     const float komi = ReadKomi(root->GetValue(PropertyId::KM));
 
     if (resetTimeSystem) {
-        timeSystem = 0;
+        timeSystem = TimeSystem::None;
     }
     RememberTimeSettings();
     board.Reset(size, komi, handicap);

@@ -19,6 +19,8 @@
 #include "model/Board.h"
 #include "model/Engine.h"
 #include "model/GameCollection.h"
+#include "model/TimeSystem.h"
+#include "resources/StringIds.h"
 
 namespace kalvano {
 
@@ -165,10 +167,10 @@ class GameDocument {
     int DeletionQuestionId() const;
     // The text of that question, empty when none is asked.
     std::u16string_view DeletionQuestion() const;
-    static constexpr int kDeletionCaption = 292;              // "Удаление"
-    static constexpr int kDeleteLastAndResultQuestion = 293;  // last move and the result
-    static constexpr int kDeleteAllAndResultQuestion = 294;   // what follows and the result
-    static constexpr int kDeleteAllQuestion = 295;            // what follows
+    static constexpr int kDeletionCaption = text::kDeletionCaption;
+    static constexpr int kDeleteLastAndResultQuestion = text::kDeleteMoveAndResult;
+    static constexpr int kDeleteAllAndResultQuestion = text::kDeleteAllAndResult;
+    static constexpr int kDeleteAllQuestion = text::kDeleteAll;
 
     // One after the highest letter label of the node's first LB; the space
     // character when that is past z (Z).
@@ -232,7 +234,7 @@ class GameDocument {
     bool blackInOvertime = false;
     int whitePeriodsLeft = 0;
     int blackPeriodsLeft = 0;
-    int timeSystem = 0;   // 0 none, 1 absolute, 2 byo-yomi, 3 Canadian
+    TimeSystem timeSystem = TimeSystem::None;
     int mainTime = 0;     // seconds
     int periodTime = 0;   // seconds
     int periodCount = 1;  // byo-yomi periods, or stones per Canadian period
@@ -265,7 +267,7 @@ class GameDocument {
     // force when a game was adopted), so that TM and OT met on an earlier
     // visit further down the line do not leak into the nodes above them.
     struct TimeSettings {
-        int timeSystem = 0;
+        TimeSystem timeSystem = TimeSystem::None;
         int mainTime = 0;
         int periodTime = 0;
         int periodCount = 1;

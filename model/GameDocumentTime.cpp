@@ -48,7 +48,7 @@ std::vector<std::u16string_view> OvertimeTokens(std::u16string_view text) {
 
 void GameDocument::SetupTime(int timeSystemValue, int mainTimeValue, int periodTimeValue,
                              int periodCountValue) {
-    timeSystem = timeSystemValue;
+    timeSystem = TimeSystemFromCode(timeSystemValue);
     mainTime = mainTimeValue;
     periodTime = periodTimeValue;
     periodCount = periodCountValue;
@@ -58,17 +58,17 @@ void GameDocument::SetupTime(int timeSystemValue, int mainTimeValue, int periodT
     blackPeriodsLeft = periodCount;
     RememberTimeSettings();
     GameNode* root = collection.Root();
-    if (timeSystem < 1 || root == nullptr) {
+    if (timeSystem == TimeSystem::None || root == nullptr) {
         return;
     }
     root->SetNumber(PropertyId::TM, mainTime);
-    if (timeSystem == 2) {
+    if (timeSystem == TimeSystem::ByoYomi) {
         std::u16string text = FormatIntU16(periodCount);
         text += u'x';
         AppendInt(text, periodTime);
         text += u" byo-yomi";
         root->SetValue(PropertyId::OT, std::move(text));
-    } else if (timeSystem == 3) {
+    } else if (timeSystem == TimeSystem::Canadian) {
         std::u16string text = FormatIntU16(periodCount);
         text += u'/';
         AppendInt(text, periodTime);
@@ -96,15 +96,15 @@ void GameDocument::RecordTimeLeft() {
     left = std::fmin(left, 1e15);
 
     std::u16string text;
-    if (timeSystem == 2 && inOvertime) {
+    if (timeSystem == TimeSystem::ByoYomi && inOvertime) {
         text = FormatIntU16(SaturateToInt(static_cast<std::int64_t>(left) * periodsLeft));
-    } else if (timeSystem == 2) {
+    } else if (timeSystem == TimeSystem::ByoYomi) {
         text = SecondsText(left, static_cast<std::int64_t>(periodCount) * periodTime);
     } else {
         text = SecondsText(left, 0);
     }
     collection.SetCurrentValue(blackMoved ? PropertyId::BL : PropertyId::WL, std::move(text));
-    if (timeSystem == 3 && inOvertime) {
+    if (timeSystem == TimeSystem::Canadian && inOvertime) {
         collection.SetCurrentNumber(blackMoved ? PropertyId::OB : PropertyId::OW, periodsLeft);
     }
 }
@@ -124,10 +124,10 @@ void GameDocument::ApplyTimeProperty(const NodeProperty& property) {
         }
         case PropertyId::OT: {
             if (value.find(u"byo-yomi") != std::u16string::npos) {
-                timeSystem = 2;
+                timeSystem = TimeSystem::ByoYomi;
             }
             if (value.find(u"Canadian") != std::u16string::npos) {
-                timeSystem = 3;
+                timeSystem = TimeSystem::Canadian;
             }
             const auto tokens = OvertimeTokens(value);
             // A missing or negative count or length leaves the one in force.
@@ -154,7 +154,7 @@ void GameDocument::ApplyTimeProperty(const NodeProperty& property) {
             bool& overtime = black ? blackInOvertime : whiteInOvertime;
             int& periodsLeft = black ? blackPeriodsLeft : whitePeriodsLeft;
             const double overtimeTotal = static_cast<double>(periodCount) * periodTime;
-            if (timeSystem != 2) {
+            if (timeSystem != TimeSystem::ByoYomi) {
                 time = v;
             } else if (v <= overtimeTotal) {
                 overtime = true;
@@ -177,7 +177,7 @@ void GameDocument::ApplyTimeProperty(const NodeProperty& property) {
             const bool black = property.id == PropertyId::OB;
             (black ? blackPeriodsLeft : whitePeriodsLeft) = stones;
             (black ? blackInOvertime : whiteInOvertime) = true;
-            timeSystem = 3;
+            timeSystem = TimeSystem::Canadian;
             return;
         }
         default:

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "resources/StringIds.h"
+
 namespace kalvano {
 
 class SettingsStore;
@@ -50,7 +52,7 @@ class KeyBindings {
     static constexpr int kActionCount = 20;
     static constexpr int kFirstButton = 193;  // application buttons, grabbed as hot keys
     static constexpr int kLastButton = 207;
-    static constexpr int kUnknownKeyStringId = 308;  // "Неизвестно"
+    static constexpr int kUnknownKeyStringId = text::kUnknownKey;
 
     KeyBindings();  // the defaults: left, right, down, up on back, forward, variation, its start;
                     // Enter on comments

@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <cmath>
 
+#include "model/Board.h"
 #include "platform/QtText.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "view/Raster.h"
 #include "view/TextFormat.h"
@@ -98,18 +100,22 @@ ClockText ClockTextFor(double t) {
 }
 
 std::u16string LabelText(std::int32_t code) {
-    if (code >= 37 && code <= 62) return std::u16string(1, static_cast<char16_t>(code + 60));
-    if (code >= 65 && code <= 90) return std::u16string(1, static_cast<char16_t>(code));
-    if (code == 200) return u"0";
-    if (code >= 101) return IntText(code - 100);
+    if (code >= MarkupCode::LowerLetterFirst && code <= MarkupCode::LowerLetterLast)
+        return std::u16string(1, static_cast<char16_t>(code + 60));
+    if (code >= MarkupCode::UpperLetterFirst && code <= MarkupCode::UpperLetterLast)
+        return std::u16string(1, static_cast<char16_t>(code));
+    // Number labels show n mod 100 (MarkupCode::ForNumber): 100 is drawn as 0.
+    if (code == MarkupCode::NumberLast) return u"0";
+    if (code > MarkupCode::NumberBase) return IntText(code - MarkupCode::NumberBase);
     return {};
 }
 
 std::u16string InformationLine(const BoardScene& scene, const ViewState& state) {
     if (scene.atFirstNode || state.counting) {
         const long long komiWhole = WholePart(scene.komi);
-        const std::u16string komi = FormatText(
-            LoadString(267), {komiWhole, std::u16string(HasHalf(scene.komi) ? u".5" : u"")});
+        const std::u16string komi =
+            FormatText(LoadString(text::kKomiLine),
+                       {komiWhole, std::u16string(HasHalf(scene.komi) ? u".5" : u"")});
         if (scene.atFirstNode) {
             std::u16string line = scene.resultText;
             if (!line.empty()) line += u"  ";
@@ -117,20 +123,21 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
         }
         const long long scoreWhole = WholePart(state.score);
         std::u16string line = FormatText(
-            u"%s %s+%i%s  %s", {std::u16string(LoadString(268)),
+            u"%s %s+%i%s  %s", {std::u16string(LoadString(text::kScore)),
                                 std::u16string(LoadString(state.score > 0 ? 270 : 271)),
                                 scoreWhole < 0 ? -scoreWhole : scoreWhole,
                                 std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
-        return line + std::u16string(LoadString(272));
+        return line + std::u16string(LoadString(text::kMarkDeadGroups));
     }
     if (scene.lastMoveByEngine) {
-        if (scene.currentIsPass || scene.lastMove.IsPass()) return std::u16string(LoadString(273));
+        if (scene.currentIsPass || scene.lastMove.IsPass())
+            return std::u16string(LoadString(text::kEngineMovePass));
         char16_t letter =
             static_cast<char16_t>(u'A' + scene.lastMove.col + (scene.lastMove.col > 7 ? 1 : 0));
-        return FormatText(LoadString(274),
+        return FormatText(LoadString(text::kEngineMove),
                           {letter, static_cast<long long>(scene.size - scene.lastMove.row)});
     }
-    if (scene.currentIsPass) return std::u16string(LoadString(275));
+    if (scene.currentIsPass) return std::u16string(LoadString(text::kPass));
     return {};
 }
 
@@ -233,14 +240,14 @@ BoardRenderer::BoardRenderer(int dpiY) : dpiY_(dpiY) {
 
 void BoardRenderer::LoadPictures(const ColorValues& colors) {
     colors_ = colors;
-    images_.Load(ColorOf(colors_, Clr::Hosi), ColorOf(colors_, Clr::White),
-                 ColorOf(colors_, Clr::Black));
+    images_.Load(ColorOf(colors_, ColorScheme::Hoshi), ColorOf(colors_, ColorScheme::White),
+                 ColorOf(colors_, ColorScheme::Black));
 }
 
 void BoardRenderer::SetColors(const ColorValues& colors) {
     colors_ = colors;
-    images_.Recolor(ColorOf(colors_, Clr::Hosi), ColorOf(colors_, Clr::White),
-                    ColorOf(colors_, Clr::Black));
+    images_.Recolor(ColorOf(colors_, ColorScheme::Hoshi), ColorOf(colors_, ColorScheme::White),
+                    ColorOf(colors_, ColorScheme::Black));
 }
 
 void BoardRenderer::ComputeLayout(const Rect& client, int n) {
@@ -268,7 +275,7 @@ std::uint16_t BoardRenderer::PixelAt(int x, int y) const {
     return raster::GetPixel(images_.backBuffer, x, y);
 }
 
-std::uint16_t BoardRenderer::Pixel(Clr which) const {
+std::uint16_t BoardRenderer::Pixel(ColorScheme::Index which) const {
     return Image::ToRgb565(ColorOf(colors_, which));
 }
 
@@ -284,7 +291,7 @@ void BoardRenderer::Paint(const BoardScene& scene, const ViewState& state) {
     // The background goes only where no later step paints: the status
     // strip and the board fill their own rectangles. The picture is the
     // same as after filling everything first, at a third of the writes.
-    const std::uint32_t background = ColorOf(colors_, Clr::Backgrnd);
+    const std::uint32_t background = ColorOf(colors_, ColorScheme::Background);
     const Rect& client = layout_.client;
     const Rect& board = layout_.boardRect;
     surface.FillRect(client.left, layout_.statusRect.bottom, client.Width(),
@@ -310,9 +317,9 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     const int n = scene.size;
     const int cs = L.cellSize;
     const int h = cs / 2;
-    surface.FillRect(board, ColorOf(colors_, Clr::Board));
+    surface.FillRect(board, ColorOf(colors_, ColorScheme::Board));
 
-    const std::uint16_t grid = Pixel(Clr::Grid);
+    const std::uint16_t grid = Pixel(ColorScheme::Grid);
     for (int i = 0; i < n; ++i)
         raster::HorizontalLine(surface, board.left + h, board.right - h, board.top + i * cs + h,
                                grid);
@@ -345,46 +352,40 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
             const int x0 = board.left + col * cs, y0 = board.top + row * cs;
             const std::int32_t code = scene.display[col + row * n];
             switch (code) {
-                case 1:
-                case 7:
+                case DisplayCode::White:
                     draw(x0, y0, images_.whiteStoneScaled, false);
                     break;
-                case 2:
-                case 8:
+                case DisplayCode::Black:
                     draw(x0, y0, images_.blackStoneScaled, false);
                     break;
-                case 3:
+                case DisplayCode::WhiteTerritory:
                     draw(x0 + q, y0 + q, images_.whiteStoneSmall, false);
                     break;
-                case 4:
+                case DisplayCode::BlackTerritory:
                     draw(x0 + q, y0 + q, images_.blackStoneSmall, false);
                     break;
-                case 5:
+                case DisplayCode::DeadBlack:
                     draw(x0, y0, images_.blackStoneScaled, true);
                     draw(x0 + q, y0 + q, images_.whiteStoneSmall, false);
                     break;
-                case 6:
+                case DisplayCode::DeadWhite:
                     draw(x0, y0, images_.whiteStoneScaled, true);
                     draw(x0 + q, y0 + q, images_.blackStoneSmall, false);
                     break;
-                case 9:
-                case 10:
-                case 11:
-                case 12:
-                    surface.Tint(0xFFFFFF, kWhiteTint[code - 9], x0, y0, cs, cs);
-                    break;
-                case 13:
-                case 14:
-                case 15:
-                case 16:
-                    surface.Tint(0x1B3A8D, kBlackTint[code - 13], x0, y0, cs, cs);
-                    break;
                 default:
+                    if (code >= DisplayCode::WhiteInfluenceFirst &&
+                        code <= DisplayCode::WhiteInfluenceLast)
+                        surface.Tint(0xFFFFFF, kWhiteTint[code - DisplayCode::WhiteInfluenceFirst],
+                                     x0, y0, cs, cs);
+                    else if (code >= DisplayCode::BlackInfluenceFirst &&
+                             code <= DisplayCode::BlackInfluenceLast)
+                        surface.Tint(0x1B3A8D, kBlackTint[code - DisplayCode::BlackInfluenceFirst],
+                                     x0, y0, cs, cs);
                     break;
             }
             if (state.scoreShown || !haveMarks) continue;
             const std::int32_t mark = scene.markup[col + row * n];
-            if (mark == 0) continue;
+            if (mark == MarkupCode::None) continue;
             if (!painter) {
                 target = DrawingTarget();
                 painter.emplace(&target);
@@ -396,7 +397,7 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     painter.reset();
 
     if (state.showVariants && !scene.variations.empty()) {
-        const std::uint32_t variant = ColorOf(colors_, Clr::Variant);
+        const std::uint32_t variant = ColorOf(colors_, ColorScheme::Variant);
         for (const ScenePoint& p : scene.variations) {
             if (p.row == scene.lastMove.row && p.col == scene.lastMove.col) continue;
             const int xc = board.left + p.col * cs + h, yc = board.top + p.row * cs + h;
@@ -407,7 +408,7 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     }
 
     if (!scene.lastMove.IsPass()) {
-        const std::uint32_t move = ColorOf(colors_, Clr::Move);
+        const std::uint32_t move = ColorOf(colors_, ColorScheme::LastMove);
         const int xc = board.left + scene.lastMove.col * cs + h,
                   yc = board.top + scene.lastMove.row * cs + h;
         surface.FillRect(xc - 2, yc - 1, 4, 2, move);
@@ -415,14 +416,14 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     }
 
     const Rect& area = L.boardAreaRect;
-    const std::uint32_t background = ColorOf(colors_, Clr::Backgrnd);
+    const std::uint32_t background = ColorOf(colors_, ColorScheme::Background);
     surface.Lighten(background, 128, board.right, area.top, area.right - board.right,
                     board.bottom - area.top);
     surface.Lighten(background, 128, area.left, board.bottom, area.right - area.left,
                     L.treeRect.top - board.bottom);
 
     if (state.showCoordinates) {
-        const std::uint16_t ink = Pixel(Clr::Coordnt);
+        const std::uint16_t ink = Pixel(ColorScheme::Coordinates);
         for (int c = 0; c < n && c < 19; ++c)
             raster::Glyph(surface, board.left + c * cs + h - 2, area.top + 1, kColumnGlyphs[c], 6,
                           ink);
@@ -443,26 +444,27 @@ void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t dis
     Image& surface = images_.backBuffer;
     const int cs = layout_.cellSize;
     const int x1 = x0 + cs, y1 = y0 + cs, h = cs / 2;
-    const int s = display != 0 ? 1 : 0;
-    const std::uint16_t pen = Pixel(display == 2 ? Clr::MWhite : Clr::MBlack);
+    const int s = display != DisplayCode::Empty ? 1 : 0;
+    const std::uint16_t pen = Pixel(display == DisplayCode::Black ? ColorScheme::MarkOnBlack
+                                                                  : ColorScheme::MarkElsewhere);
     switch (mark) {
-        case 91:
+        case MarkupCode::Cross:
             raster::Line(surface, x0 + 3, y0 + 3, x1 - s - 2, y1 - s - 2, pen);
             raster::Line(surface, x0 + 3, y1 - s - 3, x1 - s - 2, y0 + 2, pen);
             return;
-        case 92: {
+        case MarkupCode::Square: {
             const int xs[] = {x0 + 3, x1 - s - 3, x1 - s - 3, x0 + 3, x0 + 3};
             const int ys[] = {y0 + 3, y0 + 3, y1 - s - 3, y1 - s - 3, y0 + 3};
             for (int i = 0; i < 4; ++i)
                 raster::Line(surface, xs[i], ys[i], xs[i + 1], ys[i + 1], pen);
             return;
         }
-        case 93:
+        case MarkupCode::Triangle:
             raster::Line(surface, x0 + h - s, y0 + s + 1, x0 - s + 3, y1 - 4, pen);
             raster::Line(surface, x0 + h, y0 + s + 1, x1 - 3, y1 - 4, pen);
             raster::Line(surface, x0 - s + 3, y1 - 4, x1 - 2, y1 - 4, pen);
             return;
-        case 94:
+        case MarkupCode::Circle:
             raster::EllipseOutline(surface, x0 + 3 - s, y0 + 3 - s, x1 - 2, y1 - 2, pen);
             return;
         default:
@@ -470,11 +472,14 @@ void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t dis
     }
     const std::u16string text = LabelText(mark);
     if (text.empty()) return;
-    if (display == 0) surface.FillRect(x0, y0 + 1, cs, cs - 2, ColorOf(colors_, Clr::Board));
+    if (display == DisplayCode::Empty)
+        surface.FillRect(x0, y0 + 1, cs, cs - 2, ColorOf(colors_, ColorScheme::Board));
     QFontMetrics metrics(painter.font());
     const QString label = platform::ToQString(text);
     const int cx = metrics.horizontalAdvance(label), cy = metrics.height();
-    painter.setPen(ToQColor(ColorOf(colors_, display == 2 ? Clr::LWhite : Clr::LBlack)));
+    painter.setPen(
+        ToQColor(ColorOf(colors_, display == DisplayCode::Black ? ColorScheme::LabelOnBlack
+                                                                : ColorScheme::LabelElsewhere)));
     painter.drawText(QPoint(x0 + (cs - cx + 1) / 2, y0 + (cs - cy) / 2 + metrics.ascent()), label);
 }
 
@@ -493,7 +498,7 @@ void BoardRenderer::DrawMinimizeButton(bool pressed) {
 }
 
 void BoardRenderer::DrawName(QPainter& painter, const Image& marker, const Rect& box,
-                             const std::u16string& text, Clr colour) {
+                             const std::u16string& text, ColorScheme::Index colour) {
     if (marker.pixels32) images_.backBuffer.DrawImage(box.left - 8, box.top + 5, marker, false);
     painter.save();
     painter.setClipRect(
@@ -508,22 +513,22 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
     if (!surface.pixels16) return;
     const Rect& status = layout_.statusRect;
     const int L = status.left, T = status.top, R = status.right;
-    surface.FillRect(status, ColorOf(colors_, Clr::Statusbar));
+    surface.FillRect(status, ColorOf(colors_, ColorScheme::StatusBar));
     DrawMinimizeButton(false);
     DrawCloseButton(false);
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(statusFont_);
     if (state.statusShowsGame) {
-        painter.setPen(ToQColor(ColorOf(colors_, Clr::N)));
+        painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::MoveNumber)));
         TextAt(painter, L + 7, T, IntText(scene.moveNumber));
         if (images_.whiteMarker.pixels32)
             surface.DrawImage(R - 86, T + 5, images_.whiteMarker, false);
-        painter.setPen(ToQColor(ColorOf(colors_, Clr::White)));
+        painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::White)));
         TextAt(painter, R - 79, T, IntText(scene.capturedWhite));
         if (images_.blackMarker.pixels32)
             surface.DrawImage(R - 56, T + 5, images_.blackMarker, false);
-        painter.setPen(ToQColor(ColorOf(colors_, Clr::Black)));
+        painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::Black)));
         TextAt(painter, R - 49, T, IntText(scene.capturedBlack));
         return;
     }
@@ -533,8 +538,8 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
     };
     NameBoxes boxes =
         LayOutNames(status, state.showClock, scene.whiteName, scene.blackName, measure);
-    DrawName(painter, images_.whiteMarker, boxes.white, boxes.whiteText, Clr::White);
-    DrawName(painter, images_.blackMarker, boxes.black, boxes.blackText, Clr::Black);
+    DrawName(painter, images_.whiteMarker, boxes.white, boxes.whiteText, ColorScheme::White);
+    DrawName(painter, images_.blackMarker, boxes.black, boxes.blackText, ColorScheme::Black);
 }
 
 void BoardRenderer::DrawTimeOfDay(const BoardScene& scene, const ViewState& state) {
@@ -545,17 +550,18 @@ void BoardRenderer::DrawTimeOfDay(const BoardScene& scene, const ViewState& stat
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(statusFont_);
-    painter.setPen(ToQColor(ColorOf(colors_, Clr::Clock)));
+    painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::Clock)));
     TextAt(painter, R - 61, T, IntText(scene.hour, 2));
     TextAt(painter, R - 43, T, IntText(scene.minute, 2));
     painter.end();
     if (scene.second % 2 == 0) {
-        raster::SetPixel(surface, R - 46, T + 5, Pixel(Clr::Clock));
-        raster::SetPixel(surface, R - 46, T + 9, Pixel(Clr::Clock));
+        raster::SetPixel(surface, R - 46, T + 5, Pixel(ColorScheme::Clock));
+        raster::SetPixel(surface, R - 46, T + 9, Pixel(ColorScheme::Clock));
     }
 }
 
-void BoardRenderer::DrawClock(QPainter& painter, int x, double seconds, Clr colour, int& widen) {
+void BoardRenderer::DrawClock(QPainter& painter, int x, double seconds, ColorScheme::Index colour,
+                              int& widen) {
     const ClockText text = ClockTextFor(seconds);
     widen = text.widen;
     const int T = layout_.statusRect.top;
@@ -567,22 +573,25 @@ void BoardRenderer::DrawClock(QPainter& painter, int x, double seconds, Clr colo
 }
 
 void BoardRenderer::DrawClocks(const BoardScene& scene, const ViewState& state) {
-    if (!state.statusShowsGame || scene.timeSystem == 0 || !images_.backBuffer.pixels16) return;
+    if (!state.statusShowsGame || scene.timeSystem == TimeSystem::None ||
+        !images_.backBuffer.pixels16)
+        return;
     const int L = layout_.statusRect.left, T = layout_.statusRect.top;
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(statusFont_);
     auto counter = [&scene](int value) {
-        return scene.timeSystem == 3 ? u"/" + IntText(value) : u"(" + IntText(value) + u")";
+        return scene.timeSystem == TimeSystem::Canadian ? u"/" + IntText(value)
+                                                        : u"(" + IntText(value) + u")";
     };
     int widenW = 0, widenB = 0;
-    DrawClock(painter, L + 33, scene.whiteTime, Clr::White, widenW);
+    DrawClock(painter, L + 33, scene.whiteTime, ColorScheme::White, widenW);
     int shift = widenW;
     if (scene.whiteInOvertime) {
         TextAt(painter, L + 65 + widenW, T, counter(scene.whitePeriodsLeft));
         shift = widenW + 22;
     }
-    DrawClock(painter, L + 71 + shift, scene.blackTime, Clr::Black, widenB);
+    DrawClock(painter, L + 71 + shift, scene.blackTime, ColorScheme::Black, widenB);
     if (scene.blackInOvertime)
         TextAt(painter, L + 103 + shift + widenB, T, counter(scene.blackPeriodsLeft));
 }
@@ -591,7 +600,7 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     Image& surface = images_.backBuffer;
     if (!surface.pixels16) return;
     Rect box = LowerTextBox(state);
-    surface.FillRect(box, ColorOf(colors_, Clr::Backgrnd));
+    surface.FillRect(box, ColorOf(colors_, ColorScheme::Background));
     if (state.engineThinking) {
         const Image& frame = images_.thinkingFrames[static_cast<std::size_t>(state.animationFrame) %
                                                     kThinkingFrameCount];
@@ -608,7 +617,7 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     painter.setFont(labelFont_);
     const std::u16string line = InformationLine(scene, state);
     if (!line.empty()) {
-        painter.setPen(ToQColor(ColorOf(colors_, Clr::SysMsg)));
+        painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::SysMsg)));
         TextAt(painter, layout_.infoLineRect.left, layout_.infoLineRect.top, line);
         box.top = layout_.infoLineRect.bottom;
     }
@@ -619,7 +628,7 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         return metrics.horizontalAdvance(platform::ToQString(text));
     };
     painter.setClipRect(QRect(box.left, box.top, box.Width(), box.Height()));
-    painter.setPen(ToQColor(ColorOf(colors_, Clr::Comment)));
+    painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::Comment)));
     int y = box.top;
     for (const std::u16string& text : BreakIntoLines(scene.comment, box.Width(), measure)) {
         if (y + 11 > box.bottom) break;
@@ -632,8 +641,8 @@ void BoardRenderer::DrawTreeStrip(const ViewState& state) {
     Image& surface = images_.backBuffer;
     if (!state.treeShown || !surface.pixels16) return;
     const Rect& tree = layout_.treeRect;
-    surface.FillRect(tree, ColorOf(colors_, Clr::LTBckgrnd));
-    const std::uint16_t pen = Pixel(Clr::LTree);
+    surface.FillRect(tree, ColorOf(colors_, ColorScheme::TreeBackground));
+    const std::uint16_t pen = Pixel(ColorScheme::TreeLines);
     raster::Line(surface, tree.left, tree.top, tree.right, tree.top, pen);
     for (int k = 0; k < 3; ++k) {
         const int y = tree.top + 2 + 8 * k;

@@ -94,12 +94,12 @@ class BoardRenderer {
     const QFont& StatusFont() const { return statusFont_; }
 
   private:
-    std::uint16_t Pixel(Clr which) const;
+    std::uint16_t Pixel(ColorScheme::Index which) const;
     QImage DrawingTarget();
     void DrawMark(QPainter& painter, int x0, int y0, std::int32_t display, std::int32_t mark);
     void DrawName(QPainter& painter, const Image& marker, const Rect& box,
-                  const std::u16string& text, Clr colour);
-    void DrawClock(QPainter& painter, int x, double seconds, Clr colour, int& widen);
+                  const std::u16string& text, ColorScheme::Index colour);
+    void DrawClock(QPainter& painter, int x, double seconds, ColorScheme::Index colour, int& widen);
 
     int dpiY_;
     QFont labelFont_;

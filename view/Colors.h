@@ -1,8 +1,8 @@
 #pragma once
 
 // The twenty colours the board view draws with, by their index in the
-// colour scheme (0x00BBGGRR values, red in the lowest byte), named as the
-// settings store names them (clrStatusbar is Clr::Statusbar).
+// colour scheme (ColorScheme::Index; 0x00BBGGRR values, red in the lowest
+// byte).
 
 #include <array>
 #include <cstdint>
@@ -10,29 +10,6 @@
 #include "settings/ColorScheme.h"
 
 namespace kalvano {
-
-enum class Clr : int {
-    Statusbar = 0,
-    N = 1,
-    White = 2,
-    Black = 3,
-    Clock = 4,
-    Backgrnd = 5,
-    Coordnt = 6,
-    Board = 7,
-    Grid = 8,
-    Hosi = 9,
-    Move = 10,
-    Variant = 11,
-    MWhite = 12,
-    MBlack = 13,
-    LWhite = 14,
-    LBlack = 15,
-    SysMsg = 16,
-    Comment = 17,
-    LTBckgrnd = 18,
-    LTree = 19,
-};
 
 using ColorValues = std::array<std::uint32_t, 20>;
 
@@ -45,7 +22,7 @@ inline const ColorValues kDefaultColors = [] {
     return values;
 }();
 
-inline std::uint32_t ColorOf(const ColorValues& colors, Clr which) {
+inline std::uint32_t ColorOf(const ColorValues& colors, ColorScheme::Index which) {
     return colors[static_cast<int>(which)];
 }
 

@@ -89,7 +89,7 @@ void BM_ClockRefresh(benchmark::State& state) {
     renderer.LoadPictures(kDefaultColors);
     renderer.ComputeLayout({0, 0, 478, 618}, 19);
     BoardScene scene = BusyScene();
-    scene.timeSystem = 2;
+    scene.timeSystem = TimeSystem::ByoYomi;
     scene.whiteTime = 1234.5;
     scene.blackTime = 25.2;
     scene.blackInOvertime = true;

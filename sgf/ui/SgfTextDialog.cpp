@@ -5,6 +5,7 @@
 
 #include "dialogs/EditText.h"
 #include "model/GameDocument.h"
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
@@ -14,11 +15,11 @@ namespace kalvano {
 namespace {
 
 constexpr int kTextEdit = 1004;
-constexpr int kSgfFilter = 289;    // "SGF файлы (*.sgf)\n*.sgf\n\n\n"
-constexpr int kOpenCaption = 287;  // "Открытие SGF"
-constexpr int kCannotParse = 288;  // "Невозможно открыть или разобрать файл"
-constexpr int kSaveCaption = 290;  // "Сохранение SGF"
-constexpr int kCannotSave = 291;   // "Невозможно сохранить файл"
+constexpr int kSgfFilter = text::kSaveFilters;
+constexpr int kOpenCaption = text::kOpenSgfCaption;
+constexpr int kCannotParse = text::kCannotOpen;
+constexpr int kSaveCaption = text::kSaveSgfCaption;
+constexpr int kCannotSave = text::kCannotSave;
 
 }  // namespace
 

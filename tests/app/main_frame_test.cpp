@@ -143,12 +143,12 @@ TEST_F(FrameFixture, LetterCommandSwapsTheLetterButton) {
     EXPECT_EQ(frame->LetterButtonCommand(), CmdToolCapital);
     frame->OnCommand(CmdToolLetter);  // tool 7: the button shows the lower-case letter
     platform.DeliverPosted();
-    EXPECT_EQ(frame->Controller().editTool, 7);
+    EXPECT_EQ(frame->Controller().editTool, EditTool::Letter);
     EXPECT_EQ(frame->LetterButtonCommand(), CmdToolLetter);
     EXPECT_TRUE(frame->MarkupBarShown());  // a tool command turns the editor on
     frame->OnCommand(CmdToolLetter);       // again: capitals
     platform.DeliverPosted();
-    EXPECT_EQ(frame->Controller().editTool, 8);
+    EXPECT_EQ(frame->Controller().editTool, EditTool::Capital);
     EXPECT_EQ(frame->LetterButtonCommand(), CmdToolCapital);
     QAction* button = frame->MarkupBar()->actions()[5];
     EXPECT_EQ(button->toolTip(), QStringLiteral("Character caps"));

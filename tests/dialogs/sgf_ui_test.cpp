@@ -171,7 +171,8 @@ TEST_F(SgfUiTest, DoubleClickChoosesAndAdoptsTheGame) {
     EXPECT_EQ(document.CurrentGameIndex(), 2);
     EXPECT_EQ(document.board.size, 19);
     EXPECT_EQ(document.blackName, u"Only black");
-    EXPECT_EQ(document.timeSystem, 1);  // choosing a game keeps the clock settings
+    EXPECT_EQ(document.timeSystem,
+              TimeSystem::Absolute);  // choosing a game keeps the clock settings
 }
 
 TEST_F(SgfUiTest, SelectionOkWithoutALineAndCancelChangeNothing) {

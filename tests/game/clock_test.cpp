@@ -7,7 +7,8 @@ namespace kalvano {
 namespace {
 
 struct ClockFixture {
-    int timeSystem = 0, mainTime = 0, periodTime = 0, periodCount = 1;
+    TimeSystem timeSystem = TimeSystem::None;
+    int mainTime = 0, periodTime = 0, periodCount = 1;
     bool clockRunning = false;
     double whiteTime = 0, blackTime = 0;
     bool whiteInOvertime = false, blackInOvertime = false;
@@ -19,7 +20,7 @@ struct ClockFixture {
         counter};
 
     ClockFixture(int system, int main, int period, int count) {
-        timeSystem = system;
+        timeSystem = TimeSystemFromCode(system);
         mainTime = main;
         periodTime = period;
         periodCount = count;

@@ -173,7 +173,7 @@ TEST_F(ControllerFixture, WhiteSetupStoneWithoutLibertyIsRefusedAndStoneToolsRem
     game.document.AddSetupStone(0, 1, StoneColor::Black);
     game.document.AddSetupStone(1, 0, StoneColor::Black);
     game.positionMode = true;
-    game.editTool = 1;  // white stone
+    game.editTool = EditTool::WhiteStone;
     Tap(0, 0);
     EXPECT_EQ(platform.beeps, 1);
     EXPECT_EQ(Stone(0, 0), 0);
@@ -318,9 +318,9 @@ TEST_F(ControllerFixture, DeleteAsksOnlyInTheMiddleOfALine) {
 
 TEST_F(ControllerFixture, LetterToolSwitchesCaseAndToolsTurnTheEditorOn) {
     game.OnCommand(CmdToolLetter);
-    EXPECT_EQ(game.editTool, 7);
+    EXPECT_EQ(game.editTool, EditTool::Letter);
     game.OnCommand(CmdToolLetter);  // the active letter tool again: capitals
-    EXPECT_EQ(game.editTool, 8);
+    EXPECT_EQ(game.editTool, EditTool::Capital);
     platform.DeliverPosted();
     ASSERT_EQ(frame.got.size(), 4u);
     EXPECT_EQ(frame.got[0].message, platform::kMsgSwapLetterButton);
@@ -328,7 +328,7 @@ TEST_F(ControllerFixture, LetterToolSwitchesCaseAndToolsTurnTheEditorOn) {
     frame.got.clear();
     game.positionMode = true;
     game.OnCommand(CmdToolCross);
-    EXPECT_EQ(game.editTool, 3);
+    EXPECT_EQ(game.editTool, EditTool::Cross);
     platform.DeliverPosted();
     EXPECT_TRUE(frame.got.empty());  // the editor stays as it is
 }

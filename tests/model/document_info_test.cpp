@@ -222,7 +222,7 @@ TEST(DocumentTime, ReplayReadsTheClockBack) {
         GameDocument doc;
         LoadGame(doc, c.game);
         ASSERT_TRUE(doc.GoToEnd());
-        EXPECT_EQ(doc.timeSystem, c.system);
+        EXPECT_EQ(doc.timeSystem, TimeSystemFromCode(c.system));
         EXPECT_DOUBLE_EQ(doc.blackTime, c.blackTime);
         EXPECT_EQ(doc.blackInOvertime, c.blackOvertime);
         EXPECT_EQ(doc.blackPeriodsLeft, c.blackPeriods);
@@ -235,10 +235,10 @@ TEST(DocumentTime, ARebuildDoesNotRememberLaterNodes) {
     GameDocument doc;
     LoadGame(doc, "(;TM[600];B[aa]BL[100];W[bb]OT[5x30 byo-yomi];B[cc]BL[100])");
     ASSERT_TRUE(doc.GoToEnd());
-    EXPECT_EQ(doc.timeSystem, 2);
+    EXPECT_EQ(doc.timeSystem, TimeSystem::ByoYomi);
     EXPECT_TRUE(doc.blackInOvertime);
     ASSERT_TRUE(doc.GoToMove(1));
-    EXPECT_EQ(doc.timeSystem, 0);
+    EXPECT_EQ(doc.timeSystem, TimeSystem::None);
     EXPECT_FALSE(doc.blackInOvertime);
     EXPECT_EQ(doc.blackTime, 100.0);
 }
@@ -246,7 +246,7 @@ TEST(DocumentTime, ARebuildDoesNotRememberLaterNodes) {
 TEST(DocumentTime, RunningClockIgnoresTheRecord) {
     GameDocument doc;
     LoadGame(doc, "(;TM[600]OT[3x30 byo-yomi];B[aa]BL[80];W[bb]WL[12.5])");
-    EXPECT_EQ(doc.timeSystem, 2);
+    EXPECT_EQ(doc.timeSystem, TimeSystem::ByoYomi);
     EXPECT_EQ(doc.periodCount, 3);
     EXPECT_EQ(doc.periodTime, 30);
     doc.clockRunning = true;

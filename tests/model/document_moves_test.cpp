@@ -487,7 +487,7 @@ TEST(DocumentNavigation, StepAndRebuildAgreeOnRandomRecords) {
             const double blackTime = doc.blackTime;
             const int blackPeriods = doc.blackPeriodsLeft;
             const bool blackOvertime = doc.blackInOvertime;
-            const int timeSystem = doc.timeSystem;
+            const TimeSystem timeSystem = doc.timeSystem;
             doc.ReplayToCurrent();
             SCOPED_TRACE("move " + std::to_string(doc.MoveNumber()) + " of round " +
                          std::to_string(round));

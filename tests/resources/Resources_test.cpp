@@ -13,7 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "resources/ui/CommandIds.h"
 #include "tests/TempFolder.h"
 #include "text/Text.h"
 
@@ -63,9 +65,11 @@ TEST(StringTable, TextsByIdExactly) {
         {408, u"Дерево"},
         {409, u"Невозможно запустить gnugoce"},
         {411, u"Работа gnugoce"},
-        {32803, u"Удалить\nDelete"},
-        {32801, u"\nScore"},
-        {32808, u"Буква\nCharacter"},
+        {CmdDelete, u"Удалить"},
+        {text::TooltipOf(CmdDelete), u"Delete"},
+        {text::TooltipOf(CmdShowScore), u"Score"},
+        {CmdToolLetter, u"Буква"},
+        {text::TooltipOf(CmdToolLetter), u"Character"},
         {57600, u"Создать..."},
     };
     for (const Case& c : kCases) EXPECT_EQ(LoadString(c.id), c.text) << c.id;

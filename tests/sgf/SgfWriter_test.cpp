@@ -248,11 +248,11 @@ TEST_F(SgfSave, OpeningAFileAdoptsItsFirstGame) {
     const fs::path file = folder / "nine.sgf";
     Put(file, "(;SZ[9]PW[w]PB[b];B[ee];W[cc])(;SZ[13])");
     GameDocument document;
-    document.timeSystem = 2;
+    document.timeSystem = TimeSystem::ByoYomi;
     ASSERT_TRUE(OpenInDocument(document, file.string()));
     EXPECT_EQ(document.board.size, 9);
     EXPECT_EQ(document.whiteName, u"w");
-    EXPECT_EQ(document.timeSystem, 0);
+    EXPECT_EQ(document.timeSystem, TimeSystem::None);
     EXPECT_EQ(document.collection.GameCount(), 2);
     EXPECT_EQ(document.collection.Current(), document.collection.Root());
     document.collection.Forward();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/Board.h"
 #include "tests/view/ViewTestSupport.h"
 #include "view/BoardRenderer.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 using test::MakeRenderer;
 
-std::uint16_t P(Clr which) {
+std::uint16_t P(ColorScheme::Index which) {
     return Image::ToRgb565(kDefaultColors[static_cast<int>(which)]);
 }
 
@@ -26,14 +27,14 @@ bool SameSurface(const BoardRenderer& a, const BoardRenderer& b) {
 TEST(DrawBoard, GridExtentsAndCentreForCellSizeTen) {
     BoardRenderer r = MakeRenderer(240, 268, 19);
     r.Paint(BoardScene::Empty(19), ViewState{});
-    const std::uint16_t grid = P(Clr::Grid);
+    const std::uint16_t grid = P(ColorScheme::Grid);
     EXPECT_EQ(r.PixelAt(15, 28), grid);   // centre of (0, 0)
     EXPECT_EQ(r.PixelAt(194, 28), grid);  // last pixel of a row line before the last column line
-    EXPECT_EQ(r.PixelAt(196, 28), P(Clr::Board));
+    EXPECT_EQ(r.PixelAt(196, 28), P(ColorScheme::Board));
     EXPECT_EQ(r.PixelAt(15, 208), grid);  // column lines include their last point
-    EXPECT_EQ(r.PixelAt(15, 209), P(Clr::Board));
-    EXPECT_EQ(r.PixelAt(14, 28), P(Clr::Board));
-    EXPECT_EQ(r.PixelAt(15, 27), P(Clr::Board));
+    EXPECT_EQ(r.PixelAt(15, 209), P(ColorScheme::Board));
+    EXPECT_EQ(r.PixelAt(14, 28), P(ColorScheme::Board));
+    EXPECT_EQ(r.PixelAt(15, 27), P(ColorScheme::Board));
 }
 
 TEST(DrawBoard, RowLinesStopBeforeOrOnTheLastColumnLine) {
@@ -43,13 +44,13 @@ TEST(DrawBoard, RowLinesStopBeforeOrOnTheLastColumnLine) {
     ViewState noCoordinates;
     noCoordinates.showCoordinates = false;
     even.Paint(scene, noCoordinates);
-    EXPECT_EQ(even.PixelAt(195, 100), P(Clr::Grid));  // column line (not on a row line)
-    EXPECT_EQ(even.PixelAt(195, 28), P(Clr::Grid));   // covered by it
+    EXPECT_EQ(even.PixelAt(195, 100), P(ColorScheme::Grid));  // column line (not on a row line)
+    EXPECT_EQ(even.PixelAt(195, 28), P(ColorScheme::Grid));   // covered by it
     // Odd cells (11): board (13, 23, 222, 232); both end at x 216.
     BoardRenderer odd = MakeRenderer(240, 294, 19);
     odd.Paint(scene, noCoordinates);
-    EXPECT_EQ(odd.PixelAt(216, 28), P(Clr::Grid));
-    EXPECT_EQ(odd.PixelAt(217, 28), P(Clr::Board));
+    EXPECT_EQ(odd.PixelAt(216, 28), P(ColorScheme::Grid));
+    EXPECT_EQ(odd.PixelAt(217, 28), P(ColorScheme::Board));
 }
 
 TEST(DrawBoard, StarPointsOnlyOnNineThirteenNineteen) {
@@ -70,24 +71,11 @@ TEST(DrawBoard, StarPointsOnlyOnNineThirteenNineteen) {
     }
 }
 
-TEST(DrawBoard, CodesSevenAndEightDrawLikeOneAndTwo) {
-    const std::pair<std::vector<std::string>, std::vector<std::string>> pairs[] = {
-        {{"8..", "...", "..7"}, {"X..", "...", "..O"}},
-    };
-    for (const auto& [odd, plain] : pairs) {
-        BoardRenderer a = MakeRenderer(240, 268, 3);
-        BoardRenderer b = MakeRenderer(240, 268, 3);
-        a.Paint(BoardScene::FromRows(odd), ViewState{});
-        b.Paint(BoardScene::FromRows(plain), ViewState{});
-        EXPECT_TRUE(SameSurface(a, b));
-    }
-}
-
 TEST(DrawBoard, NoMarksOrLabelsWhileTheScoreIsShown) {
     BoardScene marked = BoardScene::FromRows({".....", ".X...", ".....", "...O.", "....."});
-    marked.MarkupAt(1, 1) = 91;
-    marked.MarkupAt(3, 3) = 65;
-    marked.MarkupAt(0, 4) = 94;
+    marked.MarkupAt(1, 1) = MarkupCode::Cross;
+    marked.MarkupAt(3, 3) = MarkupCode::UpperLetterFirst;
+    marked.MarkupAt(0, 4) = MarkupCode::Circle;
     const BoardScene plain = BoardScene::FromRows({".....", ".X...", ".....", "...O.", "....."});
     ViewState scoring;
     scoring.scoreShown = true;
@@ -103,8 +91,8 @@ TEST(DrawBoard, CrossOnABlackStoneIsLightAndOnePixelShorter) {
     BoardScene scene =
         BoardScene::FromRows({"X........", ".........", ".........", ".........", ".........",
                               ".........", ".........", ".........", "........."});
-    scene.MarkupAt(0, 0) = 91;
-    scene.MarkupAt(0, 2) = 91;
+    scene.MarkupAt(0, 0) = MarkupCode::Cross;
+    scene.MarkupAt(0, 2) = MarkupCode::Cross;
     ViewState state;
     state.showCoordinates = false;
     BoardRenderer r = MakeRenderer(240, 268, 9);
@@ -112,22 +100,23 @@ TEST(DrawBoard, CrossOnABlackStoneIsLightAndOnePixelShorter) {
     const int y0 = 23, y1 = 44;
     {
         const int x0 = 10, x1 = 31;  // on the stone, s = 1
-        EXPECT_EQ(r.PixelAt(x0 + 3, y0 + 3), P(Clr::MWhite));
-        EXPECT_EQ(r.PixelAt(x1 - 4, y1 - 4), P(Clr::MWhite));  // last point drawn
-        EXPECT_NE(r.PixelAt(x1 - 3, y1 - 3), P(Clr::MWhite));  // the end point is not
-        EXPECT_EQ(r.PixelAt(x0 + 3, y1 - 4), P(Clr::MWhite));  // second line starts at y1 - s - 3
+        EXPECT_EQ(r.PixelAt(x0 + 3, y0 + 3), P(ColorScheme::MarkOnBlack));
+        EXPECT_EQ(r.PixelAt(x1 - 4, y1 - 4), P(ColorScheme::MarkOnBlack));  // last point drawn
+        EXPECT_NE(r.PixelAt(x1 - 3, y1 - 3), P(ColorScheme::MarkOnBlack));  // the end point is not
+        EXPECT_EQ(r.PixelAt(x0 + 3, y1 - 4),
+                  P(ColorScheme::MarkOnBlack));  // second line starts at y1 - s - 3
     }
     {
         const int x0 = 52, x1 = 73;  // empty point, s = 0
-        EXPECT_EQ(r.PixelAt(x0 + 3, y0 + 3), P(Clr::MBlack));
-        EXPECT_EQ(r.PixelAt(x1 - 3, y1 - 3), P(Clr::MBlack));
-        EXPECT_NE(r.PixelAt(x1 - 2, y1 - 2), P(Clr::MBlack));
+        EXPECT_EQ(r.PixelAt(x0 + 3, y0 + 3), P(ColorScheme::MarkElsewhere));
+        EXPECT_EQ(r.PixelAt(x1 - 3, y1 - 3), P(ColorScheme::MarkElsewhere));
+        EXPECT_NE(r.PixelAt(x1 - 2, y1 - 2), P(ColorScheme::MarkElsewhere));
     }
 }
 
 TEST(DrawBoard, CircleStaysInsideItsBox) {
     BoardScene scene = BoardScene::Empty(9);
-    scene.MarkupAt(4, 4) = 94;
+    scene.MarkupAt(4, 4) = MarkupCode::Circle;
     ViewState state;
     BoardRenderer r = MakeRenderer(240, 268, 9);
     r.Paint(scene, state);
@@ -135,7 +124,7 @@ TEST(DrawBoard, CircleStaysInsideItsBox) {
     int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (r.PixelAt(x, y) == P(Clr::MBlack)) {
+            if (r.PixelAt(x, y) == P(ColorScheme::MarkElsewhere)) {
                 minX = std::min(minX, x), maxX = std::max(maxX, x);
                 minY = std::min(minY, y), maxY = std::max(maxY, y);
             }
@@ -148,7 +137,7 @@ TEST(DrawBoard, CircleStaysInsideItsBox) {
 TEST(DrawBoard, ColumnJAndRowNumbersFromTheBottom) {
     BoardRenderer r = MakeRenderer(240, 268, 19);
     r.Paint(BoardScene::Empty(19), ViewState{});
-    const std::uint16_t ink = P(Clr::Coordnt);
+    const std::uint16_t ink = P(ColorScheme::Coordinates);
     // Column 8 is J (10 10 10 10 70 00) at (10 + 80 + 5 - 2, 17).
     const int jx = 93, jy = 17;
     for (int row = 0; row < 4; ++row) {
@@ -171,9 +160,11 @@ TEST(DrawBoard, NoCoordinatesLeavesTheMarginsInTheBackground) {
     state.showCoordinates = false;
     r.Paint(BoardScene::Empty(19), state);
     for (int y = 17; y < 23; ++y)
-        for (int x = 8; x < 200; ++x) ASSERT_EQ(r.PixelAt(x, y), P(Clr::Backgrnd)) << x << "," << y;
+        for (int x = 8; x < 200; ++x)
+            ASSERT_EQ(r.PixelAt(x, y), P(ColorScheme::Background)) << x << "," << y;
     for (int y = 30; y < 213; ++y)
-        for (int x = 0; x < 10; ++x) ASSERT_EQ(r.PixelAt(x, y), P(Clr::Backgrnd)) << x << "," << y;
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(r.PixelAt(x, y), P(ColorScheme::Background)) << x << "," << y;
 }
 
 TEST(DrawBoard, VariationMarkSkipsTheLastMove) {
@@ -183,11 +174,11 @@ TEST(DrawBoard, VariationMarkSkipsTheLastMove) {
     BoardRenderer r = MakeRenderer(240, 268, 19);
     r.Paint(scene, ViewState{});
     const int xc = 10 + 5 * 10 + 5, yc = 23 + 5 * 10 + 5;
-    EXPECT_EQ(r.PixelAt(xc - 2, yc), P(Clr::Variant));
-    EXPECT_EQ(r.PixelAt(xc, yc + 2), P(Clr::Variant));
+    EXPECT_EQ(r.PixelAt(xc - 2, yc), P(ColorScheme::Variant));
+    EXPECT_EQ(r.PixelAt(xc, yc + 2), P(ColorScheme::Variant));
     const int lx = 10 + 35, ly = 23 + 35;
-    EXPECT_EQ(r.PixelAt(lx - 2, ly), P(Clr::Move));  // the 4 × 4 dot, not the plus
-    EXPECT_NE(r.PixelAt(lx - 2, ly + 1), P(Clr::Variant));
+    EXPECT_EQ(r.PixelAt(lx - 2, ly), P(ColorScheme::LastMove));  // the 4 × 4 dot, not the plus
+    EXPECT_NE(r.PixelAt(lx - 2, ly + 1), P(ColorScheme::Variant));
 }
 
 TEST(LabelText, CodesToTexts) {

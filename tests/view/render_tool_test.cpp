@@ -39,11 +39,12 @@ TEST(RenderTool, DrawsAPositionIntoAPng) {
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(478, 618));
     // 9 lines in 478 × 618: cells of 52, board from (8, 23); (0, 0)'s centre at (34, 49).
-    EXPECT_EQ(picture.pixel(34, 60) & 0xFFF8FCF8, Rgb(kDefaultColors[static_cast<int>(Clr::Grid)]));
+    EXPECT_EQ(picture.pixel(34, 60) & 0xFFF8FCF8,
+              Rgb(kDefaultColors[static_cast<int>(ColorScheme::Grid)]));
     EXPECT_EQ(picture.pixel(12, 27) & 0xFFF8FCF8,
-              Rgb(kDefaultColors[static_cast<int>(Clr::Board)]));
+              Rgb(kDefaultColors[static_cast<int>(ColorScheme::Board)]));
     EXPECT_EQ(picture.pixel(300, 5) & 0xFFF8FCF8,
-              Rgb(kDefaultColors[static_cast<int>(Clr::Statusbar)]));
+              Rgb(kDefaultColors[static_cast<int>(ColorScheme::StatusBar)]));
 
     const QString small = dir.filePath(QStringLiteral("small.png"));
     ASSERT_EQ(RunTool({QStringLiteral("render"), file, QStringLiteral("--size"),
@@ -81,7 +82,7 @@ TEST(RenderTool, ThumbnailIsTheFinalBoardAloneFittedIntoNByN) {
                                      {QStringLiteral("--move"), QStringLiteral("0")}));
         // No status strip at the top, no information area at the bottom:
         // the outer rows are board and stones, none of the strip's navy.
-        const QColor strip(Rgb(kDefaultColors[static_cast<int>(Clr::Statusbar)]));
+        const QColor strip(Rgb(kDefaultColors[static_cast<int>(ColorScheme::StatusBar)]));
         int navy = 0;
         for (int y : {0, 1, 2, side / 2, side - 3, side - 2, side - 1}) {
             for (int x = 0; x < side; ++x) {
@@ -94,7 +95,7 @@ TEST(RenderTool, ThumbnailIsTheFinalBoardAloneFittedIntoNByN) {
         }
         EXPECT_EQ(navy, 0);
         // Mostly wood: the board fills the picture.
-        const QRgb wood = Rgb(kDefaultColors[static_cast<int>(Clr::Board)]);
+        const QRgb wood = Rgb(kDefaultColors[static_cast<int>(ColorScheme::Board)]);
         int woodPixels = 0;
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) woodPixels += (picture.pixel(x, y) & 0xFFF8FCF8) == wood;

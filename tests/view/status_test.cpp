@@ -96,11 +96,12 @@ TEST(InformationLine, KomiScoreEngineMoveAndPass) {
 }
 
 TEST(DrawClocks, BlackClockMovesRightAfterWhiteOvertime) {
-    const std::uint16_t black = Image::ToRgb565(kDefaultColors[static_cast<int>(Clr::Black)]);
+    const std::uint16_t black =
+        Image::ToRgb565(kDefaultColors[static_cast<int>(ColorScheme::Black)]);
     for (bool overtime : {false, true}) {
         BoardRenderer r = test::MakeRenderer(240, 268, 19);
         BoardScene scene = BoardScene::Empty(19);
-        scene.timeSystem = 2;
+        scene.timeSystem = TimeSystem::ByoYomi;
         scene.whiteTime = scene.blackTime = 30;
         scene.whiteInOvertime = overtime;
         scene.whitePeriodsLeft = 3;
@@ -120,7 +121,7 @@ TEST(DrawClocks, OvertimeCounterFollowsTheTime) {
     const auto strip = [](int timeSystem, bool overtime, int left) {
         BoardRenderer r = test::MakeRenderer(240, 268, 19);
         BoardScene scene = BoardScene::Empty(19);
-        scene.timeSystem = timeSystem;
+        scene.timeSystem = TimeSystemFromCode(timeSystem);
         scene.whiteTime = scene.blackTime = 30;
         scene.whiteInOvertime = overtime;
         scene.whitePeriodsLeft = left;
@@ -141,7 +142,8 @@ TEST(DrawClocks, OvertimeCounterFollowsTheTime) {
 }
 
 TEST(DrawTimeOfDay, ColonBlinksWithTheSeconds) {
-    const std::uint16_t clock = Image::ToRgb565(kDefaultColors[static_cast<int>(Clr::Clock)]);
+    const std::uint16_t clock =
+        Image::ToRgb565(kDefaultColors[static_cast<int>(ColorScheme::Clock)]);
     for (int second : {10, 11}) {
         BoardRenderer r = test::MakeRenderer(240, 268, 19);
         BoardScene scene = BoardScene::Empty(19);
@@ -184,7 +186,7 @@ TEST(DrawLowerArea, CommentBoxHoldsWholeElevenPixelLines) {
     scene.comment = comment;
     r.Paint(scene, ViewState{});
     const std::uint16_t background =
-        Image::ToRgb565(kDefaultColors[static_cast<int>(Clr::Backgrnd)]);
+        Image::ToRgb565(kDefaultColors[static_cast<int>(ColorScheme::Background)]);
     int inked = 0;
     for (int y = 214 + 44; y < 268; ++y)
         for (int x = 10; x < 240; ++x) inked += r.PixelAt(x, y) != background;

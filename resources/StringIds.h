@@ -1,0 +1,94 @@
+#pragma once
+
+// The string table's ids by name (resources/StringTable.cpp holds the
+// texts). A command's text has the command's own id (resources/ui/
+// CommandIds.h); the key-action, key-name and colour-label lists are
+// named by their first entry.
+
+namespace kalvano::text {
+
+inline constexpr int kProgramTitle = 128;       // "Kalvano"
+inline constexpr int kEngineRunningMark = 129;  // " (работает)" in the About box
+
+// The information line, results and the game end.
+inline constexpr int kKomiLine = 267;        // "Коми=%i%s"
+inline constexpr int kScore = 268;           // "Счёт"
+inline constexpr int kWhiteShort = 270;      // "Б"
+inline constexpr int kBlackShort = 271;      // "Ч"
+inline constexpr int kMarkDeadGroups = 272;  // "  Пометьте мертвые группы"
+inline constexpr int kEngineMovePass = 273;  // "Ход КПК: Пас"
+inline constexpr int kEngineMove = 274;      // "Ход КПК: %C%i"
+inline constexpr int kPass = 275;            // "Пас"
+inline constexpr int kBlackPlayers = 276;    // "Черные"
+inline constexpr int kWinsBy = 278;          // "%s выиграли %i%s"
+inline constexpr int kWhitePlayers = 279;    // "Белые"
+inline constexpr int kWinOnTime = 280;       // " выиграли по времени."
+inline constexpr int kGameEndCaption = 281;  // "Конец игры."
+inline constexpr int kCountingHelp = 282;    // "Подсчет результата. ..."
+inline constexpr int kNewGameCaption = 283;  // "Новая"
+inline constexpr int kSaveChangesQuestion = 284;  // "Данные изменились.\nСохранить?"
+inline constexpr int kOpenCaption = 285;     // "Открыть"
+inline constexpr int kOpenFilters = 286;     // the open dialog's file types
+inline constexpr int kOpenSgfCaption = 287;  // "Открытие SGF"
+inline constexpr int kCannotOpen = 288;  // "Невозможно открыть или разобрать файл"
+inline constexpr int kSaveFilters = 289;      // the save dialog's file types
+inline constexpr int kSaveSgfCaption = 290;   // "Сохранение SGF"
+inline constexpr int kCannotSave = 291;       // "Невозможно сохранить файл"
+inline constexpr int kDeletionCaption = 292;  // "Удаление"
+inline constexpr int kDeleteMoveAndResult = 293;
+inline constexpr int kDeleteAllAndResult = 294;
+inline constexpr int kDeleteAll = 295;
+inline constexpr int kResultCaption = 296;  // "Результат игры."
+inline constexpr int kDraw = 297;           // "Ничья."
+
+// The About box and the game information pages.
+inline constexpr int kVersionPrefix = 299;  // "вер. "
+inline constexpr int kAboutModules = 300;
+inline constexpr int kInfoPageMain = 301;
+inline constexpr int kInfoPageDateTime = 302;
+inline constexpr int kInfoPageOther = 303;
+
+// The engine's transport errors (shown with kEngineErrorCaption).
+inline constexpr int kEngineSendFailed = 304;
+inline constexpr int kEngineReceiveFailed = 305;
+inline constexpr int kEngineConversationEnded = 306;
+
+// Key actions and key names.
+inline constexpr int kUnknownKey = 308;       // "Неизвестно"
+inline constexpr int kFirstKeyAction = 309;   // "В начало"; the others are 340..358
+inline constexpr int kSecondKeyAction = 340;  // "Назад 10"
+inline constexpr int kFirstKeyName = 359;     // "Нет" .. "Кнопка 5" (359..369)
+
+// The exit and hand-over questions; the new-game dialog's lists.
+inline constexpr int kExitCaption = 370;  // "Выход"
+inline constexpr int kSaveChangesOnExit = 371;  // "Данные изменились.\nСохранить?"
+inline constexpr int kHandOverCaption = 372;      // "Открыть"
+inline constexpr int kComputerName = 373;         // "Компьютер"
+inline constexpr int kFirstTimeSystemName = 374;  // "Нет" .. "Канадское" (374..377)
+inline constexpr int kFirstComputerPlaysName = 378;  // "Не играет" .. "Обоими" (378..381)
+inline constexpr int kStonesFor = 382;               // "камней за"
+inline constexpr int kPeriods = 383;                 // "периодов"
+
+// The options pages and the colour labels.
+inline constexpr int kOptionsPageView = 384;
+inline constexpr int kOptionsPageKeys = 386;
+inline constexpr int kOptionsPageModules = 387;
+inline constexpr int kOptionsPageColors = 388;
+inline constexpr int kFirstColorLabel = 389;  // "Статусбар" .. "Дерево" (389..408)
+
+// The engine's start failure and the caption of every engine error.
+inline constexpr int kEngineCannotStart = 409;
+inline constexpr int kEngineErrorCaption = 411;
+
+// The recovery question and the UTF-8 question on save.
+inline constexpr int kRecoveryQuestion = 412;
+inline constexpr int kRecoveryCaption = 413;
+inline constexpr int kSaveAsUtf8Question = 414;
+
+// A toolbar button's tooltip has its command's id plus this offset.
+inline constexpr int kTooltipOffset = 1000;
+constexpr int TooltipOf(int commandId) {
+    return commandId + kTooltipOffset;
+}
+
+}  // namespace kalvano::text
