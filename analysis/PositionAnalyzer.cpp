@@ -4,6 +4,37 @@
 #include <cstring>
 
 namespace kalvano {
+namespace {
+
+// Numbers the classes of items 1..count joined by forEachJoined(item, visit),
+// which calls visit(other) for every item joined to item: classOf[i] is the
+// class of item i + 1, classes numbered from 1 in the order of their lowest
+// item. Returns the number of classes. An explicit stack, not recursion.
+template <class ForEachJoined>
+std::int32_t NumberClasses(std::size_t count, std::vector<std::int32_t>& classOf,
+                           ForEachJoined forEachJoined) {
+    classOf.assign(count, 0);
+    std::vector<std::int32_t> pending;
+    std::int32_t classes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (classOf[i] != 0) continue;
+        classOf[i] = ++classes;
+        pending.assign(1, static_cast<std::int32_t>(i + 1));
+        while (!pending.empty()) {
+            const std::int32_t item = pending.back();
+            pending.pop_back();
+            forEachJoined(item, [&](std::int32_t joined) {
+                std::int32_t& joinedClass = classOf[static_cast<std::size_t>(joined - 1)];
+                if (joinedClass != 0) return;
+                joinedClass = classes;
+                pending.push_back(joined);
+            });
+        }
+    }
+    return classes;
+}
+
+}  // namespace
 
 ComponentCounts LabelComponents(int size, const std::int32_t* stones,
                                 std::vector<std::int32_t>& idGrid,
@@ -281,23 +312,10 @@ void PositionAnalyzer::MergeGroups() {
     const std::size_t oldCount = groups.size();
     // scratch[i] = class number of old group i + 1.
     std::vector<std::int32_t>& classOf = scratch;
-    classOf.assign(oldCount, 0);
-    std::vector<std::int32_t> pending;
-    std::int32_t classes = 0;
-    for (std::size_t i = 0; i < oldCount; ++i) {
-        if (classOf[i] != 0) continue;
-        classOf[i] = ++classes;
-        pending.assign(1, static_cast<std::int32_t>(i + 1));
-        while (!pending.empty()) {
-            const std::int32_t g = pending.back();
-            pending.pop_back();
-            for (std::int32_t linked : G(g).links) {
-                if (classOf[static_cast<std::size_t>(linked - 1)] != 0) continue;
-                classOf[static_cast<std::size_t>(linked - 1)] = classes;
-                pending.push_back(linked);
-            }
-        }
-    }
+    const std::int32_t classes =
+        NumberClasses(oldCount, classOf, [this](std::int32_t g, auto visit) {
+            for (std::int32_t linked : G(g).links) visit(linked);
+        });
 
     std::vector<std::unique_ptr<Group>> merged;
     merged.reserve(static_cast<std::size_t>(classes));
@@ -335,25 +353,11 @@ void PositionAnalyzer::BuildAreas(std::int32_t colour) {
     // Regions joined by a group of the other colour touching both; classes
     // numbered in the order of their lowest region.
     std::vector<std::int32_t>& classOf = scratch;
-    classOf.assign(regionCount, 0);
-    std::vector<std::int32_t> pending;
-    std::int32_t classes = 0;
-    for (std::size_t i = 0; i < regionCount; ++i) {
-        if (classOf[i] != 0) continue;
-        classOf[i] = ++classes;
-        pending.assign(1, static_cast<std::int32_t>(i + 1));
-        while (!pending.empty()) {
-            const std::int32_t r = pending.back();
-            pending.pop_back();
-            for (std::int32_t k : R(r).GroupsOf(other)) {
-                for (std::int32_t joined : G(k).regions) {
-                    if (classOf[static_cast<std::size_t>(joined - 1)] != 0) continue;
-                    classOf[static_cast<std::size_t>(joined - 1)] = classes;
-                    pending.push_back(joined);
-                }
-            }
-        }
-    }
+    const std::int32_t classes =
+        NumberClasses(regionCount, classOf, [this, other](std::int32_t r, auto visit) {
+            for (std::int32_t k : R(r).GroupsOf(other))
+                for (std::int32_t joined : G(k).regions) visit(joined);
+        });
 
     for (std::int32_t i = 0; i < classes; ++i) areas.push_back(std::make_unique<Region>());
     for (std::size_t i = 0; i < regionCount; ++i) {

@@ -54,10 +54,7 @@ class PositionAnalyzer {
     int Size() const { return size; }
     const std::vector<std::unique_ptr<Group>>& Groups() const { return groups; }
     const std::vector<std::unique_ptr<Region>>& Regions() const { return regions; }
-    const std::vector<std::unique_ptr<Region>>& WhiteAreas() const { return whiteAreas; }
-    const std::vector<std::unique_ptr<Region>>& BlackAreas() const { return blackAreas; }
     std::int32_t IdAt(int point) const { return idGrid[static_cast<std::size_t>(point)]; }
-    std::uint8_t SelfAtariAt(int point) const { return selfAtari[static_cast<std::size_t>(point)]; }
 
   private:
     void Remember(int size, const std::int32_t* stones, std::int32_t* display,

@@ -7,14 +7,10 @@
 #include "dialogs/MoveNumberDialog.h"
 #include "dialogs/NewGameDialog.h"
 #include "resources/dialogs/DialogTemplates.h"
-#if KALVANO_HAVE_SGF_UI
-#include "sgf/ui/GameSelectionDialog.h"
-#include "sgf/ui/SgfTextDialog.h"
-#endif
-#if KALVANO_HAVE_SETTINGS_UI
 #include "settings/ui/KeyCaptureDialog.h"
 #include "settings/ui/OptionsDialog.h"
-#endif
+#include "sgf/ui/GameSelectionDialog.h"
+#include "sgf/ui/SgfTextDialog.h"
 
 namespace kalvano {
 
@@ -71,29 +67,15 @@ bool AppDialogs::GameInfo(GameInfoTexts& texts) {
     return true;
 }
 
-bool AppDialogs::SgfText(GameDocument& document, std::u16string& path) {
-#if KALVANO_HAVE_SGF_UI
-    return EditSgfText(document, path, platform_, owner_);
-#else
-    (void)document;
-    (void)path;
-    platform_.Beep();
-    return false;
-#endif
+bool AppDialogs::SgfText(GameDocument& document, std::u16string& path, FileIdentity& identity) {
+    return EditSgfText(document, path, identity, platform_, owner_);
 }
 
 bool AppDialogs::ChooseGame(GameDocument& document) {
-#if KALVANO_HAVE_SGF_UI
     return kalvano::ChooseGame(document, owner_);
-#else
-    (void)document;
-    platform_.Beep();
-    return false;
-#endif
 }
 
 bool AppDialogs::Options(OptionsValues& values) {
-#if KALVANO_HAVE_SETTINGS_UI
     OptionsDialog dialog;
     dialog.showCoordinates = values.showCoordinates;
     dialog.showVariants = values.showVariants;
@@ -116,11 +98,6 @@ bool AppDialogs::Options(OptionsValues& values) {
     values.engineEnabled = dialog.engineEnabled;
     values.colors = dialog.colors;
     return true;
-#else
-    (void)values;
-    platform_.Beep();
-    return false;
-#endif
 }
 
 }  // namespace kalvano

@@ -1,6 +1,6 @@
 #pragma once
 
-// The board view's dialogs as the program shows them: the modal windows of
+// The game controller's dialogs as the program shows them: the modal windows of
 // dialogs/, sgf/ui and settings/ui, owned by the main window.
 
 #include "game/GameDialogs.h"
@@ -18,7 +18,7 @@ class AppDialogs final : public GameDialogs {
     bool MoveNumber(int& moveNumber) override;
     bool Comment(GameDocument& document) override;
     bool GameInfo(GameInfoTexts& texts) override;
-    bool SgfText(GameDocument& document, std::u16string& path) override;
+    bool SgfText(GameDocument& document, std::u16string& path, FileIdentity& identity) override;
     bool ChooseGame(GameDocument& document) override;
     bool Options(OptionsValues& values) override;
 

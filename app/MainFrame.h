@@ -58,7 +58,6 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     void ReceiveHandOver(const std::u16string& commandLine);
     void UpdateCommandStates(bool force);
     CommandContext Context();
-    const CommandStates& States() const { return states_; }
     // The command the markup toolbar's letter button shows now.
     int LetterButtonCommand() const { return letterCommand_; }
     bool MarkupBarShown() const;

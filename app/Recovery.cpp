@@ -16,19 +16,21 @@
 #include <utility>
 #include <vector>
 
+#include "io/File.h"
 #include "model/GameCollection.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
-#include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
 #include "view/BoardView.h"
+#include "view/TextFormat.h"
 
 namespace kalvano {
 namespace {
 
 constexpr int kQuestionText = text::kRecoveryQuestion;
 constexpr int kQuestionCaption = text::kRecoveryCaption;
+constexpr int kQuestionWithPath = text::kRecoveryQuestionWithPath;
 constexpr int kReadFailedText = text::kCannotOpen;
 constexpr int kReadFailedCaption = text::kOpenSgfCaption;
 
@@ -209,56 +211,41 @@ bool PlaceCursor(GameCollection& collection, const Header& header) {
     return game->GoToNodeOnPath(node);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-// Replaces the file with bytes in one step, readable by the user alone from
-// the moment it exists. The temporary name is fixed: one program per user
-// writes here, and a leftover from a crash is simply replaced.
-bool WritePrivateFile(const std::string& folder, const std::string& path, std::string_view bytes) {
-    const std::string temp = path + ".tmp";
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+// Is the folder one the copy may live in? It must be the user's and
+// writable by no one else: anyone else who could write there could plant a
+// copy to be restored. One that others may only read or enter is shut to
+// 0700 first, as the program's own folder is kept.
+bool UsableFolder(const std::string& folder) {
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 022) != 0)
         return false;
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    if ((info.st_mode & 077) != 0) ::chmod(folder.c_str(), 0700);
+    return IsPrivateFolder(folder);
 }
 
 // Makes the folder and any missing parents, new ones 0700 as state folders
-// are made; the program's own folder is kept at 0700.
+// are made; true when the copy may be written there.
 bool MakePrivateFolder(const std::string& folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
     }
-    struct stat info;
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    if ((info.st_mode & 07777) != 0700 && info.st_uid == ::geteuid()) ::chmod(folder.c_str(), 0700);
-    return true;
+    return UsableFolder(folder);
 }
 
 void Mix(std::uint64_t& hash, std::u16string_view text) {
+    // A look runs twice a second: of a long text (a comment of megabytes)
+    // only its length and both ends are taken. An edit in its middle still
+    // marks the node modified, which the look sees.
+    constexpr std::size_t kEnd = 4096;
+    if (text.size() > 2 * kEnd) {
+        hash = (hash ^ text.size()) * 1099511628211ull;
+        Mix(hash, text.substr(0, kEnd));
+        Mix(hash, text.substr(text.size() - kEnd));
+        return;
+    }
     for (char16_t c : text) hash = (hash ^ c) * 1099511628211ull;
     hash = (hash ^ 0xFFFF) * 1099511628211ull;
 }
@@ -315,22 +302,28 @@ bool RecoveryKeeper::Start() {
 }
 
 bool RecoveryKeeper::Restore() {
+    // Only a copy in a folder of the user's alone can be one of ours.
+    if (!UsableFolder(folder_)) return false;
     std::string bytes;
-    if (!ReadWholeFile(copyPath_, bytes)) return false;
+    if (ReadRegularFile(copyPath_, bytes) != ReadStatus::Ok) return false;
     copyExists_ = true;
     if (bytes.empty()) {
         Discard();
         return false;
     }
-    const platform::MessageAnswer answer = platform_.ShowMessage(
-        std::u16string(LoadString(kQuestionText)), std::u16string(LoadString(kQuestionCaption)),
-        platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    const Header header = ReadHeader(bytes);
+    // The user sees where a restored game will be saved before agreeing.
+    const std::u16string question =
+        header.path.empty() ? std::u16string(LoadString(kQuestionText))
+                            : FormatText(LoadString(kQuestionWithPath), {TextArg(header.path)});
+    const platform::MessageAnswer answer =
+        platform_.ShowMessage(question, std::u16string(LoadString(kQuestionCaption)),
+                              platform::MessageButtons::YesNo, platform::MessageIcon::Question);
     if (answer != platform::MessageAnswer::Yes) {
         Discard();
         return false;
     }
 
-    const Header header = ReadHeader(bytes);
     GameDocument& document = view_.Controller().document;
     GameCollection& collection = document.collection;
     // The view opens the copy as it opens any file, so that it starts afresh
@@ -360,6 +353,8 @@ bool RecoveryKeeper::Restore() {
     collection.ansiEncoding = header.ansi;
     collection.SetModified(true);
     view_.Controller().filePath = header.path;
+    // Nothing of that file was read here: a save asks only about links.
+    view_.Controller().fileIdentity = FileIdentity{};
     return true;
 }
 
@@ -456,12 +451,17 @@ std::string RecoveryKeeper::CopyBytes() const {
 }
 
 bool RecoveryKeeper::Write(const std::string& bytes) {
-    return MakePrivateFolder(folder_) && WritePrivateFile(folder_, copyPath_, bytes);
+    ReplaceOptions options;
+    options.privateFile = true;  // readable by the user alone from the moment it exists
+    return MakePrivateFolder(folder_) && ReplaceFile(copyPath_, bytes, options);
 }
 
 void RecoveryKeeper::Discard() {
-    ::unlink(copyPath_.c_str());
-    ::unlink((copyPath_ + ".tmp").c_str());
+    // A file in a folder that is not ours alone was never written by us.
+    if (UsableFolder(folder_)) {
+        ::unlink(copyPath_.c_str());
+        ::unlink((copyPath_ + ".tmp").c_str());  // the fixed name of earlier versions
+    }
     copyExists_ = false;
     tried_ = false;
     writtenHash_ = 0;

@@ -30,7 +30,9 @@ class RecoveryKeeper final : public platform::TimerTarget {
     static constexpr std::size_t kCheapWriteBytes = 1 << 20;
 
     // Keeps the copy in folder (made 0700 when missing); DefaultFolder()
-    // for the program.
+    // for the program. A folder that is not the user's, or that others may
+    // write, is never used: no copy is written there and none is offered
+    // (the user's own is shut to 0700).
     RecoveryKeeper(platform::Platform& platform, BoardView& view, std::string folder);
     // A normal end: the copy goes (after Start only; before it, a copy is
     // still the one of an earlier crash).
@@ -41,7 +43,8 @@ class RecoveryKeeper final : public platform::TimerTarget {
     // $XDG_STATE_HOME/Kalvano, else ~/.local/state/Kalvano.
     static std::string DefaultFolder();
 
-    // At start-up: when a copy is there, asks whether to restore it. Yes
+    // At start-up: when a copy is there, asks whether to restore it (naming
+    // the file it will be saved to). Yes
     // opens it in the view as a modified game with its old file path (a
     // copy that does not read shows the view's read-failure message and is
     // deleted); No deletes it. Then keeping starts. True when a game was

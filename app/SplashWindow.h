@@ -23,7 +23,6 @@ class SplashWindow final : public QWidget {
 
   private:
     SplashWindow(QImage target, int zoom);
-    void RunFade();
 
     QImage target_;   // the picture blended over the background
     QImage showing_;  // what a paint shows (a fade frame while fading)

@@ -4,10 +4,11 @@
 
 #include "dialogs/EditText.h"
 #include "model/GameDocument.h"
+#include "resources/dialogs/ControlIds.h"
 
 namespace kalvano {
 namespace {
-constexpr int kCommentEdit = 1004;
+constexpr int kCommentEdit = control_id::CommentText;
 }
 
 CommentWindow::CommentWindow(const CommentDialog& values, QWidget* owner)

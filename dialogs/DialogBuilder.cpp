@@ -22,6 +22,7 @@
 
 #include "platform/QtText.h"
 #include "resources/Strings.h"
+#include "resources/dialogs/ControlIds.h"
 
 namespace kalvano {
 namespace {
@@ -55,7 +56,7 @@ QString WrappedButtonText(const QString& text, const QFont& font, int width) {
 // The closed height of a drop-down list: the template gives the open size.
 constexpr int kClosedListHeight = 12;
 
-constexpr int kTabbedTabControl = 1052;
+constexpr int kTabbedTabControl = control_id::TabControl;
 
 QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, const DialogUnits& units,
                      QRect& rect) {
@@ -101,7 +102,8 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, const DialogUnit
                 return edit;
             }
             auto* edit = new QLineEdit(parent);
-            // No 254-character buffer: long names and comments stay whole.
+            // Qt limits a line edit to 32767 characters by default; long names
+            // and comments stay whole.
             edit->setMaxLength(std::numeric_limits<int>::max());
             edit->setAlignment(HorizontalAlignment(c.style) | Qt::AlignVCenter);
             if (c.style & cs::Digits)

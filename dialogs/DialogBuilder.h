@@ -90,7 +90,7 @@ class TemplateDialog : public QDialog {
     std::map<int, QWidget*> controls_;
 };
 
-// Puts template pages into the tab control 1052 of a tabbed dialog (262), one
+// Puts template pages into the tab control (control_id::TabControl) of a tabbed dialog, one
 // tab per page with the string-table caption, the first one selected.
 // The dialog grows when a page needs more room than the template gives.
 void AddTabPages(TemplateDialog& dialog, std::span<TemplatePage* const> pages,

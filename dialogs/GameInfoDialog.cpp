@@ -6,11 +6,12 @@
 #include "platform/QtText.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "resources/dialogs/ControlIds.h"
 
 namespace kalvano {
 namespace {
 
-constexpr int kTabControl = 1052;
+constexpr int kTabControl = control_id::TabControl;
 constexpr std::array<int, 3> kPageTemplates = {dialog_id::GameInfoMain, dialog_id::GameInfoDateTime,
                                                dialog_id::GameInfoOther};
 constexpr std::array<int, 3> kPageCaptions = {text::kInfoPageMain, text::kInfoPageDateTime,

@@ -6,6 +6,7 @@
 
 #include "dialogs/DialogBuilder.h"
 #include "model/GameDocument.h"
+#include "resources/dialogs/ControlIds.h"
 
 class QTabWidget;
 
@@ -22,8 +23,13 @@ struct GameInfoDialog {
 
 // The edit field of each entry of kGameInfoProperties.
 inline constexpr std::array<int, 20> kGameInfoControls = {
-    1062, 1063, 1064, 1065, 1066, 1058, 1059, 1005, 1061, 1067,
-    1068, 1033, 1069, 1070, 1071, 1053, 1054, 1055, 1056, 1057,
+    control_id::InfoGameName,   control_id::InfoWhiteName,   control_id::InfoWhiteRank,
+    control_id::InfoWhiteTeam,  control_id::InfoBlackName,   control_id::InfoBlackRank,
+    control_id::InfoBlackTeam,  control_id::InfoKomi,        control_id::InfoResult,
+    control_id::InfoDate,       control_id::InfoTime,        control_id::InfoOvertime,
+    control_id::InfoPlace,      control_id::InfoRound,       control_id::InfoEvent,
+    control_id::InfoAuthor,     control_id::InfoSource,      control_id::InfoCopyright,
+    control_id::InfoAnnotation, control_id::InfoGameComment,
 };
 
 class GameInfoWindow final : public TemplateDialog {

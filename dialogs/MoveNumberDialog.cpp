@@ -3,9 +3,11 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "resources/dialogs/ControlIds.h"
+
 namespace kalvano {
 namespace {
-constexpr int kNumberEdit = 1027;
+constexpr int kNumberEdit = control_id::MoveNumberEdit;
 constexpr int kMinMove = 1;
 constexpr int kMaxMove = 999;
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/QtText.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "resources/dialogs/ControlIds.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -22,24 +23,24 @@ using platform::FromQString;
 using platform::ToQString;
 
 enum Control {
-    WhiteEdit = 1007,
-    BlackEdit = 1006,
-    BoardSizeId = 1038,
-    HandicapLabel = 1050,
-    HandicapId = 1001,
-    KomiId = 1002,
-    TimeSystemId = 1031,
-    MainTimeLabel = 1040,
-    MainTimeId = 1035,
-    CountArrows = 1039,
-    CountEdit = 1034,
-    CountLabel = 1041,
-    OvertimeLabel = 1042,
-    OvertimeId = 1036,
-    ComputerGroup = 1043,
-    ComputerId = 1037,
-    LevelLabel = 1044,
-    LevelId = 1003,
+    WhiteEdit = control_id::NewGameWhiteName,
+    BlackEdit = control_id::NewGameBlackName,
+    BoardSizeId = control_id::NewGameBoardSize,
+    HandicapLabel = control_id::NewGameHandicapLabel,
+    HandicapId = control_id::NewGameHandicap,
+    KomiId = control_id::NewGameKomi,
+    TimeSystemId = control_id::NewGameTimeSystem,
+    MainTimeLabel = control_id::NewGameMainTimeLabel,
+    MainTimeId = control_id::NewGameMainTime,
+    CountArrows = control_id::NewGamePeriodCountArrows,
+    CountEdit = control_id::NewGamePeriodCount,
+    CountLabel = control_id::NewGamePeriodCountLabel,
+    OvertimeLabel = control_id::NewGamePeriodTimeLabel,
+    OvertimeId = control_id::NewGamePeriodTime,
+    ComputerGroup = control_id::NewGameComputerGroup,
+    ComputerId = control_id::NewGameComputerPlays,
+    LevelLabel = control_id::NewGameLevelLabel,
+    LevelId = control_id::NewGameLevel,
 };
 
 constexpr int kComputerName = text::kComputerName;

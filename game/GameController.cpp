@@ -111,7 +111,7 @@ void GameController::Destroy() {
     platform_.StopTimer(this, kTimerClock);
 }
 
-BoardScene GameController::Scene() const {
+BoardScene GameController::Scene(std::size_t commentLength) const {
     BoardScene scene;
     const Board& board = document.board;
     scene.size = board.size;
@@ -132,7 +132,17 @@ BoardScene GameController::Scene() const {
     scene.atFirstNode = document.IsAtRoot();
     scene.currentIsPass = document.lastWasPass && !document.IsAtRoot();
     scene.lastMoveByEngine = document.lastMoveByEngine;
-    scene.comment = document.Comment();
+    // Of a long comment only what can show is copied: a comment of a hundred
+    // megabytes costs a paint what a short one does.
+    if (const GameNode* node = document.collection.Current()) {
+        std::u16string_view comment = node->GetValueView(PropertyId::C);
+        if (comment.size() > commentLength) {
+            comment = comment.substr(0, commentLength);
+            if (!comment.empty() && comment.back() >= 0xD800 && comment.back() <= 0xDBFF)
+                comment.remove_suffix(1);
+        }
+        scene.comment = comment;
+    }
     scene.timeSystem = document.timeSystem;
     scene.whiteTime = document.whiteTime;
     scene.blackTime = document.blackTime;
@@ -502,7 +512,7 @@ void GameController::ShowGameInfo() {
 void GameController::EditSgfText() {
     scoreShown = false;
     LeavePositionEditor();
-    if (dialogs_ && dialogs_->SgfText(document, filePath)) {
+    if (dialogs_ && dialogs_->SgfText(document, filePath, fileIdentity)) {
         AfterGameChange();
         statusShowsGame = false;
     }
@@ -604,6 +614,7 @@ void GameController::NewGame() {
     engine.SetLevel(values.level);
     statusShowsGame = false;
     filePath.clear();
+    fileIdentity = FileIdentity{};
 
     WriteNewGameSettings(values);
 
@@ -741,7 +752,10 @@ bool GameController::Save() {
         Repaint();
         return false;
     }
+    // The file read is known only under the name it was read from.
+    const FileIdentity read = *chosen == filePath ? fileIdentity : FileIdentity{};
     filePath = *chosen;
+    fileIdentity = read;
     // Characters the code page lacks would come back as "?": offer UTF-8,
     // which the first root's CA makes the next read use.
     if (document.collection.ansiEncoding && !CanWriteLosslessly(document.collection)) {
@@ -760,14 +774,26 @@ bool GameController::Save() {
             document.collection.ansiEncoding = false;
         }
     }
+    if (!MaySaveOver(filePath, read)) {
+        Repaint();
+        return false;
+    }
     ShowBusy(true);
-    const bool written = WriteFile(document.collection, Utf16ToUtf8(filePath));
+    const bool written = WriteFile(document.collection, Utf16ToUtf8(filePath), &fileIdentity);
     ShowBusy(false);
     if (!written)
         platform_.ShowMessage(Text(text::kCannotSave), Text(text::kSaveSgfCaption),
                               platform::MessageButtons::Ok, platform::MessageIcon::None);
     Repaint();
     return written;
+}
+
+bool GameController::MaySaveOver(const std::u16string& path, const FileIdentity& read) {
+    const std::u16string question = SaveQuestion(CheckBeforeSave(Utf16ToUtf8(path), read), path);
+    return question.empty() ||
+           platform_.ShowMessage(question, Text(text::kSaveSgfCaption),
+                                 platform::MessageButtons::YesNoDefaultNo,
+                                 platform::MessageIcon::Warning) == platform::MessageAnswer::Yes;
 }
 
 void GameController::OpenFile(const std::u16string& path, bool ask, bool problem) {
@@ -795,10 +821,11 @@ void GameController::OpenFile(const std::u16string& path, bool ask, bool problem
     }
     problemMode = problem;
     ShowBusy(true);
-    if (ReadFile(document.collection, Utf16ToUtf8(filePath))) {
+    if (ReadFile(document.collection, Utf16ToUtf8(filePath), &fileIdentity)) {
         document.AdoptCurrentGame(true);
         AfterGameChange();
     } else {
+        fileIdentity = FileIdentity{};
         ShowBusy(false);
         platform_.ShowMessage(Text(text::kCannotOpen), Text(text::kOpenSgfCaption),
                               platform::MessageButtons::Ok, platform::MessageIcon::None);

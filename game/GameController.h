@@ -16,6 +16,7 @@
 #include "game/EditTool.h"
 #include "game/GameClock.h"
 #include "game/GameDialogs.h"
+#include "io/File.h"
 #include "model/Engine.h"
 #include "model/GameDocument.h"
 #include "platform/Platform.h"
@@ -63,8 +64,9 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // The dialogs the commands open; without them those commands do nothing.
     void SetDialogs(GameDialogs* dialogs) { dialogs_ = dialogs; }
 
-    // What the next paint draws (the time of day left at 0 for the view).
-    BoardScene Scene() const;
+    // What the next paint draws (the time of day left at 0 for the view),
+    // with no more of the comment than commentLength code units.
+    BoardScene Scene(std::size_t commentLength = static_cast<std::size_t>(-1)) const;
     ViewState State() const;
     const ColorScheme& Colors() const { return colors_; }
 
@@ -127,6 +129,9 @@ class GameController final : public platform::MessageTarget, public platform::Ti
 
     GameDocument document;
     std::u16string filePath;
+    // The file last read from or written to filePath, as it was then
+    // (unknown for a new game or a copy restored after a crash).
+    FileIdentity fileIdentity;
     bool showCoordinates = true;
     bool showVariants = true;
     bool showClock = true;
@@ -165,6 +170,11 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // The unsaved-changes question before a new game or an open; false when
     // the user's save failed or was cancelled (the game is kept).
     bool AskToSave(int captionId);
+    // Before a save to path: when it no longer leads to the file `read`
+    // describes (or to that file unchanged), or is a link of another user,
+    // asks whether to save anyway (No by default). False when the user
+    // said No.
+    bool MaySaveOver(const std::u16string& path, const FileIdentity& read);
     void Repaint() { host_.Repaint(); }
     void ShowBusy(bool on);
     // Another game is on the board: its size, its marks, no count yet.

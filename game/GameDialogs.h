@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "io/File.h"
 #include "model/GameDocument.h"
 #include "settings/ColorScheme.h"
 #include "settings/KeyBindings.h"
@@ -49,7 +50,8 @@ class GameDialogs {
     virtual bool Comment(GameDocument& document) = 0;
     virtual bool GameInfo(GameInfoTexts& texts) = 0;
     // True when the text was read into the document (the game was replaced).
-    virtual bool SgfText(GameDocument& document, std::u16string& path) = 0;
+    // A save from the dialog changes path and identity to the file written.
+    virtual bool SgfText(GameDocument& document, std::u16string& path, FileIdentity& identity) = 0;
     // True when another game of the file was chosen and adopted.
     virtual bool ChooseGame(GameDocument& document) = 0;
     virtual bool Options(OptionsValues& values) = 0;

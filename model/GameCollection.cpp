@@ -146,16 +146,6 @@ bool GameCollection::SetCurrentValue(PropertyId id, std::u16string value) {
     return true;
 }
 
-bool GameCollection::SetCurrentValueByName(std::u16string_view name, std::u16string value) {
-    GameTree* game = CurrentGame();
-    if (!game) {
-        return false;
-    }
-    game->current->SetValueByName(name, std::move(value));
-    game->modified = true;
-    return true;
-}
-
 bool GameCollection::SetCurrentNumber(PropertyId id, std::int32_t n) {
     GameTree* game = CurrentGame();
     if (!game) {
@@ -166,24 +156,9 @@ bool GameCollection::SetCurrentNumber(PropertyId id, std::int32_t n) {
     return true;
 }
 
-bool GameCollection::SetCurrentNumberByName(std::u16string_view name, std::int32_t n) {
-    GameTree* game = CurrentGame();
-    if (!game) {
-        return false;
-    }
-    game->current->SetNumberByName(name, n);
-    game->modified = true;
-    return true;
-}
-
 std::u16string GameCollection::GetCurrentValue(PropertyId id) const {
     const GameNode* node = Current();
     return node ? node->GetValue(id) : std::u16string();
-}
-
-std::u16string GameCollection::GetCurrentValueByName(std::u16string_view name) const {
-    const GameNode* node = Current();
-    return node ? node->GetValueByName(name) : std::u16string();
 }
 
 void GameCollection::NewGame() {

@@ -69,13 +69,10 @@ class GameCollection {
     // The node operation on the current node, then the game's modified flag.
     // False when there is no game.
     bool SetCurrentValue(PropertyId id, std::u16string value);
-    bool SetCurrentValueByName(std::u16string_view name, std::u16string value);
     bool SetCurrentNumber(PropertyId id, std::int32_t n);
-    bool SetCurrentNumberByName(std::u16string_view name, std::int32_t n);
 
     // GetValue on the current node; empty when there is no game.
     std::u16string GetCurrentValue(PropertyId id) const;
-    std::u16string GetCurrentValueByName(std::u16string_view name) const;
 
     // Replaces everything by one empty game (root only, cursor on it,
     // nothing modified): trailing text and file name emptied, currentGame 0.

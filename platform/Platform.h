@@ -1,8 +1,8 @@
 #pragma once
 
-// The window-system services the board view, the main frame and the dialogs
-// need, as narrow interfaces. QtPlatform implements them for the program;
-// ScriptedPlatform answers them from a script in tests.
+// The window-system services the game controller, the board view, the main
+// frame and the dialogs need, as narrow interfaces. QtPlatform implements
+// them for the program; ScriptedPlatform answers them from a script in tests.
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +14,8 @@ namespace kalvano::platform {
 // Private message numbers, kept as the program's window messages were
 // numbered so that logs of posted work read the same everywhere.
 inline constexpr int kMsgUser = 0x0400;
-inline constexpr int kMsgEngineMoveRequest = kMsgUser + 1;  // board view to itself
-inline constexpr int kMsgSwapLetterButton = kMsgUser + 2;   // board view to the main frame
+inline constexpr int kMsgEngineMoveRequest = kMsgUser + 1;  // game controller to itself
+inline constexpr int kMsgSwapLetterButton = kMsgUser + 2;   // game controller to the main frame
 inline constexpr int kMsgCommand = 0x0111;                  // a command id in `value`
 inline constexpr int kMsgClose = 0x0010;                    // a close request
 inline constexpr int kMsgKeyDown = 0x0100;  // a key code in `value` (hardware buttons)
@@ -47,7 +47,8 @@ class MillisecondClock {
     virtual std::uint32_t Milliseconds() const = 0;
 };
 
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
+// YesNoDefaultNo: as YesNo, with No the button Enter presses.
+enum class MessageButtons { Ok, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MessageIcon { None, Information, Question, Warning, Error };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 

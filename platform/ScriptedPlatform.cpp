@@ -74,6 +74,7 @@ MessageAnswer ScriptedPlatform::ShowMessage(const std::u16string& text,
         case MessageButtons::Ok:
             return MessageAnswer::Ok;
         case MessageButtons::YesNo:
+        case MessageButtons::YesNoDefaultNo:
             return MessageAnswer::No;
         case MessageButtons::YesNoCancel:
             return MessageAnswer::Cancel;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "io/File.h"
 #include "platform/QtText.h"
 
 namespace kalvano::platform {
@@ -105,9 +106,7 @@ QString OwnFolder(const QString& parent, const QString& leaf) {
 }  // namespace
 
 bool IsPrivateFolder(const QString& path) {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+    return kalvano::IsPrivateFolder(QFile::encodeName(path).toStdString());
 }
 
 QString InstanceSocketName(const QString& instanceName) {

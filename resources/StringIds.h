@@ -85,6 +85,14 @@ inline constexpr int kRecoveryQuestion = 412;
 inline constexpr int kRecoveryCaption = 413;
 inline constexpr int kSaveAsUtf8Question = 414;
 
+// Before a save over a file that is not the one read from its path.
+inline constexpr int kFileChangedQuestion = 4300;  // "Файл изменился на диске ..."
+inline constexpr int kFileReplacedQuestion = 4301;  // "На месте файла теперь другой файл ..."
+inline constexpr int kFileNowLinkQuestion = 4302;  // "Файл заменён ссылкой ..."
+inline constexpr int kForeignLinkQuestion = 4303;  // "... ссылка другого пользователя ..."
+inline constexpr int kRecoveryQuestionWithPath = 4304;  // the recovery question naming the file
+inline constexpr int kTextTooLongNote = 4305;           // under a text too long to edit in a field
+
 // A toolbar button's tooltip has its command's id plus this offset.
 inline constexpr int kTooltipOffset = 1000;
 constexpr int TooltipOf(int commandId) {

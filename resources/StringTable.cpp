@@ -10,7 +10,7 @@ constexpr StringEntry kStrings[] = {
     // Application title and the engine's running mark in the About box.
     {128, u"Kalvano"},
     {129, u" (работает)"},
-    // Information line, results, game end and the board view's questions.
+    // Information line, results, game end and the game controller's questions.
     {267, u"Коми=%i%s"},
     {268, u"Счёт"},
     {270, u"Б"},
@@ -135,6 +135,18 @@ constexpr StringEntry kStrings[] = {
     {414,
      u"В записи есть знаки, которых нет\nв кодировке Windows-1251: они станут \"?\".\nСохранить "
      u"файл в UTF-8?"},
+    // Before a save over a file that is not the one read from its path;
+    // the path follows on a line of its own.
+    {4300, u"Файл изменился на диске после открытия.\nСохранить поверх?"},
+    {4301, u"На месте файла теперь другой файл.\nСохранить поверх?"},
+    {4302, u"Файл заменён ссылкой на другой файл.\nСохранить по этой ссылке?"},
+    {4303, u"На месте файла ссылка другого пользователя.\nЗаменить ссылку сохраняемым файлом?"},
+    // The crash-copy question when the copy names the file it will be saved to.
+    {4304, u"Обнаружена несохранённая партия файла\n%s\nВосстановить её?"},
+    // Under the beginning of a text too long to edit in a dialog's field.
+    {4305,
+     u"[Текст длиной %i знаков слишком велик для правки здесь и показан не весь; он "
+     u"останется без изменений.]"},
     // Commands: the text of each command.
     {32786, u"В начало"},
     {32787, u"Назад на 10"},

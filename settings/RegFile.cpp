@@ -1,5 +1,6 @@
 #include "settings/RegFile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "text/Text.h"
@@ -310,32 +311,109 @@ bool IsWritableRegName(std::u16string_view name) {
     return true;
 }
 
+void RegNameIndex::Clear() {
+    positions_.clear();
+    hashes_.clear();
+    count_ = 0;
+}
+
+std::uint32_t RegNameIndex::Hash(std::u16string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (char16_t c : name) {
+        // Most names are ASCII: fold those without the full table.
+        const char16_t folded = c < 0x80 ? (c >= u'A' && c <= u'Z' ? c + 0x20 : c) : FoldCase(c);
+        hash = (hash ^ folded) * 16777619u;
+    }
+    return hash;
+}
+
+void RegNameIndex::Reserve(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    if (size <= positions_.size()) return;
+    std::vector<std::uint32_t> positions(size, 0);
+    std::vector<std::uint32_t> hashes(positions.size(), 0);
+    const std::size_t mask = positions.size() - 1;
+    // Equal names are never stored twice, so the stored hashes alone place
+    // every entry again.
+    for (std::size_t i = 0; i < positions_.size(); ++i) {
+        if (positions_[i] == 0) continue;
+        std::size_t j = hashes_[i] & mask;
+        while (positions[j] != 0) j = (j + 1) & mask;
+        positions[j] = positions_[i];
+        hashes[j] = hashes_[i];
+    }
+    positions_ = std::move(positions);
+    hashes_ = std::move(hashes);
+}
+
+namespace {
+
+// A list whose index no longer counts its items was changed behind the
+// index's back (or had an item removed): the index is built afresh.
+template <typename Item, typename Name>
+void Reindex(const std::vector<Item>& items, Name name, RegNameIndex& index) {
+    if (index.Count() == items.size()) return;
+    index.Clear();
+    index.Reserve(items.size());
+    auto nameAt = [&](std::size_t p) -> std::u16string_view { return name(items[p]); };
+    // The first of equal names wins, as a search from the front finds it.
+    for (std::size_t i = 0; i < items.size(); ++i) index.Set(name(items[i]), i, nameAt, true);
+}
+
+}  // namespace
+
+void RegSection::UpdateIndex() const {
+    Reindex(
+        values, [](const RegValue& v) -> std::u16string_view { return v.name; }, index_);
+}
+
 const RegValue* RegSection::Find(std::u16string_view name) const {
-    for (const RegValue& v : values)
-        if (RegNamesEqual(v.name, name)) return &v;
-    return nullptr;
+    UpdateIndex();
+    const std::size_t p =
+        index_.Find(name, [this](std::size_t i) -> std::u16string_view { return values[i].name; });
+    return p == RegNameIndex::kNone ? nullptr : &values[p];
 }
 RegValue* RegSection::Find(std::u16string_view name) {
     return const_cast<RegValue*>(static_cast<const RegSection*>(this)->Find(name));
 }
 void RegSection::Set(RegValue value) {
-    if (RegValue* old = Find(value.name))
+    if (RegValue* old = Find(value.name)) {
         *old = std::move(value);
-    else
-        values.push_back(std::move(value));
+        return;
+    }
+    values.push_back(std::move(value));
+    index_.Set(values.back().name, values.size() - 1,
+               [this](std::size_t i) -> std::u16string_view { return values[i].name; });
+}
+bool RegSection::Remove(std::u16string_view name) {
+    const RegValue* v = Find(name);
+    if (!v) return false;
+    values.erase(values.begin() + (v - values.data()));
+    // Positions after it moved: the next look-up rebuilds the index.
+    index_.Clear();
+    return true;
+}
+
+void RegDocument::UpdateIndex() const {
+    Reindex(
+        sections, [](const RegSection& s) -> std::u16string_view { return s.key; }, index_);
 }
 
 const RegSection* RegDocument::Find(std::u16string_view key) const {
-    for (const RegSection& s : sections)
-        if (RegNamesEqual(s.key, key)) return &s;
-    return nullptr;
+    UpdateIndex();
+    const std::size_t p =
+        index_.Find(key, [this](std::size_t i) -> std::u16string_view { return sections[i].key; });
+    return p == RegNameIndex::kNone ? nullptr : &sections[p];
 }
 RegSection* RegDocument::Find(std::u16string_view key) {
     return const_cast<RegSection*>(static_cast<const RegDocument*>(this)->Find(key));
 }
 RegSection& RegDocument::Get(std::u16string_view key) {
     if (RegSection* s = Find(key)) return *s;
-    sections.push_back(RegSection{std::u16string(key), {}});
+    sections.emplace_back().key.assign(key);
+    index_.Set(sections.back().key, sections.size() - 1,
+               [this](std::size_t i) -> std::u16string_view { return sections[i].key; });
     return sections.back();
 }
 
@@ -345,7 +423,19 @@ std::optional<RegDocument> ParseRegFile(std::string_view bytes) {
     if (!isText) return std::nullopt;
 
     RegDocument document;
-    RegSection* section = nullptr;
+    // Each section's values as the lines give them: a slot per value in
+    // file order, a removed one marked so, so that neither "=-" nor a later
+    // line for a known name costs more than a look-up.
+    struct Slot {
+        RegValue value;
+        bool removed = false;
+    };
+    struct Staging {
+        std::vector<Slot> slots;
+        RegNameIndex live;  // name -> its latest slot
+    };
+    std::vector<Staging> staging;
+    Staging* section = nullptr;
     std::u16string_view rest = text;
     std::u16string logical;
     while (!rest.empty()) {
@@ -367,23 +457,39 @@ std::optional<RegDocument> ParseRegFile(std::string_view bytes) {
         if (line.empty() || line.front() == u';') continue;
         if (line.front() == u'[') {
             std::size_t close = line.rfind(u']');
-            section = close == std::u16string_view::npos ? nullptr
-                                                         : &document.Get(line.substr(1, close - 1));
+            section = nullptr;
+            if (close != std::u16string_view::npos) {
+                const RegSection& s = document.Get(line.substr(1, close - 1));
+                staging.resize(document.sections.size());
+                section = &staging[static_cast<std::size_t>(&s - document.sections.data())];
+            }
             continue;
         }
         if (!section || (line.front() != u'"' && line.front() != u'@')) continue;
         std::optional<ParsedLine> parsed = ParseValueLine(line);
         if (!parsed) continue;
-        if (parsed->remove) {
-            std::vector<RegValue>& values = section->values;
-            for (auto it = values.begin(); it != values.end(); ++it)
-                if (RegNamesEqual(it->name, parsed->value.name)) {
-                    values.erase(it);
-                    break;
-                }
-        } else {
-            section->Set(std::move(parsed->value));
+        std::vector<Slot>& slots = section->slots;
+        auto nameAt = [&slots](std::size_t i) -> std::u16string_view {
+            return slots[i].value.name;
+        };
+        const std::size_t known = section->live.Find(parsed->value.name, nameAt);
+        if (known != RegNameIndex::kNone && !slots[known].removed) {
+            if (parsed->remove)
+                slots[known].removed = true;
+            else
+                slots[known].value = std::move(parsed->value);
+        } else if (!parsed->remove) {
+            // New, or back after a removal: at the end, as a set after a
+            // removal puts it.
+            slots.push_back(Slot{std::move(parsed->value)});
+            section->live.Set(slots.back().value.name, slots.size() - 1, nameAt);
         }
+    }
+    for (std::size_t i = 0; i < staging.size(); ++i) {
+        std::vector<RegValue>& values = document.sections[i].values;
+        values.reserve(staging[i].slots.size());
+        for (Slot& slot : staging[i].slots)
+            if (!slot.removed) values.push_back(std::move(slot.value));
     }
     return document;
 }

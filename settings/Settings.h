@@ -29,6 +29,8 @@ inline constexpr std::u16string_view Level = u"Level";
 inline constexpr std::u16string_view GNUGoEnable = u"GNUGoEnable";
 inline constexpr std::u16string_view BoardSize = u"BoardSize";
 inline constexpr std::u16string_view Komi = u"Komi";
+// "Handikap" and "TymeSystem" are spelt as the stored settings files spell
+// them: a corrected name would not find the values users already have.
 inline constexpr std::u16string_view Handikap = u"Handikap";
 inline constexpr std::u16string_view TymeSystem = u"TymeSystem";
 inline constexpr std::u16string_view MainTime = u"MainTime";
@@ -51,7 +53,7 @@ inline constexpr int kDefaultEngineTimeout = 120;
 inline constexpr int kMinBoardSizeSetting = 5;  // the new-game dialog offers 5..19
 inline constexpr int kMaxBoardSizeSetting = 19;
 
-// What the board view reads when its window is created.
+// What the game controller reads when the window is created.
 struct StartupSettings {
     bool showCoordinates = true;
     bool showClock = true;

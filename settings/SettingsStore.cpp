@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "io/File.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -52,57 +53,6 @@ std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& d) {
 std::vector<std::uint8_t> Bytes32(std::uint32_t v) {
     return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Reads a regular file of at most `limit` bytes. Returns false on a read
-// error; `tooLarge` tells a huge file apart.
-bool ReadSmallFile(int fd, std::uintmax_t limit, std::string& bytes, bool& tooLarge) {
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    tooLarge = static_cast<std::uintmax_t>(info.st_size) > limit;
-    if (tooLarge) return true;
-    bytes.clear();
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > limit) {  // grew while we read
-            tooLarge = true;
-            return true;
-        }
-    }
-}
-
-// The temporary file a write goes through: hidden, and named so that no copy
-// a user keeps beside the store ("settings.reg.backup") can be taken for one.
-constexpr std::string_view kTemporaryPrefix = ".settings.reg.tmp-";
-
-// A writer that died between creating its temporary file and renaming it
-// leaves the file behind. Under the lock no other writer is at work, so every
-// such file is stale.
-void RemoveStaleTemporaries(const fs::path& folder) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (name.size() == kTemporaryPrefix.size() + 6 && name.starts_with(kTemporaryPrefix))
-            ::unlink(it->path().c_str());
-    }
 }
 
 }  // namespace
@@ -154,36 +104,29 @@ bool SettingsStore::Open(std::u16string_view application, std::u16string_view se
         }
     }
 
-    // A settings file kept elsewhere and linked here is written where it is.
+    // A settings file kept elsewhere and linked here is written where it
+    // is (the replace follows the user's own links).
     file_ = folder / "settings.reg";
-    if (fs::is_symlink(file_, error)) {
-        fs::path target = fs::read_symlink(file_, error);
-        if (!error) file_ = target.is_absolute() ? target : folder / target;
-    }
 
     document_ = RegDocument();
     damaged_ = false;
-    int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            Release();
-            return false;
-        }
-    } else {
-        std::string bytes;
-        bool tooLarge = false;
-        bool read = ReadSmallFile(fd, kMaxFileBytes, bytes, tooLarge);
-        ::close(fd);
-        if (!read) {
-            Release();
-            return false;
-        }
-        std::optional<RegDocument> parsed;
-        if (!tooLarge) parsed = ParseRegFile(bytes);
-        if (parsed)
-            document_ = std::move(*parsed);
-        else
+    std::string bytes;
+    switch (ReadRegularFile(file_.string(), bytes, kMaxFileBytes)) {
+        case ReadStatus::Missing:
+            break;
+        case ReadStatus::Ok:
+            if (std::optional<RegDocument> parsed = ParseRegFile(bytes))
+                document_ = std::move(*parsed);
+            else
+                damaged_ = true;
+            break;
+        case ReadStatus::TooLarge:
             damaged_ = true;
+            break;
+        case ReadStatus::NotRegular:
+        case ReadStatus::Failed:
+            Release();
+            return false;
     }
 
     sectionKey_ = u"HKEY_CURRENT_USER\\Software\\";
@@ -214,31 +157,13 @@ void SettingsStore::Release() {
 }
 
 bool SettingsStore::WriteFile() {
-    std::string text = PrintRegFile(document_);
-    fs::path folder = file_.parent_path();
-    if (lockFd_ >= 0) RemoveStaleTemporaries(folder);
-    std::string pattern = (folder / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
-    int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat old;
-    if (::stat(file_.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && damaged_) {
-        // Keep what could not be read; the user may want it back.
-        fs::path aside = file_;
-        aside += ".damaged";
-        ::rename(file_.c_str(), aside.c_str());
-    }
-    if (!ok || ::rename(pattern.c_str(), file_.c_str()) != 0) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        ::close(dir);
-    }
+    ReplaceOptions options;
+    // Under the lock no other writer is at work: a temporary file of any
+    // age was left by one that died.
+    if (lockFd_ >= 0) options.staleSeconds = 0;
+    // Keep what could not be read; the user may want it back.
+    if (damaged_) options.keepOldSuffix = ".damaged";
+    if (!ReplaceFile(file_.string(), PrintRegFile(document_), options)) return false;
     damaged_ = false;
     return true;
 }
@@ -310,12 +235,7 @@ bool SettingsStore::RemoveValue(std::u16string_view name) {
     if (!open_) return false;
     RegSection* section = document_.Find(sectionKey_);
     if (!section) return true;
-    for (auto it = section->values.begin(); it != section->values.end(); ++it)
-        if (RegNamesEqual(it->name, name)) {
-            section->values.erase(it);
-            dirty_ = true;
-            break;
-        }
+    if (section->Remove(name)) dirty_ = true;
     return true;
 }
 

@@ -44,8 +44,6 @@ class SettingsStore {
     // Destroying an open store closes it the same way.
     bool Close();
 
-    bool IsOpen() const { return open_; }
-
     // Each read follows the kind rules and leaves `value` unchanged when it
     // does not succeed:
     // - integer and flag: only a 32-bit value (dword) of exactly 4 bytes;

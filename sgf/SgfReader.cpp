@@ -1,4 +1,5 @@
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +10,6 @@
 
 #include "model/GameCollection.h"
 #include "model/PropertyCatalogue.h"
-#include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
 
@@ -333,11 +333,15 @@ bool ReadBytes(GameCollection& collection, std::string_view bytes) {
     return true;
 }
 
-bool ReadFile(GameCollection& collection, const std::string& path) {
+bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity* identity) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    FileIdentity found;
+    if (ReadRegularFile(path, bytes, std::numeric_limits<std::size_t>::max(), &found) !=
+        ReadStatus::Ok)
+        return false;
     if (!ReadBytes(collection, bytes)) return false;
     collection.fileName = Utf8ToUtf16(path);
+    if (identity) *identity = found;
     return true;
 }
 

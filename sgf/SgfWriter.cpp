@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "model/GameCollection.h"
-#include "sgf/AtomicFile.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
 
@@ -238,11 +239,37 @@ std::u16string WriteText(const GameCollection& collection) {
     return text;
 }
 
-bool WriteFile(GameCollection& collection, const std::string& path) {
+std::u16string SaveQuestion(SaveCheck check, std::u16string_view path) {
+    int id = 0;
+    switch (check) {
+        case SaveCheck::Safe:
+            return {};
+        case SaveCheck::Changed:
+            id = text::kFileChangedQuestion;
+            break;
+        case SaveCheck::Replaced:
+            id = text::kFileReplacedQuestion;
+            break;
+        case SaveCheck::NewLink:
+            id = text::kFileNowLinkQuestion;
+            break;
+        case SaveCheck::ForeignLink:
+            id = text::kForeignLinkQuestion;
+            break;
+    }
+    std::u16string text(LoadString(id));
+    const std::size_t lineBreak = text.find(u'\n');
+    // The path between the finding and the question.
+    text.insert(lineBreak == std::u16string::npos ? text.size() : lineBreak + 1,
+                std::u16string(path) + u"\n");
+    return text;
+}
+
+bool WriteFile(GameCollection& collection, const std::string& path, FileIdentity* written) {
     collection.fileName = Utf8ToUtf16(path);
     // The whole file is printed first and then put in place in one step, so
     // that a failure leaves the old file, and every modified flag, as it was.
-    if (!ReplaceFileContents(path, WriteBytes(collection))) return false;
+    if (!ReplaceFile(path, WriteBytes(collection), {}, written)) return false;
     collection.SetModified(false);
     return true;
 }

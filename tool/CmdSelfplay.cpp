@@ -1,6 +1,6 @@
 // kalvano-tool selfplay: GNU Go against itself through the program's own
 // engine path. One engine process; every move is asked for with
-// RequestMove on the document's current line, as the board view asks, and
+// RequestMove on the document's current line, as the game controller asks, and
 // the answer is played after the board's legality test.
 
 #include <algorithm>

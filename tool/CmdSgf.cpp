@@ -73,8 +73,9 @@ int CountMainLineMoves(const GameNode& root) {
     return moves;
 }
 
-bool ReadOrComplain(GameCollection& collection, const char* command, const std::string& path) {
-    if (ReadFile(collection, path)) return true;
+bool ReadOrComplain(GameCollection& collection, const char* command, const std::string& path,
+                    FileIdentity* identity = nullptr) {
+    if (ReadFile(collection, path, identity)) return true;
     std::fprintf(stderr, "kalvano-tool %s: cannot read %s, or no game in it parses\n", command,
                  path.c_str());
     return false;
@@ -116,8 +117,33 @@ int RunCopy(int argc, char** argv) {
         return kFailed;
     }
     GameCollection collection;
-    if (!ReadOrComplain(collection, "copy", argv[1])) return kFailed;
-    if (!WriteFile(collection, argv[2])) {
+    FileIdentity read;
+    if (!ReadOrComplain(collection, "copy", argv[1], &read)) return kFailed;
+    // Copying a file onto itself must find it as it was read; any OUT must
+    // not be another user's link.
+    const std::string out = argv[2];
+    const char* refusal = nullptr;
+    switch (CheckBeforeSave(out, out == argv[1] ? read : FileIdentity{})) {
+        case SaveCheck::Safe:
+            break;
+        case SaveCheck::Changed:
+            refusal = "changed on disk after it was read";
+            break;
+        case SaveCheck::Replaced:
+            refusal = "now leads to another file than the one read";
+            break;
+        case SaveCheck::NewLink:
+            refusal = "became a symbolic link after it was read";
+            break;
+        case SaveCheck::ForeignLink:
+            refusal = "is a symbolic link owned by another user";
+            break;
+    }
+    if (refusal) {
+        std::fprintf(stderr, "kalvano-tool copy: %s %s; not written\n", argv[2], refusal);
+        return kFailed;
+    }
+    if (!WriteFile(collection, out)) {
         std::fprintf(stderr, "kalvano-tool copy: cannot write %s (left as it was)\n", argv[2]);
         return kFailed;
     }
@@ -222,9 +248,11 @@ const ToolCommandRegistrar kCopy({
     "Reads IN as Kalvano opens it and saves it to OUT as Kalvano saves: every\n"
     "game in the program's layout, the text around the games as it stood, in\n"
     "the encoding IN was read with. OUT is replaced in one step (a temporary\n"
-    "file beside it, flushed, then renamed), keeping its permissions.\n\n"
+    "file beside it, flushed, then renamed), keeping its permissions. OUT is\n"
+    "refused when it is a symbolic link owned by another user, or when OUT is\n"
+    "IN and the file changed or was replaced after it was read.\n\n"
     "Exit status: 0 on success; 2 when IN cannot be read or holds no game, or\n"
-    "OUT cannot be written; OUT is then left untouched.\n",
+    "OUT cannot be written or is refused; OUT is then left untouched.\n",
     RunCopy,
 });
 

@@ -152,66 +152,118 @@ NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& 
     boxes.black = {mid + 12, T, limit, status.bottom};
     boxes.whiteText = whiteName;
     boxes.blackText = blackName;
-    const int wW = measure(whiteName), wB = measure(blackName);
+    // A name is measured only as far as could ever fit the status strip
+    // (every character is at least half a pixel wide), so that a name of a
+    // million characters costs what a short one does.
+    const std::size_t most = 2 * static_cast<std::size_t>(std::max(R - L, 0)) + 8;
+    auto width = [&](const std::u16string& name) {
+        return name.size() <= most ? measure(name) : std::numeric_limits<int>::max() / 4;
+    };
+    const int wW = width(whiteName), wB = width(blackName);
     if (wW + wB + 4 < 2 * (mid - (L + 12))) {
         boxes.white.right = boxes.white.left + wW;
         boxes.black.left = boxes.white.left + wW + 16;
         return boxes;
     }
-    auto shorten = [&](const std::u16string& name, int width) {
-        if (measure(name) <= width) return name;
-        // Longest prefix that, followed by "...", fits; when even "..."
-        // alone is too wide, "..." is shown clipped to the box.
-        for (std::size_t k = name.size(); k-- > 0;) {
+    auto shorten = [&](const std::u16string& name, int room) {
+        if (width(name) <= room) return name;
+        // The longest prefix that, followed by "...", fits, found by halving
+        // (a longer prefix is never narrower); when even "..." alone is too
+        // wide, "..." is shown clipped to the box.
+        auto prefix = [&name](std::size_t k) {
             // A character outside the basic plane is two code units: never
             // keep the first half alone, which would show as a box.
-            if (k > 0 && name[k - 1] >= 0xD800 && name[k - 1] <= 0xDBFF) continue;
-            std::u16string text = name.substr(0, k) + u"...";
-            if (measure(text) <= width) return text;
+            if (k > 0 && name[k - 1] >= 0xD800 && name[k - 1] <= 0xDBFF) --k;
+            return name.substr(0, k) + u"...";
+        };
+        std::size_t fits = 0, tooWide = std::min(name.size(), most) + 1;
+        while (tooWide - fits > 1) {
+            const std::size_t k = fits + (tooWide - fits) / 2;
+            if (measure(prefix(k)) <= room)
+                fits = k;
+            else
+                tooWide = k;
         }
-        return std::u16string(u"...");
+        return prefix(fits);
     };
     boxes.whiteText = shorten(whiteName, boxes.white.Width());
     boxes.blackText = shorten(blackName, boxes.black.Width());
     return boxes;
 }
 
-std::vector<std::u16string> BreakIntoLines(
-    const std::u16string& text, int width,
-    const std::function<int(const std::u16string&)>& measure) {
+std::size_t CommentShownLength(int width, int lines) {
+    // Each line takes at most 2 × width + 1 characters (every character is
+    // at least half a pixel wide, and a line break or a space ends it); one
+    // line more decides where the last shown one breaks.
+    return (static_cast<std::size_t>(std::max(lines, 0)) + 1) *
+           (2 * static_cast<std::size_t>(std::max(width, 0)) + 2);
+}
+
+std::u16string_view CommentShownPart(std::u16string_view comment, int width, int lines) {
+    const std::size_t most = CommentShownLength(width, lines);
+    if (comment.size() <= most) return comment;
+    std::size_t length = most;
+    if (comment[length - 1] >= 0xD800 && comment[length - 1] <= 0xDBFF) --length;
+    return comment.substr(0, length);
+}
+
+std::vector<std::u16string> BreakIntoLines(std::u16string_view text, int width,
+                                           const std::function<int(const std::u16string&)>& measure,
+                                           std::size_t maxLines) {
     std::vector<std::u16string> lines;
+    // No piece longer than this can fit (every character is at least half
+    // a pixel wide): it is not measured whole.
+    const std::size_t most = 2 * static_cast<std::size_t>(std::max(width, 0)) + 2;
     std::size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size() && lines.size() < maxLines) {
         std::size_t end = text.find(u'\n', start);
         if (end == std::u16string::npos) end = text.size();
-        std::u16string paragraph = text.substr(start, end - start);
+        std::u16string paragraph(text.substr(start, end - start));
         if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.pop_back();
         std::u16string line;
         // A word that starts a line; one wider than the box is broken where
-        // it must be, wherever in the paragraph it comes.
-        auto startLine = [&](const std::u16string& word) {
+        // it must be, wherever in the paragraph it comes: each piece the
+        // longest that fits (found by halving), at least one character, and
+        // never half of a character outside the basic plane.
+        auto startLine = [&](std::u16string_view word) {
             line.clear();
-            if (measure(word) <= width) {
+            if (word.size() <= most && measure(std::u16string(word)) <= width) {
                 line = word;
                 return;
             }
-            for (char16_t c : word) {
-                if (!line.empty() && measure(line + c) > width) {
-                    lines.push_back(line);
-                    line.clear();
+            while (!word.empty() && lines.size() < maxLines) {
+                // Where a piece may end: past both halves of a pair.
+                auto cut = [&word](std::size_t k) {
+                    return k < word.size() && word[k - 1] >= 0xD800 && word[k - 1] <= 0xDBFF ? k + 1
+                                                                                             : k;
+                };
+                std::size_t fits = cut(1), tooWide = std::min(word.size(), most) + 1;
+                for (;;) {
+                    const std::size_t k = cut(fits + (tooWide - fits) / 2);
+                    if (k <= fits || k >= tooWide) break;
+                    if (measure(std::u16string(word.substr(0, k))) <= width)
+                        fits = k;
+                    else
+                        tooWide = k;
                 }
-                line.push_back(c);
+                if (fits >= word.size()) {
+                    line = word;
+                    return;
+                }
+                lines.emplace_back(word.substr(0, fits));
+                word.remove_prefix(fits);
             }
         };
         std::size_t i = 0;
         bool any = false;
-        while (i < paragraph.size()) {
+        while (i < paragraph.size() && lines.size() < maxLines) {
             std::size_t wordEnd = paragraph.find(u' ', i);
             if (wordEnd == std::u16string::npos) wordEnd = paragraph.size();
             std::u16string word = paragraph.substr(i, wordEnd - i);
             if (line.empty()) {
                 startLine(word);
-            } else if (measure(line + u" " + word) <= width) {
+            } else if (line.size() + 1 + word.size() <= most &&
+                       measure(line + u" " + word) <= width) {
                 line += u" " + word;
             } else {
                 lines.push_back(line);
@@ -224,6 +276,7 @@ std::vector<std::u16string> BreakIntoLines(
         if (end >= text.size()) break;
         start = end + 1;
     }
+    if (lines.size() > maxLines) lines.resize(maxLines);
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }
@@ -623,14 +676,25 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     }
     box.bottom = box.top + (std::max(box.Height(), 0) / 11) * 11;
     if (scene.comment.empty() || box.Height() <= 0) return;
-    QFontMetrics metrics(labelFont_);
-    auto measure = [&metrics](const std::u16string& text) {
-        return metrics.horizontalAdvance(platform::ToQString(text));
-    };
+    const int lineCount = box.Height() / 11;
+    // Broken again only when the text or the box changed: a repaint of the
+    // same node at the same size reuses the lines.
+    const std::u16string_view shown = CommentShownPart(scene.comment, box.Width(), lineCount);
+    if (shown != commentText_ || box.Width() != commentWidth_ || lineCount != commentLineCount_) {
+        QFontMetrics metrics(labelFont_);
+        auto measure = [&metrics](const std::u16string& text) {
+            return metrics.horizontalAdvance(platform::ToQString(text));
+        };
+        commentLines_ =
+            BreakIntoLines(shown, box.Width(), measure, static_cast<std::size_t>(lineCount));
+        commentText_ = shown;
+        commentWidth_ = box.Width();
+        commentLineCount_ = lineCount;
+    }
     painter.setClipRect(QRect(box.left, box.top, box.Width(), box.Height()));
     painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::Comment)));
     int y = box.top;
-    for (const std::u16string& text : BreakIntoLines(scene.comment, box.Width(), measure)) {
+    for (const std::u16string& text : commentLines_) {
         if (y + 11 > box.bottom) break;
         TextAt(painter, box.left, y, text);
         y += 11;

@@ -9,7 +9,10 @@
 #include <QFont>
 #include <QImage>
 #include <functional>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/BoardScene.h"
 #include "image/SkinImages.h"
@@ -47,10 +50,18 @@ NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& 
                       const std::u16string& blackName,
                       const std::function<int(const std::u16string&)>& measure);
 
-// Whole lines of the comment broken at word boundaries to a width.
+// Whole lines of the comment broken at word boundaries to a width; only the
+// first maxLines are made, so a long text costs what its shown part does.
 std::vector<std::u16string> BreakIntoLines(
-    const std::u16string& text, int width,
-    const std::function<int(const std::u16string&)>& measure);
+    std::u16string_view text, int width, const std::function<int(const std::u16string&)>& measure,
+    std::size_t maxLines = std::numeric_limits<std::size_t>::max());
+
+// The beginning of a comment that decides the first `lines` lines broken to
+// `width` pixels: the rest can never show there (unless many characters
+// are narrower than half a pixel, as zero-width ones are).
+std::u16string_view CommentShownPart(std::u16string_view comment, int width, int lines);
+// The length CommentShownPart keeps at most.
+std::size_t CommentShownLength(int width, int lines);
 
 class BoardRenderer {
   public:
@@ -90,9 +101,6 @@ class BoardRenderer {
     QImage SurfaceImage() const;
     std::uint16_t PixelAt(int x, int y) const;
 
-    const QFont& LabelFont() const { return labelFont_; }
-    const QFont& StatusFont() const { return statusFont_; }
-
   private:
     std::uint16_t Pixel(ColorScheme::Index which) const;
     QImage DrawingTarget();
@@ -102,6 +110,12 @@ class BoardRenderer {
     void DrawClock(QPainter& painter, int x, double seconds, ColorScheme::Index colour, int& widen);
 
     int dpiY_;
+    // The comment's lines as last broken, for the text and box they were
+    // broken for.
+    std::u16string commentText_;
+    int commentWidth_ = -1;
+    int commentLineCount_ = -1;
+    std::vector<std::u16string> commentLines_;
     QFont labelFont_;
     QFont statusFont_;
     ColorValues colors_ = kDefaultColors;

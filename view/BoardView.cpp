@@ -19,8 +19,9 @@ ColorValues ValuesOf(const ColorScheme& scheme) {
 BoardView::BoardView(platform::Platform& platform, BoardViewHost& host)
     : platform_(platform),
       host_(host),
-      // The view's pixel world is the handheld's; the zoom scales it on the
-      // way to the screen, so the fonts keep their 96-dpi pixel sizes.
+      // The view draws in its own fixed pixel world (478 × 618); the zoom
+      // scales it on the way to the screen, so the fonts keep their 96-dpi
+      // pixel sizes.
       renderer_(96),
       controller_(platform, *this) {}
 
@@ -53,7 +54,10 @@ void BoardView::ColorsChanged() {
 }
 
 BoardScene BoardView::MakeScene() const {
-    BoardScene scene = controller_.Scene();
+    // Only the part of the comment the lower area can show.
+    const Rect box = renderer_.LowerTextBox(controller_.State());
+    BoardScene scene =
+        controller_.Scene(CommentShownLength(box.Width(), std::max(box.Height(), 0) / 11));
     const QTime now = QTime::currentTime();
     scene.hour = now.hour();
     scene.minute = now.minute();

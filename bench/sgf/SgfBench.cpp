@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "io/File.h"
 #include "model/GameCollection.h"
-#include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
 
 // Heap accounting: every allocation of the process, by its usable size, so
@@ -121,7 +121,7 @@ const Input& Bulk() {
         std::sort(paths.begin(), paths.end());
         for (const fs::path& path : paths) {
             std::string bytes;
-            if (!ReadWholeFile(path.string(), bytes)) continue;
+            if (ReadRegularFile(path.string(), bytes) != ReadStatus::Ok) continue;
             in.bytes += static_cast<long long>(bytes.size());
             in.files.push_back(std::move(bytes));
         }
@@ -135,7 +135,7 @@ const std::string& Collection(const char* name) {
     for (const auto& [key, bytes] : cache)
         if (key == name) return bytes;
     std::string bytes;
-    ReadWholeFile((kData / "bulk" / "collections" / name).string(), bytes);
+    ReadRegularFile((kData / "bulk" / "collections" / name).string(), bytes);
     cache.emplace_back(name, std::move(bytes));
     return cache.back().second;
 }

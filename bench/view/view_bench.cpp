@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "view/BoardRenderer.h"
 
@@ -104,6 +106,72 @@ void BM_ClockRefresh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClockRefresh)->Unit(benchmark::kMicrosecond);
+
+// Texts as large as a file can make them: names of a megabyte each in the
+// status strip, a comment of a hundred megabytes under the board. A full
+// paint must cost what it costs with short ones (target: under 3 ms).
+std::u16string LongText(std::size_t length, std::u16string_view words) {
+    std::u16string text;
+    text.reserve(length);
+    while (text.size() < length) text.append(words);
+    text.resize(length);
+    return text;
+}
+
+void BM_FullPaintMegabyteNames(benchmark::State& state) {
+    App();
+    BoardRenderer renderer(96);
+    renderer.LoadPictures(kDefaultColors);
+    renderer.ComputeLayout({0, 0, 478, 618}, 19);
+    BoardScene scene = BusyScene();
+    scene.whiteName = LongText(std::size_t{1} << 20, u"Александр Иванович ");
+    scene.blackName = LongText(std::size_t{1} << 20, u"Wolfgang Amadeus ");
+    ViewState view;  // the names, not the move number, in the status strip
+    for (auto _ : state) {
+        renderer.Paint(scene, view);
+        benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
+    }
+}
+BENCHMARK(BM_FullPaintMegabyteNames)->Unit(benchmark::kMillisecond);
+
+// Repaints of the same node reuse its broken lines.
+void BM_FullPaintHundredMegabyteComment(benchmark::State& state) {
+    App();
+    BoardRenderer renderer(96);
+    renderer.LoadPictures(kDefaultColors);
+    renderer.ComputeLayout({0, 0, 478, 618}, 19);
+    BoardScene scene = BusyScene();
+    scene.comment = LongText(std::size_t{100} << 20, u"Чёрные могли бы сыграть здесь. ");
+    ViewState view;
+    view.statusShowsGame = true;
+    for (auto _ : state) {
+        renderer.Paint(scene, view);
+        benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
+    }
+}
+BENCHMARK(BM_FullPaintHundredMegabyteComment)->Unit(benchmark::kMillisecond);
+
+// The first paint of a node: its comment broken afresh every time (two
+// comments in turn).
+void BM_FirstPaintHundredMegabyteComment(benchmark::State& state) {
+    App();
+    BoardRenderer renderer(96);
+    renderer.LoadPictures(kDefaultColors);
+    renderer.ComputeLayout({0, 0, 478, 618}, 19);
+    BoardScene one = BusyScene();
+    one.comment = LongText(std::size_t{100} << 20, u"Чёрные могли бы сыграть здесь. ");
+    BoardScene two = one;
+    two.comment[0] = u'Б';
+    ViewState view;
+    view.statusShowsGame = true;
+    bool first = true;
+    for (auto _ : state) {
+        renderer.Paint(first ? one : two, view);
+        first = !first;
+        benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
+    }
+}
+BENCHMARK(BM_FirstPaintHundredMegabyteComment)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kalvano

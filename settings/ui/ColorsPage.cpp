@@ -10,6 +10,7 @@
 
 #include "platform/QtText.h"
 #include "resources/Strings.h"
+#include "resources/dialogs/ControlIds.h"
 
 namespace kalvano {
 namespace {
@@ -17,15 +18,15 @@ namespace {
 using platform::ToQString;
 
 enum ColorControls {
-    ColorList = 1081,
-    PreviewId = 1090,
-    RedEdit = 1053,
-    GreenEdit = 1084,
-    BlueEdit = 1085,
-    RedBar = 1091,
-    GreenBar = 1092,
-    BlueBar = 1093,
-    DefaultsButton = 1083,
+    ColorList = control_id::ColorList,
+    PreviewId = control_id::ColorPreview,
+    RedEdit = control_id::ColorRed,
+    GreenEdit = control_id::ColorGreen,
+    BlueEdit = control_id::ColorBlue,
+    RedBar = control_id::ColorRedBar,
+    GreenBar = control_id::ColorGreenBar,
+    BlueBar = control_id::ColorBlueBar,
+    DefaultsButton = control_id::ColorDefaults,
 };
 constexpr int kColorRole = Qt::UserRole + 1;
 

@@ -6,16 +6,17 @@
 
 #include "platform/QtText.h"
 #include "resources/Strings.h"
+#include "resources/dialogs/ControlIds.h"
 
 namespace kalvano {
 namespace {
 using platform::ToQString;
 enum KeyControls {
-    ActionList = 1020,
-    Capture = 1021,
-    ReleaseOne = 1022,
-    ReleaseEvery = 1023,
-    KeyNameList = 1024
+    ActionList = control_id::KeysActionList,
+    Capture = control_id::KeysCapture,
+    ReleaseOne = control_id::KeysRelease,
+    ReleaseEvery = control_id::KeysReleaseAll,
+    KeyNameList = control_id::KeysKeyName
 };
 constexpr int kCodeRole = Qt::UserRole;
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <QListWidget>
 
+#include "resources/dialogs/ControlIds.h"
+
 namespace kalvano {
 namespace {
-constexpr int kModuleList = 1079;
+constexpr int kModuleList = control_id::ModuleList;
 }  // namespace
 
 ModulesPage::ModulesPage(const OptionsDialog& values, QWidget* parent)

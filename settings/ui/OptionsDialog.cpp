@@ -2,12 +2,13 @@
 
 #include <QTabWidget>
 
+#include "resources/dialogs/ControlIds.h"
 #include "settings/Settings.h"
 #include "settings/ui/KeyCaptureDialog.h"
 
 namespace kalvano {
 namespace {
-constexpr int kTabControl = 1052;
+constexpr int kTabControl = control_id::TabControl;
 // "Вид", "Цвета", "Кнопки", "Модули".
 constexpr std::array<int, 4> kPageCaptions = {384, 388, 386, 387};
 }  // namespace

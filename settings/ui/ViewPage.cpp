@@ -2,9 +2,17 @@
 
 #include <QCheckBox>
 
+#include "resources/dialogs/ControlIds.h"
+
 namespace kalvano {
 namespace {
-enum ViewControls { Coordinates = 1072, Variants = 1073, Clock = 1074, Score = 1075, Tree = 1076 };
+enum ViewControls {
+    Coordinates = control_id::ViewCoordinates,
+    Variants = control_id::ViewVariants,
+    Clock = control_id::ViewClock,
+    Score = control_id::ViewScore,
+    Tree = control_id::ViewTree,
+};
 }  // namespace
 
 ViewPage::ViewPage(const OptionsDialog& values, QWidget* parent)

@@ -4,11 +4,12 @@
 
 #include "model/GameDocument.h"
 #include "platform/QtText.h"
+#include "resources/dialogs/ControlIds.h"
 #include "text/Text.h"
 
 namespace kalvano {
 namespace {
-constexpr int kGameList = 1030;
+constexpr int kGameList = control_id::GameList;
 constexpr int kIndexRole = Qt::UserRole;
 }  // namespace
 

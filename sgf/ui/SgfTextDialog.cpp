@@ -4,17 +4,18 @@
 #include <QPushButton>
 
 #include "dialogs/EditText.h"
+#include "io/File.h"
 #include "model/GameDocument.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
-#include "sgf/AtomicFile.h"
+#include "resources/dialogs/ControlIds.h"
 #include "sgf/SgfFile.h"
 #include "text/Text.h"
 
 namespace kalvano {
 namespace {
 
-constexpr int kTextEdit = 1004;
+constexpr int kTextEdit = control_id::SgfTextEdit;
 constexpr int kSgfFilter = text::kSaveFilters;
 constexpr int kOpenCaption = text::kOpenSgfCaption;
 constexpr int kCannotParse = text::kCannotOpen;
@@ -24,10 +25,11 @@ constexpr int kCannotSave = text::kCannotSave;
 }  // namespace
 
 SgfTextWindow::SgfTextWindow(GameCollection& collection, std::u16string& path,
-                             platform::Platform& platform, QWidget* owner)
+                             FileIdentity& identity, platform::Platform& platform, QWidget* owner)
     : TemplateDialog(dialog_id::SgfText, owner),
       collection_(collection),
       path_(path),
+      identity_(identity),
       platform_(platform) {
     QPlainTextEdit* edit = Edit();
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -65,12 +67,20 @@ bool SgfTextWindow::SaveText() {
     request.confirmOverwrite = true;
     std::optional<std::u16string> chosen = platform_.AskSaveFile(request);
     if (!chosen) return false;
+    const FileIdentity read = *chosen == path_ ? identity_ : FileIdentity{};
     path_ = *chosen;
+    identity_ = read;
+    const std::u16string question = SaveQuestion(CheckBeforeSave(Utf16ToUtf8(path_), read), path_);
+    if (!question.empty() &&
+        platform_.ShowMessage(question, std::u16string(LoadString(kSaveCaption)),
+                              platform::MessageButtons::YesNoDefaultNo,
+                              platform::MessageIcon::Warning) != platform::MessageAnswer::Yes)
+        return false;
     std::string bytes = collection_.ansiEncoding ? Utf16ToAnsi(text) : Utf16ToUtf8(text);
     platform_.SetBusyCursor(true);
     // Written beside the old file and renamed over it, so a failure keeps
     // the old one; a file that cannot be made is a failure the user sees.
-    bool written = ReplaceFileContents(Utf16ToUtf8(path_), bytes);
+    bool written = ReplaceFile(Utf16ToUtf8(path_), bytes, {}, &identity_);
     platform_.SetBusyCursor(false);
     if (!written)
         platform_.ShowMessage(std::u16string(LoadString(kCannotSave)),
@@ -79,9 +89,9 @@ bool SgfTextWindow::SaveText() {
     return written;
 }
 
-bool EditSgfText(GameDocument& document, std::u16string& path, platform::Platform& platform,
-                 QWidget* owner) {
-    SgfTextWindow window(document.collection, path, platform, owner);
+bool EditSgfText(GameDocument& document, std::u16string& path, FileIdentity& identity,
+                 platform::Platform& platform, QWidget* owner) {
+    SgfTextWindow window(document.collection, path, identity, platform, owner);
     if (window.Run() != kDialogOk) return false;
     document.AdoptCurrentGame(true);
     return true;

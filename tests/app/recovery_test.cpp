@@ -182,7 +182,9 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     platform.messageAnswers.push_back(MessageAnswer::Yes);
     EXPECT_TRUE(keeper->Start());
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, u"Обнаружена несохранённая партия.\nВосстановить её?");
+    EXPECT_EQ(platform.messages[0].text, u"Обнаружена несохранённая партия файла\n" +
+                                             Utf8ToUtf16(game) + u"\nВосстановить её?")
+        << "the file a restored game will be saved to is named";
     EXPECT_EQ(platform.messages[0].caption, u"Восстановление");
     EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Question);
@@ -321,6 +323,68 @@ TEST_F(RecoveryFixture, DamagedCopiesFailToOpenWithTheReadMessageAndGo) {
                 << "the copy's own path is not taken for the game's";
         }
     }
+}
+
+// A state folder that another user made, or that others may write, is not
+// ours: a copy planted there is never offered, and none is written there.
+// The user's own folder that others may only read is shut and used.
+TEST_F(RecoveryFixture, AFolderOthersCanWriteIsNeverUsed) {
+    ASSERT_EQ(::mkdir((dir.path().toStdString() + "/state").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string planted =
+        "Kalvano-recovery encoding=utf-8 game=0 at= path=%2Fhome%2Fvictim%2F.bashrc\n"
+        "(;GM[1]FF[4]SZ[9];B[ee])";
+    struct Case {
+        const char* name;
+        int mode;
+        bool foreign;  // owned by another user (only root can arrange that)
+        bool used;
+    };
+    const Case cases[] = {
+        {"others may write", 0777, false, false},
+        {"the group may write", 0770, false, false},
+        {"another user's, shut", 0700, true, false},
+        {"the user's, others may read", 0755, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.foreign && ::geteuid() != 0) continue;
+        ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+        Put(folder + "/recovery.sgf", planted);
+        ASSERT_EQ(::chmod(folder.c_str(), static_cast<mode_t>(c.mode)), 0);
+        if (c.foreign) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        }
+        platform.messages.clear();
+        Launch();
+        platform.messageAnswers.push_back(MessageAnswer::Yes);
+        EXPECT_EQ(keeper->Start(), c.used);
+        platform.messageAnswers.clear();
+        EXPECT_EQ(platform.messages.size(), c.used ? 1u : 0u) << "a planted copy is offered";
+        if (c.used) {
+            EXPECT_EQ(Mode(folder), 0700);
+            continue;
+        }
+        EXPECT_TRUE(Controller().filePath.empty());
+        Play(3, 3);
+        keeper->Check();
+        EXPECT_EQ(keeper->WriteCount(), 0);
+        EXPECT_EQ(Slurp(folder + "/recovery.sgf"), planted) << "nothing written into it";
+        keeper.reset();
+        EXPECT_EQ(Slurp(folder + "/recovery.sgf"), planted) << "nor deleted from it";
+        EXPECT_EQ(Mode(folder), c.mode);
+    }
+}
+
+// A FIFO where the copy belongs must not hang the start.
+TEST_F(RecoveryFixture, AFifoInPlaceOfTheCopyIsPassedOver) {
+    ASSERT_EQ(::mkdir((dir.path().toStdString() + "/state").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((folder + "/recovery.sgf").c_str(), 0600), 0);
+    Launch();
+    EXPECT_FALSE(keeper->Start());
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     document.AdoptCurrentGame(true);
     platform::ScriptedPlatform platform;
     std::u16string path = u"/home/user/game.sgf";
+    FileIdentity identity;
     KeyBindings keys;
 
     std::unique_ptr<QDialog> dialog;
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         dialog = std::make_unique<CommentWindow>(
             CommentDialog{&document, u"Хороший ход.\nЧёрные лучше."}, &owner);
     } else if (!std::strcmp(name, "sgftext")) {
-        dialog = std::make_unique<SgfTextWindow>(document.collection, path, platform, &owner);
+        dialog =
+            std::make_unique<SgfTextWindow>(document.collection, path, identity, platform, &owner);
     } else if (!std::strcmp(name, "selection")) {
         dialog = std::make_unique<GameSelectionWindow>(document.collection, &owner);
     } else if (!std::strcmp(name, "options")) {

@@ -1,4 +1,4 @@
-// The dialog builder and the four dialogs of the board view, on real
+// The dialog builder and the four dialogs of the game controller, on real
 // widgets: filled from a record, poked as a user would, read back.
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "dialogs/NewGameDialog.h"
 #include "model/GameDocument.h"
 #include "platform/QtText.h"
+#include "resources/dialogs/ControlIds.h"
 #include "tests/dialogs/QtTestApp.h"
 
 namespace kalvano {
@@ -147,7 +148,7 @@ TEST_F(DialogsTest, NewGameSmallerBoardDropsTheHandicap) {
     NewGameWindow w(d, nullptr);
     w.BoardSizeList()->setCurrentText("13x13");
     EXPECT_FALSE(w.HandicapList()->isVisibleTo(&w));
-    EXPECT_FALSE(w.Control(1050)->isVisibleTo(&w));
+    EXPECT_FALSE(w.Control(control_id::NewGameHandicapLabel)->isVisibleTo(&w));
     NewGameDialog out = d;
     w.Read(out);
     EXPECT_EQ(out.boardSize, 13);
@@ -186,10 +187,14 @@ TEST_F(DialogsTest, NewGameTimeSystemShowsTheControlsItNeeds) {
     for (const Case& c : cases) {
         w.TimeSystemList()->setCurrentIndex(c.system);
         EXPECT_EQ(w.MainTimePicker()->isVisibleTo(&w), c.mainTime) << c.system;
-        EXPECT_EQ(w.Control(1040)->isVisibleTo(&w), c.mainTime) << c.system;
-        for (int id : {1036, 1042, 1041, 1034, 1039})
+        EXPECT_EQ(w.Control(control_id::NewGameMainTimeLabel)->isVisibleTo(&w), c.mainTime)
+            << c.system;
+        for (int id : {control_id::NewGamePeriodTime, control_id::NewGamePeriodTimeLabel,
+                       control_id::NewGamePeriodCountLabel, control_id::NewGamePeriodCount,
+                       control_id::NewGamePeriodCountArrows})
             EXPECT_EQ(w.Control(id)->isVisibleTo(&w), c.overtime) << id;
-        EXPECT_EQ(w.Get<QLabel>(1041)->text(), QString::fromUtf8(c.countLabel));
+        EXPECT_EQ(w.Get<QLabel>(control_id::NewGamePeriodCountLabel)->text(),
+                  QString::fromUtf8(c.countLabel));
     }
 }
 
@@ -272,13 +277,15 @@ TEST_F(DialogsTest, NewGameWithTheEngineOffGreysTheComputerGroup) {
     d.level = 12;  // above the highest level
     d.whiteHuman = false;
     NewGameWindow w(d, nullptr);
-    for (int id : {1043, 1037, 1044, 1003}) {
+    for (int id : {control_id::NewGameComputerGroup, control_id::NewGameComputerPlays,
+                   control_id::NewGameLevelLabel, control_id::NewGameLevel}) {
         EXPECT_TRUE(w.Control(id)->isVisibleTo(&w)) << id;
         EXPECT_FALSE(w.Control(id)->isEnabled()) << id;
     }
     EXPECT_EQ(w.LevelList()->count(), document.GetEngine().MaxLevel() + 1);
     EXPECT_EQ(w.LevelList()->currentIndex(), 0);
-    EXPECT_EQ(w.Get<QLineEdit>(1007)->text(), QString::fromUtf8("Компьютер"));
+    EXPECT_EQ(w.Get<QLineEdit>(control_id::NewGameWhiteName)->text(),
+              QString::fromUtf8("Компьютер"));
     NewGameDialog out;
     w.Read(out);
     EXPECT_TRUE(out.blackHuman);
@@ -483,6 +490,42 @@ TEST_F(DialogsTest, CommentTypedOnThreeLinesIsStoredWithTwoLineFeeds) {
     CommentDialog again{&document, {}};
     EXPECT_EQ(again.Show(nullptr), kDialogCancel);
     EXPECT_EQ(document.Comment(), u"один\ntwo\nтри");
+}
+
+// Qt lays a paragraph out whole: texts too large to edit are shown in part,
+// read-only, with a note, and come back exactly as they were. Texts at the
+// limits are edited as usual.
+TEST_F(DialogsTest, TextsTooLargeToEditAreShownInPartAndKeptWhole) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        bool whole;
+    };
+    std::u16string lines;
+    while (lines.size() < 300000) lines += u"строка комментария\n";
+    const Case cases[] = {
+        {"one long paragraph", std::u16string(kEditableParagraphLimit + 1, u'ж'), false},
+        {"a paragraph at the limit", std::u16string(kEditableParagraphLimit, u'ж'), true},
+        {"many short lines", lines, true},
+        {"a long paragraph after short lines",
+         lines + std::u16string(kEditableParagraphLimit + 1, u'x') + u"\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsEditableWhole(c.text), c.whole);
+        CommentWindow w(CommentDialog{nullptr, c.text}, nullptr);
+        EXPECT_EQ(w.Edit()->isReadOnly(), !c.whole);
+        const QString shown = w.Edit()->toPlainText();
+        if (c.whole) {
+            EXPECT_EQ(static_cast<std::size_t>(shown.size()), c.text.size());
+        } else {
+            EXPECT_LT(static_cast<std::size_t>(shown.size()), kPreviewLength + 200);
+            EXPECT_TRUE(shown.contains(QString::number(c.text.size())));
+        }
+        CommentDialog out{nullptr, u""};
+        w.Read(out);
+        EXPECT_TRUE(out.comment == c.text) << "given back unchanged";
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "platform/QtText.h"
+#include "resources/dialogs/ControlIds.h"
 #include "settings/Settings.h"
 #include "settings/ui/KeyCaptureDialog.h"
 #include "settings/ui/OptionsDialog.h"
@@ -64,12 +65,12 @@ TEST_F(OptionsTest, FourTabsWithViewFirstAndTheTreeBoxGreyed) {
     const char* names[] = {"Вид", "Цвета", "Кнопки", "Модули"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(w.Tabs()->tabText(i), QString::fromUtf8(names[i]));
     EXPECT_EQ(w.Tabs()->currentIndex(), 0);
-    QCheckBox* tree = w.View().Box(1076);
+    QCheckBox* tree = w.View().Box(control_id::ViewTree);
     EXPECT_FALSE(tree->isEnabled());
     EXPECT_TRUE(tree->isChecked());
     QTest::mouseClick(tree, Qt::LeftButton);
     EXPECT_TRUE(tree->isChecked());
-    w.View().Box(1073)->setChecked(false);
+    w.View().Box(control_id::ViewVariants)->setChecked(false);
     OptionsDialog out = values;
     w.Read(out);
     EXPECT_FALSE(out.showVariants);
@@ -153,7 +154,7 @@ TEST_F(OptionsTest, KeysReachTheBindingsAndTheStoreOnlyOnOk) {
         auto* w = static_cast<OptionsWindow*>(d);
         w->Keys().ReleaseAll();
         w->Colors().TrackBar(0)->setValue(1);
-        w->View().Box(1072)->setChecked(false);
+        w->View().Box(control_id::ViewCoordinates)->setChecked(false);
         w->Get<QPushButton>(kDialogCancel)->click();
     });
     OptionsDialog copy = values;
@@ -245,7 +246,7 @@ TEST_F(OptionsTest, DefaultColoursResetEighteenItemsAndKeepTheTreeColours) {
     OptionsWindow w(values, nullptr);
     EXPECT_EQ(w.Colors().List()->count(), 18);
     w.Colors().SelectItem(7);
-    QTest::mouseClick(w.Colors().Get<QPushButton>(1083), Qt::LeftButton);
+    QTest::mouseClick(w.Colors().Get<QPushButton>(control_id::ColorDefaults), Qt::LeftButton);
     OptionsDialog out = values;
     w.Read(out);
     for (int i = 0; i < 18; ++i) EXPECT_EQ(out.colors[i], ColorScheme::Defaults()[i]) << i;

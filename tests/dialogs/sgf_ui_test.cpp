@@ -50,6 +50,7 @@ class SgfUiTest : public ::testing::Test {
     platform::ScriptedPlatform platform;
     test::TempFolder temp{"kalvano-sgf-ui"};
     std::filesystem::path dir;
+    FileIdentity identity;
 };
 
 TEST_F(SgfUiTest, OkWithoutChangesRebuildsTheSameGamesAtTheirRoot) {
@@ -59,7 +60,7 @@ TEST_F(SgfUiTest, OkWithoutChangesRebuildsTheSameGamesAtTheirRoot) {
     std::u16string path;
     test::WhenModal(
         [](QWidget* d) { static_cast<SgfTextWindow*>(d)->Get<QPushButton>(kDialogOk)->click(); });
-    ASSERT_TRUE(EditSgfText(document, path, platform, nullptr));
+    ASSERT_TRUE(EditSgfText(document, path, identity, platform, nullptr));
     EXPECT_EQ(WriteText(document.collection), before);
     EXPECT_EQ(document.collection.GameCount(), 3);
     EXPECT_EQ(document.MoveNumber(), 0);
@@ -74,7 +75,7 @@ TEST_F(SgfUiTest, EditedTextIsAppliedOnOk) {
         w->Edit()->setPlainText(QStringLiteral("(;GM[1]FF[4]SZ[7]PW[x]PB[y];B[aa])"));
         w->Get<QPushButton>(kDialogOk)->click();
     });
-    ASSERT_TRUE(EditSgfText(document, path, platform, nullptr));
+    ASSERT_TRUE(EditSgfText(document, path, identity, platform, nullptr));
     EXPECT_EQ(document.collection.GameCount(), 1);
     EXPECT_EQ(document.board.size, 7);
     EXPECT_EQ(document.whiteName, u"x");
@@ -84,7 +85,7 @@ TEST_F(SgfUiTest, BrokenTextStaysOpenWithTheErrorAndCancelKeepsTheGame) {
     ASSERT_TRUE(ReadText(document.collection, u"(;GM[1]FF[4]SZ[9]C[один\nдва];B[ee])"));
     std::u16string before = WriteText(document.collection);
     std::u16string path;
-    SgfTextWindow w(document.collection, path, platform, nullptr);
+    SgfTextWindow w(document.collection, path, identity, platform, nullptr);
     w.show();
     QString broken = w.Edit()->toPlainText();
     broken.truncate(broken.lastIndexOf(u')'));
@@ -112,7 +113,7 @@ TEST_F(SgfUiTest, SaveWritesTheEditedTextAsItStandsInTheFilesEncoding) {
         std::u16string path = u"/nowhere/old.sgf";
         std::filesystem::path target = dir / (std::string(c.name) + ".sgf");
         platform.saveAnswers.push_back(FromQString(QString::fromStdString(target.string())));
-        SgfTextWindow w(document.collection, path, platform, nullptr);
+        SgfTextWindow w(document.collection, path, identity, platform, nullptr);
         std::u16string before = WriteText(document.collection);
         // Not SGF at all: saved all the same, never parsed.
         w.Edit()->setPlainText(QString::fromUtf8("(;C[не закрыто]\nвторая строка"));
@@ -133,7 +134,7 @@ TEST_F(SgfUiTest, SaveThatCannotCreateTheFileSaysSo) {
     std::u16string path;
     platform.saveAnswers.push_back(
         FromQString(QString::fromStdString((dir / "missing" / "x.sgf").string())));
-    SgfTextWindow w(document.collection, path, platform, nullptr);
+    SgfTextWindow w(document.collection, path, identity, platform, nullptr);
     EXPECT_FALSE(w.SaveText());
     EXPECT_EQ(platform.saveRequests.back().preset, u"*.sgf");
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -143,6 +144,34 @@ TEST_F(SgfUiTest, SaveThatCannotCreateTheFileSaysSo) {
     platform.saveAnswers.push_back(std::nullopt);
     EXPECT_FALSE(w.SaveText());
     EXPECT_EQ(platform.messages.size(), 1u);
+}
+
+TEST_F(SgfUiTest, SaveOverAFileChangedSinceItWasReadAsksFirst) {
+    const std::filesystem::path target = dir / "read.sgf";
+    std::ofstream(target) << "(;GM[1]FF[4]SZ[9])";
+    ASSERT_TRUE(ReadFile(document.collection, target.string(), &identity));
+    std::u16string path = FromQString(QString::fromStdString(target.string()));
+    // Another program rewrites the file while it is open here.
+    std::ofstream(target) << "(;GM[1]FF[4]SZ[9]C[theirs, and longer])";
+    SgfTextWindow w(document.collection, path, identity, platform, nullptr);
+    w.Edit()->setPlainText(QStringLiteral("(;GM[1]FF[4]SZ[9]C[mine])"));
+
+    platform.saveAnswers.push_back(path);  // the default answer is No
+    EXPECT_FALSE(w.SaveText());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNoDefaultNo);
+    EXPECT_NE(platform.messages[0].text.find(u"изменился на диске"), std::u16string::npos);
+    EXPECT_NE(platform.messages[0].text.find(path), std::u16string::npos);
+    EXPECT_EQ(Slurp(target), "(;GM[1]FF[4]SZ[9]C[theirs, and longer])");
+
+    platform.saveAnswers.push_back(path);
+    platform.messageAnswers.push_back(platform::MessageAnswer::Yes);
+    EXPECT_TRUE(w.SaveText());
+    EXPECT_EQ(Slurp(target), "(;GM[1]FF[4]SZ[9]C[mine])");
+    // The file written is now the one known: the next save asks nothing.
+    platform.saveAnswers.push_back(path);
+    EXPECT_TRUE(w.SaveText());
+    EXPECT_EQ(platform.messages.size(), 2u);
 }
 
 TEST_F(SgfUiTest, ThreeGamesAreListedWhiteFirstWithTheCurrentSelected) {

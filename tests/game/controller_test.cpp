@@ -3,6 +3,8 @@
 // scripted platform with scripted dialogs and no widget.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -68,7 +70,7 @@ struct ScriptedDialogs : GameDialogs {
     }
     bool Comment(GameDocument&) override { return ++shown, false; }
     bool GameInfo(GameInfoTexts&) override { return ++shown, false; }
-    bool SgfText(GameDocument&, std::u16string&) override { return ++shown, false; }
+    bool SgfText(GameDocument&, std::u16string&, FileIdentity&) override { return ++shown, false; }
     std::function<bool(GameDocument&)> choose;
     bool ChooseGame(GameDocument& document) override { return ++shown, choose && choose(document); }
     std::function<bool(OptionsValues&)> options;
@@ -368,6 +370,71 @@ TEST_F(ControllerFixture, SaveCancelledOrFailedReturnsFalseAndKeepsTheGame) {
     EXPECT_EQ(game.document.MoveNumber(), 1);
 }
 
+// Another process swaps the open file between the read and the save: for a
+// link to another file (the attack on ~/.bashrc) and for a plain rewrite,
+// the save asks first, and No, the default, writes nothing anywhere.
+TEST_F(ControllerFixture, SavingOverAFileSwappedSinceItWasOpenedAsksFirst) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const fs::path file = folder.File("game.sgf");
+    const fs::path bashrc = folder.File("bashrc");
+    const auto contents = [](const fs::path& path) { return TempFolder::Read(path.string()); };
+    struct Case {
+        const char* name;
+        void (*swap)(const fs::path& game, const fs::path& bashrc);
+        const char16_t* finding;
+    };
+    const Case cases[] = {
+        {"a link",
+         [](const fs::path& g, const fs::path& b) {
+             fs::remove(g);
+             fs::create_symlink(b, g);
+         },
+         u"ссылкой"},
+        {"a rewrite",
+         [](const fs::path& g, const fs::path&) {
+             std::ofstream(g, std::ios::trunc) << "(;GM[1]FF[4]SZ[9]C[theirs])";
+         },
+         u"изменился на диске"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        std::ofstream(file) << "(;GM[1]FF[4]SZ[9];B[ee])";
+        std::ofstream(bashrc, std::ios::trunc) << "echo hello\n";
+        const std::u16string path = file.u16string();
+        game.OpenFile(path, false, false);
+        ASSERT_EQ(game.document.board.size, 9);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            c.swap(file, bashrc);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string theirs = contents(file);
+
+        platform.messages.clear();
+        platform.saveAnswers.push_back(path);
+        EXPECT_FALSE(game.Save());
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNoDefaultNo);
+        EXPECT_NE(platform.messages[0].text.find(c.finding), std::u16string::npos);
+        EXPECT_NE(platform.messages[0].text.find(path), std::u16string::npos);
+        EXPECT_EQ(contents(bashrc), "echo hello\n");
+        EXPECT_EQ(contents(file), theirs);
+    }
+    // Yes saves; the file written is the one known from then on.
+    platform.messages.clear();
+    platform.saveAnswers.push_back(file.u16string());
+    platform.messageAnswers.push_back(platform::MessageAnswer::Yes);
+    EXPECT_TRUE(game.Save());
+    EXPECT_EQ(contents(file).find("theirs"), std::string::npos);
+    platform.saveAnswers.push_back(file.u16string());
+    EXPECT_TRUE(game.Save());
+    EXPECT_EQ(platform.messages.size(), 1u);
+}
+
 // A comment the code page cannot hold: Cancel writes nothing, No writes "?"
 // as before, Yes writes UTF-8 with CA[UTF-8] and the comment comes back.
 TEST_F(ControllerFixture, SaveOffersUtf8WhenTheCodePageWouldLoseCharacters) {
@@ -419,11 +486,17 @@ TEST_F(ControllerFixture, ModifiedGameAndFailedSaveStopTheNewGame) {
 TEST_F(ControllerFixture, UnreadableFileGivesTheMessageAndKeepsTheGame) {
     Tap(4, 4);
     TempFolder dir;
-    game.OpenFile(Utf8ToUtf16(dir.File("bad.sgf", "not a game at all")), false, false);
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, u"Невозможно открыть или разобрать файл");
-    EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
-    EXPECT_EQ(game.document.MoveNumber(), 1);
+    // A FIFO (no writer will ever come) is refused at once, not waited on.
+    const std::string fifo = dir.File("fifo.sgf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.File("bad.sgf", "not a game at all"), fifo}) {
+        platform.messages.clear();
+        game.OpenFile(Utf8ToUtf16(path), false, false);
+        ASSERT_EQ(platform.messages.size(), 1u) << path;
+        EXPECT_EQ(platform.messages[0].text, u"Невозможно открыть или разобрать файл");
+        EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
+        EXPECT_EQ(game.document.MoveNumber(), 1);
+    }
 }
 
 // Open with the dialog: the unsaved game is offered for saving first, the

@@ -261,6 +261,11 @@ TEST_F(Store, UnusableLocationsGiveDefaults) {
     SettingsStore store;
     EXPECT_FALSE(OpenStore(store));
     std::filesystem::remove(File());
+    // A FIFO in its place is refused at once, not waited on for a writer
+    // (the test would hang here otherwise).
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    EXPECT_FALSE(OpenStore(store));
+    std::filesystem::remove(File());
 
     // No XDG_CONFIG_HOME and no HOME: the password database's home is used;
     // a relative XDG_CONFIG_HOME is ignored.
@@ -305,7 +310,7 @@ TEST_F(Store, AFailedWriteLeavesTheOldFile) {
     // No temporary files are left behind, and one that a writer killed in
     // the middle left goes with the next write; a copy the user keeps beside
     // the store, whatever its name, stays.
-    std::ofstream(Folder() / ".settings.reg.tmp-Ab12Cd") << "half";
+    std::ofstream(Folder() / "settings.reg.ab12cd34.tmp") << "half";
     for (const char* copy : {"settings.reg.backup", "settings.reg.Ab12Cd"})
         std::ofstream(Folder() / copy) << before;
     ASSERT_TRUE(WriteShowTree(true));
@@ -396,6 +401,50 @@ TEST_F(Store, ARegistryExportSavedAsUtf16IsTakenAsItIs) {
     ASSERT_TRUE(WriteShowTree(true));
     EXPECT_EQ(ToolLines(), (std::map<std::string, std::string>(lines)));
     EXPECT_NE(ReadStoreFile().find("\"Key Вперед\"=dword:000000c1\n"), std::string::npos);
+}
+
+// A file near the size limit, of the many short values a hostile or broken
+// writer could leave: every one is found, a later line for a name (in any
+// case) replaces the value where it stood, "=-" removes one, and a write
+// keeps them all in their order.
+TEST_F(Store, AFileOfFourMebibytesReadsAndWritesWhole) {
+    constexpr int kValues = 130000;
+    std::string lines;
+    for (int i = 0; i < kValues; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "\"Value%06d\"=dword:%08x\n", i, i);
+        lines += line;
+    }
+    lines += "\"VALUE000005\"=dword:0000abcd\n\"Value000007\"=-\n";
+    WriteValues(lines);
+    ASSERT_LE(std::filesystem::file_size(File()), SettingsStore::kMaxFileBytes);
+    ASSERT_GT(std::filesystem::file_size(File()), SettingsStore::kMaxFileBytes * 3 / 4);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(OpenStore(store));
+        int value = -1;
+        EXPECT_TRUE(store.ReadInt(u"value129999", value));
+        EXPECT_EQ(value, 129999);
+        EXPECT_TRUE(store.ReadInt(u"Value000005", value));
+        EXPECT_EQ(value, 0xabcd);
+        EXPECT_FALSE(store.ReadInt(u"Value000007", value));
+        EXPECT_TRUE(store.WriteInt(u"Value000007", 7));
+        EXPECT_TRUE(store.RemoveValue(u"Value000008"));
+        ASSERT_TRUE(store.Close());
+    }
+    const std::string text = ReadStoreFile();
+    const std::size_t five = text.find("\"VALUE000005\"=dword:0000abcd");
+    const std::size_t six = text.find("\"Value000006\"");
+    const std::size_t seven = text.find("\"Value000007\"=dword:00000007");
+    ASSERT_NE(five, std::string::npos);
+    EXPECT_LT(five, six) << "replaced where it stood";
+    EXPECT_GT(seven, text.find("\"Value129999\"")) << "removed, then added at the end";
+    EXPECT_EQ(text.find("\"Value000008\""), std::string::npos);
+    SettingsStore again;
+    ASSERT_TRUE(OpenStore(again));
+    int value = -1;
+    EXPECT_TRUE(again.ReadInt(u"Value064000", value));
+    EXPECT_EQ(value, 64000);
 }
 
 TEST_F(Store, ALinkedFileIsWrittenWhereItIs) {

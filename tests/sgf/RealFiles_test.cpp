@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "io/File.h"
 #include "model/GameCollection.h"
-#include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
 #include "tests/sgf/TreeText.h"
 
@@ -131,7 +131,7 @@ TEST_F(SgfRealFiles, CollectionsKeepEveryGameAndTheTextAroundThem) {
     const fs::path header = kData / "edge" / "gnugo__hoshi-keima-joseki-tree.sgf";
     ASSERT_TRUE(ReadFile(collection, header.string()));
     std::string original;
-    ASSERT_TRUE(ReadWholeFile(header.string(), original));
+    ASSERT_EQ(ReadRegularFile(header.string(), original), ReadStatus::Ok);
     const std::string lead = original.substr(0, original.find("(;"));
     ASSERT_FALSE(lead.empty());
     EXPECT_EQ(WriteBytes(collection).substr(0, lead.size()), lead);

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "io/File.h"
 #include "model/GameCollection.h"
 #include "model/GameDocument.h"
-#include "sgf/AtomicFile.h"
 #include "sgf/SgfFile.h"
 #include "tests/TempFolder.h"
 #include "tests/sgf/TreeText.h"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,9 +22,11 @@ struct Result {
     std::string out;
 };
 
+// Every run is bounded: a tool that hangs (on a FIFO, say) fails the test
+// with status 124 instead of stopping it.
 Result RunTool(const std::string& arguments) {
     Result result;
-    FILE* pipe = ::popen((kTool + " " + arguments + " 2>/dev/null").c_str(), "r");
+    FILE* pipe = ::popen(("timeout 10 " + kTool + " " + arguments + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[4096];
     size_t got;
@@ -99,6 +102,30 @@ TEST_F(SgfTool, CopyWritesTheProgramsLayoutAndLeavesOutAloneOnFailure) {
     EXPECT_EQ(RunTool("copy " + Put("bad.sgf", "(;B[aa]") + " " + out).status, 2);
     EXPECT_EQ(Contents("out.sgf"), "precious");
     EXPECT_EQ(RunTool("copy " + in + " '" + (folder / "no" / "such.sgf").string() + "'").status, 2);
+}
+
+TEST_F(SgfTool, SpecialFilesAreRefusedAtOnce) {
+    const std::string fifo = (folder / "fifo.sgf").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* command : {"info", "text", "copy"}) {
+        const std::string arguments = std::string(command) + " '" + fifo + "'" +
+                                      (std::string(command) == "copy" ? " /dev/null" : "");
+        EXPECT_EQ(RunTool(arguments).status, 2) << command;
+    }
+    EXPECT_EQ(RunTool("info /dev/zero").status, 2);
+}
+
+// Only root can make a link another user owns; such a link as OUT is
+// refused rather than followed or replaced.
+TEST_F(SgfTool, CopyRefusesAnotherUsersLink) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    const std::string in = Put("in.sgf", "(;B[aa])");
+    Put("victim", "echo hello\n");
+    fs::create_symlink(folder / "victim", folder / "out.sgf");
+    ASSERT_EQ(::lchown((folder / "out.sgf").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(RunTool("copy " + in + " '" + (folder / "out.sgf").string() + "'").status, 2);
+    EXPECT_EQ(Contents("victim"), "echo hello\n");
+    EXPECT_TRUE(fs::is_symlink(folder / "out.sgf"));
 }
 
 TEST_F(SgfTool, TextPrintsTheTextLayoutAsUtf8) {

@@ -122,6 +122,16 @@ TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
     }
 }
 
+TEST_F(ViewFixture, APaintCopiesOnlyTheShownPartOfAHugeComment) {
+    view.Controller().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    std::u16string comment(100u << 20, u'ж');
+    comment.replace(0, 6, u"Начало");
+    view.Controller().document.SetComment(comment);
+    const BoardScene scene = view.MakeScene();
+    EXPECT_LT(scene.comment.size(), 100000u);
+    EXPECT_EQ(scene.comment, comment.substr(0, scene.comment.size()));
+}
+
 TEST_F(ViewFixture, ThinkingAnimationFramesAndPause) {
     game.SetThinking(true);
     EXPECT_EQ(platform.TimerInterval(&view, kTimerAnimation), 50);

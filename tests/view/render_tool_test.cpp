@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -114,6 +116,12 @@ TEST(RenderTool, RefusesWhatItCannotDraw) {
                        QStringLiteral("12")}),
               2);
     EXPECT_EQ(RunTool({QStringLiteral("render")}), 2);
+    // A FIFO (a thumbnailer may be handed one) is refused without waiting
+    // for a writer.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.sgf"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_EQ(RunTool({QStringLiteral("render"), fifo, QStringLiteral("-o"), out}), 1);
+    EXPECT_FALSE(QFile::exists(out));
     for (const char* side : {"8", "4000", "x"})
         EXPECT_EQ(RunTool({QStringLiteral("render"), QStringLiteral("a.sgf"),
                            QStringLiteral("--thumbnail"), QLatin1String(side)}),

@@ -1,0 +1,126 @@
+#include "io/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace kalvano {
+
+FileIdentity IdentityFromStat(const struct stat& info) {
+    FileIdentity identity;
+    identity.known = true;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.inode = static_cast<std::uint64_t>(info.st_ino);
+    identity.size = static_cast<std::int64_t>(info.st_size);
+    identity.modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    identity.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    return identity;
+}
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+bool FileDescriptor::Close() {
+    const int fd = Release();
+    return fd < 0 || ::close(fd) == 0;
+}
+
+int FileDescriptor::Release() {
+    return std::exchange(fd_, -1);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+ReadStatus OpenForReading(const std::string& path, FileDescriptor& file, FileIdentity* identity) {
+    if (path.empty()) return ReadStatus::Missing;
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; a
+    // regular file reads the same either way, and the flag is dropped once
+    // the file is known to be one.
+    FileDescriptor opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!opened.IsOpen())
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+    struct stat info;
+    if (::fstat(opened.Get(), &info) != 0) return ReadStatus::Failed;
+    if (!S_ISREG(info.st_mode)) return ReadStatus::NotRegular;
+    const int flags = ::fcntl(opened.Get(), F_GETFL);
+    if (flags >= 0) ::fcntl(opened.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (identity) {
+        *identity = IdentityFromStat(info);
+        struct stat link;
+        identity->throughLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    }
+    file = std::move(opened);
+    return ReadStatus::Ok;
+}
+
+ReadStatus ReadRegularFile(const std::string& path, std::string& bytes, std::size_t limit,
+                           FileIdentity* identity) {
+    FileDescriptor file;
+    FileIdentity found;
+    const ReadStatus opened = OpenForReading(path, file, &found);
+    if (opened != ReadStatus::Ok) return opened;
+    if (static_cast<std::uint64_t>(found.size) > limit) return ReadStatus::TooLarge;
+    std::string data;
+    // The size is where to start; a file that grows or shrinks meanwhile is
+    // read to its end all the same.
+    data.resize(static_cast<std::size_t>(found.size));
+    std::size_t done = 0;
+    for (;;) {
+        if (done == data.size()) {
+            if (data.size() >= limit) {
+                // At the limit: one byte more says whether the file went past it.
+                char probe;
+                ssize_t more;
+                do more = ::read(file.Get(), &probe, 1);
+                while (more < 0 && errno == EINTR);
+                if (more < 0) return ReadStatus::Failed;
+                if (more > 0) return ReadStatus::TooLarge;
+                break;
+            }
+            data.resize(std::min(limit, std::max<std::size_t>(data.size() * 2, 65536)));
+        }
+        const ssize_t got = ::read(file.Get(), data.data() + done, data.size() - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return ReadStatus::Failed;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    data.resize(done);
+    bytes = std::move(data);
+    if (identity) *identity = found;
+    return ReadStatus::Ok;
+}
+
+bool IsPrivateFolder(const std::string& path) {
+    struct stat info;
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+}  // namespace kalvano
