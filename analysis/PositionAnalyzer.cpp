@@ -74,48 +74,44 @@ PositionAnalyzer::~PositionAnalyzer() = default;
 
 void PositionAnalyzer::Remember(int boardSize, const std::int32_t* stonesGrid,
                                 std::int32_t* displayGrid, std::int32_t* markupGrid) {
-    size = boardSize;
-    stones = stonesGrid;
-    display = displayGrid;
-    markup = markupGrid;
-    stonesSeen.assign(stones, stones + size * size);
-    valid = true;
+    size_ = boardSize;
+    stones_ = stonesGrid;
+    display_ = displayGrid;
+    markup_ = markupGrid;
+    stonesSeen_.assign(stones_, stones_ + size_ * size_);
+    valid_ = true;
 }
 
 void PositionAnalyzer::Forget() {
-    valid = false;
-    stonesSeen.clear();
+    valid_ = false;
+    stonesSeen_.clear();
+}
+
+void PositionAnalyzer::JoinAndCount() {
+    LinkGroups();
+    MergeGroups();
+    BuildAreas(kWhiteCode);
+    BuildAreas(kBlackCode);
+    OrderRegionsBySize();
+    OrderAreasBySize(kWhiteCode);
+    OrderAreasBySize(kBlackCode);
+    CountAreaEyes(kWhiteCode);
+    CountAreaEyes(kBlackCode);
 }
 
 void PositionAnalyzer::Estimate(int boardSize, const std::int32_t* stonesGrid,
                                 std::int32_t* displayGrid, std::int32_t* markupGrid) {
     if (boardSize <= 0) return;
     Remember(boardSize, stonesGrid, displayGrid, markupGrid);
-    const std::size_t cells = static_cast<std::size_t>(size * size);
+    const std::size_t cells = static_cast<std::size_t>(size_ * size_);
 
     Build();
     MarkEyePoints();
     MarkSelfAtari();
-    LinkGroups();
-    MergeGroups();
-    BuildAreas(kWhiteCode);
-    BuildAreas(kBlackCode);
-    OrderRegionsBySize();
-    OrderAreasBySize(kWhiteCode);
-    OrderAreasBySize(kBlackCode);
-    CountAreaEyes(kWhiteCode);
-    CountAreaEyes(kBlackCode);
+    JoinAndCount();
     ResolveFalseEyes();
-
-    LinkGroups();
-    MergeGroups();
-    BuildAreas(kWhiteCode);
-    BuildAreas(kBlackCode);
-    OrderRegionsBySize();
-    OrderAreasBySize(kWhiteCode);
-    OrderAreasBySize(kBlackCode);
-    CountAreaEyes(kWhiteCode);
-    CountAreaEyes(kBlackCode);
+    // Once more with the false eyes resolved.
+    JoinAndCount();
     ClassifyEnclosedAreas(kWhiteCode);
     ClassifyEnclosedAreas(kBlackCode);
     ResolveSharedRegions();
@@ -123,9 +119,9 @@ void PositionAnalyzer::Estimate(int boardSize, const std::int32_t* stonesGrid,
     ResolveContacts();
     FinishRegions();
 
-    std::memset(markup, 0, cells * sizeof(std::int32_t));
+    std::memset(markup_, 0, cells * sizeof(std::int32_t));
     WriteDisplay();
-    std::memset(markup, 0, cells * sizeof(std::int32_t));
+    std::memset(markup_, 0, cells * sizeof(std::int32_t));
 }
 
 void PositionAnalyzer::LoadMarks(int boardSize, const std::int32_t* stonesGrid,
@@ -134,46 +130,46 @@ void PositionAnalyzer::LoadMarks(int boardSize, const std::int32_t* stonesGrid,
     Remember(boardSize, stonesGrid, displayGrid, markupGrid);
     Build();
     ReadDisplay();
-    std::memset(markup, 0, static_cast<std::size_t>(size * size) * sizeof(std::int32_t));
+    std::memset(markup_, 0, static_cast<std::size_t>(size_ * size_) * sizeof(std::int32_t));
 }
 
 std::int32_t PositionAnalyzer::StoneAt(int row, int col) const {
-    if (row < 0 || col < 0 || row >= size || col >= size) return 0;
-    return stones[col + row * size];
+    if (row < 0 || col < 0 || row >= size_ || col >= size_) return 0;
+    return stones_[col + row * size_];
 }
 
 void PositionAnalyzer::Build() {
-    const std::size_t cells = static_cast<std::size_t>(size * size);
-    whiteNeighbours.assign(cells, 0);
-    blackNeighbours.assign(cells, 0);
-    emptyNeighbours.assign(cells, 0);
-    selfAtari.assign(cells, 0);
-    const ComponentCounts counts = LabelComponents(size, stones, idGrid, scratch);
+    const std::size_t cells = static_cast<std::size_t>(size_ * size_);
+    whiteNeighbours_.assign(cells, 0);
+    blackNeighbours_.assign(cells, 0);
+    emptyNeighbours_.assign(cells, 0);
+    selfAtari_.assign(cells, 0);
+    const ComponentCounts counts = LabelComponents(size_, stones_, idGrid_, scratch_);
 
-    for (int p = 0; p < size * size; ++p) {
-        const int row = p / size;
-        const int col = p % size;
-        const int next[4] = {col > 0 ? p - 1 : -1, col + 1 < size ? p + 1 : -1,
-                             row > 0 ? p - size : -1, row + 1 < size ? p + size : -1};
+    for (int p = 0; p < size_ * size_; ++p) {
+        const int row = p / size_;
+        const int col = p % size_;
+        const int next[4] = {col > 0 ? p - 1 : -1, col + 1 < size_ ? p + 1 : -1,
+                             row > 0 ? p - size_ : -1, row + 1 < size_ ? p + size_ : -1};
         for (int q : next) {
             if (q < 0) continue;
-            const std::int32_t value = stones[q];
+            const std::int32_t value = stones_[q];
             if (value == kWhiteCode)
-                ++whiteNeighbours[static_cast<std::size_t>(p)];
+                ++whiteNeighbours_[static_cast<std::size_t>(p)];
             else if (value == kBlackCode)
-                ++blackNeighbours[static_cast<std::size_t>(p)];
+                ++blackNeighbours_[static_cast<std::size_t>(p)];
             else
-                ++emptyNeighbours[static_cast<std::size_t>(p)];
+                ++emptyNeighbours_[static_cast<std::size_t>(p)];
         }
     }
 
     // Areas observe regions: they go with the records they point into.
-    whiteAreas.clear();
-    blackAreas.clear();
-    groups.clear();
-    regions.clear();
-    for (int i = 0; i < counts.groups; ++i) groups.push_back(std::make_unique<Group>());
-    for (int i = 0; i < counts.regions; ++i) regions.push_back(std::make_unique<Region>());
+    whiteAreas_.clear();
+    blackAreas_.clear();
+    groups_.clear();
+    regions_.clear();
+    for (int i = 0; i < counts.groups; ++i) groups_.push_back(std::make_unique<Group>());
+    for (int i = 0; i < counts.regions; ++i) regions_.push_back(std::make_unique<Region>());
 
     auto stoneNextToRegion = [this](std::int32_t groupNumber, std::int32_t regionNumber,
                                     std::int32_t emptyPoint) {
@@ -183,20 +179,20 @@ void PositionAnalyzer::Build() {
         AddIfAbsent(group.liberties, emptyPoint);
     };
 
-    for (int p = 0; p < size * size; ++p) {
-        const std::int32_t id = idGrid[static_cast<std::size_t>(p)];
+    for (int p = 0; p < size_ * size_; ++p) {
+        const std::int32_t id = idGrid_[static_cast<std::size_t>(p)];
         if (id > 0) {
             G(id).points.push_back(p);
-            G(id).colour = stones[p];
+            G(id).colour = stones_[p];
         } else {
             R(-id).points.push_back(p);
         }
-        const int row = p / size;
-        const int col = p % size;
-        const int before[2] = {col > 0 ? p - 1 : -1, row > 0 ? p - size : -1};
+        const int row = p / size_;
+        const int col = p % size_;
+        const int before[2] = {col > 0 ? p - 1 : -1, row > 0 ? p - size_ : -1};
         for (int q : before) {
             if (q < 0) continue;
-            const std::int32_t other = idGrid[static_cast<std::size_t>(q)];
+            const std::int32_t other = idGrid_[static_cast<std::size_t>(q)];
             if (other == id) continue;
             if (id > 0 && other < 0) {
                 stoneNextToRegion(id, -other, q);
@@ -242,9 +238,9 @@ void PositionAnalyzer::LinkSharedLiberties(const std::vector<std::int32_t>& list
             for (std::int32_t liberty : first.liberties) {
                 if (!Contains(second.liberties, liberty)) continue;
                 ++shared;
-                const Region& holder = R(-idGrid[static_cast<std::size_t>(liberty)]);
+                const Region& holder = R(-idGrid_[static_cast<std::size_t>(liberty)]);
                 if (shared == 2 ||
-                    (selfAtari[static_cast<std::size_t>(liberty)] & selfAtariBit) != 0 ||
+                    (selfAtari_[static_cast<std::size_t>(liberty)] & selfAtariBit) != 0 ||
                     holder.forbidden == forbiddenColour) {
                     Link(a, b);
                     break;
@@ -255,7 +251,7 @@ void PositionAnalyzer::LinkSharedLiberties(const std::vector<std::int32_t>& list
 }
 
 void PositionAnalyzer::LinkGroups() {
-    const std::int32_t groupCount = static_cast<std::int32_t>(groups.size());
+    const std::int32_t groupCount = static_cast<std::int32_t>(groups_.size());
     for (std::int32_t number = 1; number <= groupCount; ++number) {
         Group& group = G(number);
         if (group.liberties.size() != 1 || group.visited) continue;
@@ -291,7 +287,7 @@ void PositionAnalyzer::LinkGroups() {
         }
     }
 
-    const std::int32_t regionCount = static_cast<std::int32_t>(regions.size());
+    const std::int32_t regionCount = static_cast<std::int32_t>(regions_.size());
     for (std::int32_t number = 1; number <= regionCount; ++number) {
         Region& region = R(number);
         if (region.used || region.kind == RegionKind::FalseEyeShape) continue;
@@ -309,9 +305,9 @@ void PositionAnalyzer::LinkGroups() {
 }
 
 void PositionAnalyzer::MergeGroups() {
-    const std::size_t oldCount = groups.size();
+    const std::size_t oldCount = groups_.size();
     // scratch[i] = class number of old group i + 1.
-    std::vector<std::int32_t>& classOf = scratch;
+    std::vector<std::int32_t>& classOf = scratch_;
     const std::int32_t classes =
         NumberClasses(oldCount, classOf, [this](std::int32_t g, auto visit) {
             for (std::int32_t linked : G(g).links) visit(linked);
@@ -320,12 +316,12 @@ void PositionAnalyzer::MergeGroups() {
     std::vector<std::unique_ptr<Group>> merged;
     merged.reserve(static_cast<std::size_t>(classes));
     for (std::int32_t i = 0; i < classes; ++i) merged.push_back(std::make_unique<Group>());
-    for (auto& region : regions) {
+    for (auto& region : regions_) {
         region->whiteGroups.clear();
         region->blackGroups.clear();
     }
     for (std::size_t i = 0; i < oldCount; ++i) {
-        const Group& old = *groups[i];
+        const Group& old = *groups_[i];
         const std::int32_t number = classOf[i];
         Group& target = *merged[static_cast<std::size_t>(number - 1)];
         target.colour = old.colour;
@@ -339,20 +335,20 @@ void PositionAnalyzer::MergeGroups() {
             if (AddIfAbsent(target.regions, region))
                 R(region).GroupsOf(old.colour).push_back(number);
     }
-    for (auto& id : idGrid)
+    for (auto& id : idGrid_)
         if (id > 0) id = classOf[static_cast<std::size_t>(id - 1)];
-    groups = std::move(merged);
+    groups_ = std::move(merged);
 }
 
 void PositionAnalyzer::BuildAreas(std::int32_t colour) {
     const std::int32_t other = OtherColour(colour);
-    const std::size_t regionCount = regions.size();
+    const std::size_t regionCount = regions_.size();
     std::vector<std::unique_ptr<Region>>& areas = AreasOf(colour);
     areas.clear();
 
     // Regions joined by a group of the other colour touching both; classes
     // numbered in the order of their lowest region.
-    std::vector<std::int32_t>& classOf = scratch;
+    std::vector<std::int32_t>& classOf = scratch_;
     const std::int32_t classes =
         NumberClasses(regionCount, classOf, [this, other](std::int32_t r, auto visit) {
             for (std::int32_t k : R(r).GroupsOf(other))
@@ -361,7 +357,7 @@ void PositionAnalyzer::BuildAreas(std::int32_t colour) {
 
     for (std::int32_t i = 0; i < classes; ++i) areas.push_back(std::make_unique<Region>());
     for (std::size_t i = 0; i < regionCount; ++i) {
-        Region& region = *regions[i];
+        Region& region = *regions_[i];
         Region* area = areas[static_cast<std::size_t>(classOf[i] - 1)].get();
         (colour == kWhiteCode ? region.whiteArea : region.blackArea) = area;
         area->members.push_back(&region);
@@ -369,8 +365,8 @@ void PositionAnalyzer::BuildAreas(std::int32_t colour) {
         area->points.insert(area->points.end(), region.points.begin(), region.points.end());
         for (std::int32_t g : region.GroupsOf(colour)) AddIfAbsent(area->GroupsOf(colour), g);
     }
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const Group& enclosed = *groups[i];
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        const Group& enclosed = *groups_[i];
         // A group without a liberty touches no region and belongs to no area.
         if (enclosed.colour != other || enclosed.regions.empty()) continue;
         Region& region = R(enclosed.regions.front());
@@ -383,26 +379,26 @@ void PositionAnalyzer::BuildAreas(std::int32_t colour) {
 }
 
 void PositionAnalyzer::OrderRegionsBySize() {
-    if (regions.size() <= 2) return;
+    if (regions_.size() <= 2) return;
     // A stable sort by size: equal sizes keep their order.
-    std::vector<std::int32_t> order(regions.size());
+    std::vector<std::int32_t> order(regions_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
     std::stable_sort(order.begin(), order.end(), [this](std::int32_t a, std::int32_t b) {
-        return regions[static_cast<std::size_t>(a)]->points.size() <
-               regions[static_cast<std::size_t>(b)]->points.size();
+        return regions_[static_cast<std::size_t>(a)]->points.size() <
+               regions_[static_cast<std::size_t>(b)]->points.size();
     });
     std::vector<std::unique_ptr<Region>> sorted;
-    sorted.reserve(regions.size());
-    std::vector<std::int32_t>& newNumber = scratch;
-    newNumber.assign(regions.size(), 0);
+    sorted.reserve(regions_.size());
+    std::vector<std::int32_t>& newNumber = scratch_;
+    newNumber.assign(regions_.size(), 0);
     for (std::size_t i = 0; i < order.size(); ++i) {
         newNumber[static_cast<std::size_t>(order[i])] = static_cast<std::int32_t>(i + 1);
-        sorted.push_back(std::move(regions[static_cast<std::size_t>(order[i])]));
+        sorted.push_back(std::move(regions_[static_cast<std::size_t>(order[i])]));
     }
-    regions = std::move(sorted);
-    for (auto& id : idGrid)
+    regions_ = std::move(sorted);
+    for (auto& id : idGrid_)
         if (id < 0) id = -newNumber[static_cast<std::size_t>(-id - 1)];
-    for (auto& group : groups)
+    for (auto& group : groups_)
         for (auto& region : group->regions)
             region = newNumber[static_cast<std::size_t>(region - 1)];
 }
@@ -420,16 +416,16 @@ void PositionAnalyzer::OrderAreasBySize(std::int32_t colour) {
 }
 
 void PositionAnalyzer::WriteDisplay() {
-    for (const auto& group : groups) {
+    for (const auto& group : groups_) {
         const bool dead = group->status == LifeStatus::Dead;
         const std::int32_t code = group->colour == kWhiteCode ? (dead ? 6 : 1) : (dead ? 5 : 2);
-        for (std::int32_t p : group->points) display[p] = code;
+        for (std::int32_t p : group->points) display_[p] = code;
     }
-    for (const auto& region : regions) {
+    for (const auto& region : regions_) {
         const std::int32_t code = region->owner == 0 ? 0 : region->owner == kWhiteCode ? 3 : 4;
-        for (std::int32_t p : region->points) display[p] = code;
+        for (std::int32_t p : region->points) display_[p] = code;
         if (region->owner != 0)
-            for (std::int32_t p : region->excluded) display[p] = 0;
+            for (std::int32_t p : region->excluded) display_[p] = 0;
     }
 }
 

@@ -47,14 +47,14 @@ class PositionAnalyzer {
 
     // A number the owner keeps with the last run (the board keeps its
     // position stamp here, to tell a stale verdict from a fresh one).
-    void SetTag(std::uint64_t value) { tag = value; }
-    std::uint64_t Tag() const { return tag; }
+    void SetTag(std::uint64_t value) { tag_ = value; }
+    std::uint64_t Tag() const { return tag_; }
 
     // Read access to the records of the last run (tests, tools).
-    int Size() const { return size; }
-    const std::vector<std::unique_ptr<Group>>& Groups() const { return groups; }
-    const std::vector<std::unique_ptr<Region>>& Regions() const { return regions; }
-    std::int32_t IdAt(int point) const { return idGrid[static_cast<std::size_t>(point)]; }
+    int Size() const { return size_; }
+    const std::vector<std::unique_ptr<Group>>& Groups() const { return groups_; }
+    const std::vector<std::unique_ptr<Region>>& Regions() const { return regions_; }
+    std::int32_t IdAt(int point) const { return idGrid_[static_cast<std::size_t>(point)]; }
 
   private:
     void Remember(int size, const std::int32_t* stones, std::int32_t* display,
@@ -69,6 +69,9 @@ class PositionAnalyzer {
     void LinkSharedLiberties(const std::vector<std::int32_t>& list, std::uint8_t selfAtariBit,
                              std::int32_t forbiddenColour);
     void MergeGroups();
+    // Links and merges the groups, builds both colours' areas in size order
+    // and counts their eyes.
+    void JoinAndCount();
     void BuildAreas(std::int32_t colour);
     void OrderRegionsBySize();
     void OrderAreasBySize(std::int32_t colour);
@@ -97,40 +100,40 @@ class PositionAnalyzer {
     void ReadDisplay();
     void ToggleGroup(std::int32_t group);
 
-    Group& G(std::int32_t number) { return *groups[static_cast<std::size_t>(number - 1)]; }
+    Group& G(std::int32_t number) { return *groups_[static_cast<std::size_t>(number - 1)]; }
     const Group& G(std::int32_t number) const {
-        return *groups[static_cast<std::size_t>(number - 1)];
+        return *groups_[static_cast<std::size_t>(number - 1)];
     }
-    Region& R(std::int32_t number) { return *regions[static_cast<std::size_t>(number - 1)]; }
+    Region& R(std::int32_t number) { return *regions_[static_cast<std::size_t>(number - 1)]; }
     const Region& R(std::int32_t number) const {
-        return *regions[static_cast<std::size_t>(number - 1)];
+        return *regions_[static_cast<std::size_t>(number - 1)];
     }
     std::vector<std::unique_ptr<Region>>& AreasOf(std::int32_t colour) {
-        return colour == kWhiteCode ? whiteAreas : blackAreas;
+        return colour == kWhiteCode ? whiteAreas_ : blackAreas_;
     }
     std::int32_t StoneAt(int row, int col) const;
 
-    int size = 0;
-    const std::int32_t* stones = nullptr;
-    std::int32_t* display = nullptr;
-    std::int32_t* markup = nullptr;
-    bool valid = false;  // a run is remembered
-    std::uint64_t tag = 0;
-    std::vector<std::int32_t> stonesSeen;  // the position of that run
+    int size_ = 0;
+    const std::int32_t* stones_ = nullptr;
+    std::int32_t* display_ = nullptr;
+    std::int32_t* markup_ = nullptr;
+    bool valid_ = false;  // a run is remembered
+    std::uint64_t tag_ = 0;
+    std::vector<std::int32_t> stonesSeen_;  // the position of that run
 
-    std::vector<std::int32_t> idGrid;
-    std::vector<std::uint8_t> whiteNeighbours;
-    std::vector<std::uint8_t> blackNeighbours;
-    std::vector<std::uint8_t> emptyNeighbours;
-    std::vector<std::uint8_t> selfAtari;
-    std::vector<std::unique_ptr<Group>> groups;
-    std::vector<std::unique_ptr<Region>> regions;
-    std::vector<std::unique_ptr<Region>> whiteAreas;
-    std::vector<std::unique_ptr<Region>> blackAreas;
+    std::vector<std::int32_t> idGrid_;
+    std::vector<std::uint8_t> whiteNeighbours_;
+    std::vector<std::uint8_t> blackNeighbours_;
+    std::vector<std::uint8_t> emptyNeighbours_;
+    std::vector<std::uint8_t> selfAtari_;
+    std::vector<std::unique_ptr<Group>> groups_;
+    std::vector<std::unique_ptr<Region>> regions_;
+    std::vector<std::unique_ptr<Region>> whiteAreas_;
+    std::vector<std::unique_ptr<Region>> blackAreas_;
 
-    std::vector<std::int32_t> scratch;       // labelling and class tables
-    std::vector<std::uint8_t> groupVisited;  // ToggleGroup
-    std::vector<std::uint8_t> regionVisited;
+    std::vector<std::int32_t> scratch_;       // labelling and class tables
+    std::vector<std::uint8_t> groupVisited_;  // ToggleGroup
+    std::vector<std::uint8_t> regionVisited_;
 };
 
 }  // namespace kalvano

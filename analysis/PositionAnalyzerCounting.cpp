@@ -5,38 +5,38 @@
 namespace kalvano {
 
 void PositionAnalyzer::ReadDisplay() {
-    for (auto& group : groups) {
+    for (auto& group : groups_) {
         const bool alive =
-            !group->points.empty() && display[group->points.front()] == group->colour;
+            !group->points.empty() && display_[group->points.front()] == group->colour;
         group->status = alive ? LifeStatus::Alive : LifeStatus::Dead;
     }
-    for (auto& region : regions) {
+    for (auto& region : regions_) {
         region->excluded.clear();
         region->owner = 0;
         const auto first = std::find_if(region->points.begin(), region->points.end(),
-                                        [this](std::int32_t p) { return display[p] != 0; });
+                                        [this](std::int32_t p) { return display_[p] != 0; });
         if (first == region->points.end()) continue;
-        const std::int32_t value = display[*first];
+        const std::int32_t value = display_[*first];
         region->owner = value == 3 ? kWhiteCode : value == 4 ? kBlackCode : 0;
         for (std::int32_t p : region->points)
-            if (display[p] == 0) region->excluded.push_back(p);
+            if (display_[p] == 0) region->excluded.push_back(p);
     }
 }
 
 bool PositionAnalyzer::ToggleAt(int row, int col, int boardSize, const std::int32_t* stonesGrid,
                                 std::int32_t* displayGrid, std::int32_t* markupGrid) {
-    if (!valid || boardSize != size || stonesGrid != stones || displayGrid != display ||
-        markupGrid != markup)
+    if (!valid_ || boardSize != size_ || stonesGrid != stones_ || displayGrid != display_ ||
+        markupGrid != markup_)
         return false;
-    if (row < 0 || col < 0 || row >= size || col >= size) return false;
+    if (row < 0 || col < 0 || row >= size_ || col >= size_) return false;
     // A verdict about another position must not be painted over this one.
-    if (!std::equal(stonesSeen.begin(), stonesSeen.end(), stones)) return false;
+    if (!std::equal(stonesSeen_.begin(), stonesSeen_.end(), stones_)) return false;
 
-    const int p = col + row * size;
-    const std::int32_t id = idGrid[static_cast<std::size_t>(p)];
+    const int p = col + row * size_;
+    const std::int32_t id = idGrid_[static_cast<std::size_t>(p)];
     if (id > 0) {
-        groupVisited.assign(groups.size(), 0);
-        regionVisited.assign(regions.size(), 0);
+        groupVisited_.assign(groups_.size(), 0);
+        regionVisited_.assign(regions_.size(), 0);
         ToggleGroup(id);
         WriteDisplay();
         return true;
@@ -46,10 +46,10 @@ bool PositionAnalyzer::ToggleAt(int row, int col, int boardSize, const std::int3
     const auto found = std::find(region.excluded.begin(), region.excluded.end(), p);
     if (found != region.excluded.end()) {
         region.excluded.erase(found);
-        display[p] = region.owner == kWhiteCode ? 3 : 4;
+        display_[p] = region.owner == kWhiteCode ? 3 : 4;
     } else {
         region.excluded.push_back(p);
-        display[p] = 0;
+        display_[p] = 0;
     }
     return true;
 }
@@ -75,7 +75,7 @@ void PositionAnalyzer::ToggleGroup(std::int32_t start) {
     };
     std::vector<Frame> stack;
     auto enter = [&](std::int32_t number) {
-        std::uint8_t& seen = groupVisited[static_cast<std::size_t>(number - 1)];
+        std::uint8_t& seen = groupVisited_[static_cast<std::size_t>(number - 1)];
         if (seen) return;
         seen = 1;
         Group& group = G(number);
@@ -96,7 +96,7 @@ void PositionAnalyzer::ToggleGroup(std::int32_t start) {
                 continue;
             }
             const std::int32_t number = group.regions[frame.regionIndex];
-            std::uint8_t& seen = regionVisited[static_cast<std::size_t>(number - 1)];
+            std::uint8_t& seen = regionVisited_[static_cast<std::size_t>(number - 1)];
             if (seen) {
                 ++frame.regionIndex;
                 continue;

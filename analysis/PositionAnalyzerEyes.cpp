@@ -20,11 +20,11 @@ bool PositionAnalyzer::SavesGroup(const Region& region, const Group& group) cons
 
 bool PositionAnalyzer::IsEscape(int row, int col, std::int32_t otherLiberty,
                                 std::int32_t group) const {
-    if (row < 0 || col < 0 || row >= size || col >= size) return false;
-    const int p = col + row * size;
-    const std::int32_t value = stones[p];
+    if (row < 0 || col < 0 || row >= size_ || col >= size_) return false;
+    const int p = col + row * size_;
+    const std::int32_t value = stones_[p];
     if (value == 0) return p != otherLiberty;
-    const std::int32_t id = idGrid[static_cast<std::size_t>(p)];
+    const std::int32_t id = idGrid_[static_cast<std::size_t>(p)];
     if (id == group) return false;
     const Group& holder = G(id);
     if (value == G(group).colour) return holder.liberties.size() > 1;
@@ -35,8 +35,8 @@ bool PositionAnalyzer::IsFalseEyeShape(const Region& region, std::int32_t colour
     if (region.points.size() != 1 || region.whiteGroups.size() + region.blackGroups.size() < 2)
         return false;
     const int p = region.points.front();
-    const int row = p / size;
-    const int col = p % size;
+    const int row = p / size_;
+    const int col = p % size_;
     const std::int32_t other = OtherColour(colour);
     bool edge = false;
     int enemies = 0;
@@ -45,14 +45,14 @@ bool PositionAnalyzer::IsFalseEyeShape(const Region& region, std::int32_t colour
     for (const auto& d : diagonals) {
         const int r = row + d[0];
         const int c = col + d[1];
-        if (r < 0 || c < 0 || r >= size || c >= size) {
+        if (r < 0 || c < 0 || r >= size_ || c >= size_) {
             edge = true;
             continue;
         }
-        const int q = c + r * size;
-        if (stones[q] == other)
+        const int q = c + r * size_;
+        if (stones_[q] == other)
             ++enemies;
-        else if (stones[q] == 0 && (selfAtari[static_cast<std::size_t>(q)] & other) == 0 &&
+        else if (stones_[q] == 0 && (selfAtari_[static_cast<std::size_t>(q)] & other) == 0 &&
                  region.forbidden != other)
             ++open;
     }
@@ -66,26 +66,26 @@ bool PositionAnalyzer::IsTwoEyeSpace(const Region& region) const {
     std::int32_t p[4];
     std::copy(region.points.begin(), region.points.end(), p);
     std::sort(p, p + 4);
-    const bool square = p[1] == p[0] + 1 && p[3] == p[2] + 1 && p[2] == p[0] + size;
+    const bool square = p[1] == p[0] + 1 && p[3] == p[2] + 1 && p[2] == p[0] + size_;
     return !square;
 }
 
 RegionKind PositionAnalyzer::ShapeKind(const Region& area) const {
     if (area.points.empty()) return RegionKind::TwoEyes;
-    int top = size;
+    int top = size_;
     int bottom = -1;
-    int left = size;
+    int left = size_;
     int right = -1;
     for (std::int32_t p : area.points) {
-        top = std::min(top, p / size);
-        bottom = std::max(bottom, p / size);
-        left = std::min(left, p % size);
-        right = std::max(right, p % size);
+        top = std::min(top, p / size_);
+        bottom = std::max(bottom, p / size_);
+        left = std::min(left, p % size_);
+        right = std::max(right, p % size_);
     }
     if (bottom - top + 1 > 5 || right - left + 1 > 5) return RegionKind::TwoEyes;
     std::uint64_t mask = 0;
     for (std::int32_t p : area.points)
-        mask |= ShapeCell(p / size - top, p % size - left, stones[p] == 0 ? 2u : 3u);
+        mask |= ShapeCell(p / size_ - top, p % size_ - left, stones_[p] == 0 ? 2u : 3u);
     const auto& one = ShapeTableOne();
     if (std::binary_search(one.begin(), one.end(), mask)) return RegionKind::Eye;
     const auto& two = ShapeTableTwo();
@@ -94,7 +94,7 @@ RegionKind PositionAnalyzer::ShapeKind(const Region& area) const {
 }
 
 void PositionAnalyzer::MarkEyePoints() {
-    for (auto& owned : regions) {
+    for (auto& owned : regions_) {
         Region& region = *owned;
         if (region.points.size() != 1) continue;
         std::int32_t colour = 0;
@@ -110,7 +110,7 @@ void PositionAnalyzer::MarkEyePoints() {
         if (!inAtari) region.forbidden = OtherColour(colour);
         if (IsFalseEyeShape(region, colour)) region.kind = RegionKind::FalseEyeShape;
     }
-    for (auto& owned : groups) {
+    for (auto& owned : groups_) {
         Group& group = *owned;
         if (group.liberties.size() != 1 || group.regions.empty()) continue;
         Region& region = R(group.regions.front());
@@ -120,8 +120,8 @@ void PositionAnalyzer::MarkEyePoints() {
 }
 
 void PositionAnalyzer::MarkSelfAtari() {
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const Group& group = *groups[i];
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        const Group& group = *groups_[i];
         const std::int32_t number = static_cast<std::int32_t>(i + 1);
         const std::size_t liberties = group.liberties.size();
         const auto colourBit = static_cast<std::uint8_t>(group.colour);
@@ -129,23 +129,23 @@ void PositionAnalyzer::MarkSelfAtari() {
         if (liberties == 2) {
             const std::int32_t a = group.liberties[0];
             const std::int32_t b = group.liberties[1];
-            if (idGrid[static_cast<std::size_t>(a)] != idGrid[static_cast<std::size_t>(b)]) {
+            if (idGrid_[static_cast<std::size_t>(a)] != idGrid_[static_cast<std::size_t>(b)]) {
                 for (std::size_t k = 0; k < 2 && k < group.regions.size(); ++k) {
                     const Region& region = R(group.regions[k]);
                     if (region.points.size() == 1 && !SavesGroup(region, group))
-                        selfAtari[static_cast<std::size_t>(region.points.front())] |= colourBit;
+                        selfAtari_[static_cast<std::size_t>(region.points.front())] |= colourBit;
                 }
             } else {
                 for (int k = 0; k < 2; ++k) {
                     const std::int32_t liberty = k == 0 ? a : b;
                     const std::int32_t otherLiberty = k == 0 ? b : a;
-                    const int row = liberty / size;
-                    const int col = liberty % size;
+                    const int row = liberty / size_;
+                    const int col = liberty % size_;
                     const bool escape = IsEscape(row, col - 1, otherLiberty, number) ||
                                         IsEscape(row, col + 1, otherLiberty, number) ||
                                         IsEscape(row - 1, col, otherLiberty, number) ||
                                         IsEscape(row + 1, col, otherLiberty, number);
-                    if (!escape) selfAtari[static_cast<std::size_t>(liberty)] |= colourBit;
+                    if (!escape) selfAtari_[static_cast<std::size_t>(liberty)] |= colourBit;
                 }
             }
             continue;
@@ -153,11 +153,12 @@ void PositionAnalyzer::MarkSelfAtari() {
         const auto otherBit = static_cast<std::uint8_t>(OtherColour(group.colour));
         for (std::int32_t liberty : group.liberties) {
             const std::size_t at = static_cast<std::size_t>(liberty);
-            const int row = liberty / size;
-            const int col = liberty % size;
-            const int onBoard = (row > 0) + (row + 1 < size) + (col > 0) + (col + 1 < size);
-            const int own = group.colour == kWhiteCode ? whiteNeighbours[at] : blackNeighbours[at];
-            if (emptyNeighbours[at] > 0 && own == onBoard - 1) selfAtari[at] |= otherBit;
+            const int row = liberty / size_;
+            const int col = liberty % size_;
+            const int onBoard = (row > 0) + (row + 1 < size_) + (col > 0) + (col + 1 < size_);
+            const int own =
+                group.colour == kWhiteCode ? whiteNeighbours_[at] : blackNeighbours_[at];
+            if (emptyNeighbours_[at] > 0 && own == onBoard - 1) selfAtari_[at] |= otherBit;
         }
     }
 }
@@ -202,7 +203,7 @@ void PositionAnalyzer::CountAreaEyes(std::int32_t colour) {
 }
 
 void PositionAnalyzer::ResolveFalseEyes() {
-    for (auto& owned : regions) {
+    for (auto& owned : regions_) {
         Region& region = *owned;
         if (region.kind != RegionKind::FalseEyeShape) continue;
         bool lacking = false;
@@ -307,8 +308,8 @@ int PositionAnalyzer::Evidence(const Region& region) const {
 }
 
 void PositionAnalyzer::ResolveSharedRegions() {
-    for (std::size_t i = regions.size(); i-- > 0;) {
-        Region& region = *regions[i];
+    for (std::size_t i = regions_.size(); i-- > 0;) {
+        Region& region = *regions_[i];
         if (region.eyeFlag || region.kind != RegionKind::Open || region.owner != 0) continue;
         if (region.whiteGroups.size() <= 1 && region.blackGroups.size() <= 1) continue;
         const int evidence = Evidence(region);
@@ -352,7 +353,7 @@ void PositionAnalyzer::ResolveSharedRegions() {
 }
 
 void PositionAnalyzer::ResolveContacts() {
-    for (auto& owned : regions) {
+    for (auto& owned : regions_) {
         Region& region = *owned;
         if (!(region.kind == RegionKind::Open || region.kind == RegionKind::Eye) ||
             region.owner != 0)
@@ -408,8 +409,8 @@ void PositionAnalyzer::ResolveContacts() {
 }
 
 void PositionAnalyzer::FinishRegions() {
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        Region& region = *regions[i];
+    for (std::size_t i = 0; i < regions_.size(); ++i) {
+        Region& region = *regions_[i];
         if (region.owner != 0) continue;
         const std::int32_t number = static_cast<std::int32_t>(i + 1);
         if (region.kind == RegionKind::Open || region.kind == RegionKind::Eye) {

@@ -23,8 +23,8 @@ TerritoryMap::TerritoryMap() = default;
 TerritoryMap::~TerritoryMap() = default;
 
 std::int32_t TerritoryMap::StoneAt(int row, int col) const {
-    if (row < 0 || col < 0 || row >= size || col >= size) return 0;
-    return stones[col + row * size];
+    if (row < 0 || col < 0 || row >= size_ || col >= size_) return 0;
+    return stones_[col + row * size_];
 }
 
 int TerritoryMap::Balance(InfluenceCell cell) {
@@ -48,23 +48,23 @@ int TerritoryMap::Balance(InfluenceCell cell) {
 }
 
 void TerritoryMap::Label() {
-    const ComponentCounts counts = LabelComponents(size, stones, idGrid, scratch);
-    groups.assign(static_cast<std::size_t>(counts.groups), Group{});
-    for (int p = 0; p < size * size; ++p) {
-        const std::int32_t id = idGrid[static_cast<std::size_t>(p)];
+    const ComponentCounts counts = LabelComponents(size_, stones_, idGrid_, scratch_);
+    groups_.assign(static_cast<std::size_t>(counts.groups), Group{});
+    for (int p = 0; p < size_ * size_; ++p) {
+        const std::int32_t id = idGrid_[static_cast<std::size_t>(p)];
         if (id <= 0) continue;
-        Group& group = groups[static_cast<std::size_t>(id - 1)];
+        Group& group = groups_[static_cast<std::size_t>(id - 1)];
         group.points.push_back(p);
-        group.colour = stones[p];
+        group.colour = stones_[p];
     }
-    for (Group& group : groups) {
+    for (Group& group : groups_) {
         for (std::int32_t p : group.points) {
-            const int row = p / size;
-            const int col = p % size;
-            const int next[4] = {row > 0 ? p - size : -1, row + 1 < size ? p + size : -1,
-                                 col > 0 ? p - 1 : -1, col + 1 < size ? p + 1 : -1};
+            const int row = p / size_;
+            const int col = p % size_;
+            const int next[4] = {row > 0 ? p - size_ : -1, row + 1 < size_ ? p + size_ : -1,
+                                 col > 0 ? p - 1 : -1, col + 1 < size_ ? p + 1 : -1};
             for (int q : next)
-                if (q >= 0 && stones[q] == 0) AddIfAbsent(group.liberties, q);
+                if (q >= 0 && stones_[q] == 0) AddIfAbsent(group.liberties, q);
         }
     }
 }
@@ -72,45 +72,45 @@ void TerritoryMap::Label() {
 int TerritoryMap::GroupStrength(const Group& group) const {
     int strength = static_cast<int>(group.liberties.size());
     if (strength >= 4) return strength;
-    const int last = size - 1;
+    const int last = size_ - 1;
     bool firstLine = false;
     for (std::int32_t p : group.points) {
-        const int row = p / size;
-        const int col = p % size;
+        const int row = p / size_;
+        const int col = p % size_;
         if (row == 0 || col == 0 || row == last || col == last) firstLine = true;
     }
     if (!firstLine) return strength;
     auto onBand = [this](int line) {
-        return line == 1 || line == 2 || line == size - 2 || line == size - 3;
+        return line == 1 || line == 2 || line == size_ - 2 || line == size_ - 3;
     };
     for (std::int32_t p : group.liberties)
-        if (onBand(p / size) || onBand(p % size)) ++strength;
+        if (onBand(p / size_) || onBand(p % size_)) ++strength;
     return strength;
 }
 
 int TerritoryMap::GroupStrengthAt(int point) const {
-    if (point < 0 || point >= static_cast<int>(idGrid.size())) return 0;
-    const std::int32_t id = idGrid[static_cast<std::size_t>(point)];
-    return id > 0 ? strengths[static_cast<std::size_t>(id - 1)] : 0;
+    if (point < 0 || point >= static_cast<int>(idGrid_.size())) return 0;
+    const std::int32_t id = idGrid_[static_cast<std::size_t>(point)];
+    return id > 0 ? strengths_[static_cast<std::size_t>(id - 1)] : 0;
 }
 
 void TerritoryMap::ShootRay(int row, int col, int direction, std::int32_t colour, int betweenRow,
                             int betweenCol) {
-    if (row < 0 || col < 0 || row >= size || col >= size) return;
+    if (row < 0 || col < 0 || row >= size_ || col >= size_) return;
     const std::int32_t other = OtherColour(colour);
     std::int32_t current =
         StoneAt(row, col) == other || StoneAt(betweenRow, betweenCol) == other ? other : colour;
     const int dr = kRowStep[direction];
     const int dc = kColStep[direction];
-    while (row >= 0 && col >= 0 && row < size && col < size) {
-        const std::size_t p = static_cast<std::size_t>(col + row * size);
+    while (row >= 0 && col >= 0 && row < size_ && col < size_) {
+        const std::size_t p = static_cast<std::size_t>(col + row * size_);
         const std::uint8_t flag = Flag(current, direction);
         // Only this group's rays write groupCells, and a ray's way on from a
         // point depends on nothing but the point, its direction and colour:
         // a ray of the group has already been this way.
-        if (groupCells[p] & flag) return;
-        cells[p] |= flag;
-        groupCells[p] |= flag;
+        if (groupCells_[p] & flag) return;
+        cells_[p] |= flag;
+        groupCells_[p] |= flag;
         const std::int32_t opposing = OtherColour(current);
         if (StoneAt(row + dr, col + dc) == opposing || StoneAt(row + dr, col) == opposing ||
             StoneAt(row, col + dc) == opposing)
@@ -131,8 +131,8 @@ void TerritoryMap::ShootRays(const Group& group, int strength) {
     };
     constexpr Start kBeside[4] = {{-1, 0, 0, 1}, {0, 1, 1, 2}, {1, 0, 2, 3}, {0, -1, 3, 0}};
     for (std::int32_t p : group.points) {
-        const int row = p / size;
-        const int col = p % size;
+        const int row = p / size_;
+        const int col = p % size_;
         for (int d = 0; d < 4; ++d) ShootRay(row, col, d, group.colour, -1, -1);
         for (const Start& s : kBeside) {
             ShootRay(row + s.dr, col + s.dc, s.first, group.colour, -1, -1);
@@ -151,35 +151,35 @@ void TerritoryMap::ShootRays(const Group& group, int strength) {
 void TerritoryMap::MarkZone(const Group& group) {
     const std::int32_t bit = group.colour == kWhiteCode ? 1 : 2;
     for (std::int32_t p : group.points) {
-        const int row = p / size;
-        const int col = p % size;
+        const int row = p / size_;
+        const int col = p % size_;
         for (int dr = -2; dr <= 2; ++dr) {
             for (int dc = -2; dc <= 2; ++dc) {
                 if ((dr == -2 || dr == 2) && (dc == -2 || dc == 2)) continue;
                 const int r = row + dr;
                 const int c = col + dc;
-                if (r < 0 || c < 0 || r >= size || c >= size) continue;
-                const std::size_t q = static_cast<std::size_t>(c + r * size);
-                if (Balance(groupCells[q]) != 0) zone[q] |= bit;
+                if (r < 0 || c < 0 || r >= size_ || c >= size_) continue;
+                const std::size_t q = static_cast<std::size_t>(c + r * size_);
+                if (Balance(groupCells_[q]) != 0) zone_[q] |= bit;
             }
         }
         const int far[4][2] = {{-3, 0}, {3, 0}, {0, -3}, {0, 3}};
         for (const auto& f : far) {
             const int r = row + f[0];
             const int c = col + f[1];
-            if (r < 0 || c < 0 || r >= size || c >= size) continue;
-            const std::size_t q = static_cast<std::size_t>(c + r * size);
-            const int balance = Balance(groupCells[q]);
-            if (balance > 1 || balance < -1) zone[q] |= bit;
+            if (r < 0 || c < 0 || r >= size_ || c >= size_) continue;
+            const std::size_t q = static_cast<std::size_t>(c + r * size_);
+            const int balance = Balance(groupCells_[q]);
+            if (balance > 1 || balance < -1) zone_[q] |= bit;
         }
     }
 }
 
 void TerritoryMap::ResolveZones() {
-    for (std::size_t p = 0; p < zone.size(); ++p) {
-        const std::int32_t z = zone[p];
+    for (std::size_t p = 0; p < zone_.size(); ++p) {
+        const std::int32_t z = zone_[p];
         if (z == 0) continue;
-        InfluenceCell& cell = cells[p];
+        InfluenceCell& cell = cells_[p];
         for (int d = 0; d < 4; ++d) {
             const std::uint8_t white = Flag(kWhiteCode, d);
             const std::uint8_t black = Flag(kBlackCode, d);
@@ -206,17 +206,17 @@ void TerritoryMap::ReflectedWalk(int row, int col, int walk, int incoming, std::
     const int dc = kColStep[walk];
     for (;;) {
         const bool vertical = edge == kTop || edge == kBottom;
-        if (vertical ? (col < 0 || col >= size) : (row < 0 || row >= size)) return;
+        if (vertical ? (col < 0 || col >= size_) : (row < 0 || row >= size_)) return;
         if ((edge == kTop && row > limit) || (edge == kBottom && row < limit) ||
             (edge == kLeft && col > limit) || (edge == kRight && col < limit))
             return;
-        if (row >= 0 && col >= 0 && row < size && col < size) {
+        if (row >= 0 && col >= 0 && row < size_ && col < size_) {
             const std::int32_t opposing = OtherColour(current);
             if (StoneAt(row, col) == opposing ||
                 (hasPrevious &&
                  (StoneAt(previousRow, col) == opposing || StoneAt(row, previousCol) == opposing)))
                 current = opposing;
-            InfluenceCell& cell = cells[static_cast<std::size_t>(col + row * size)];
+            InfluenceCell& cell = cells_[static_cast<std::size_t>(col + row * size_)];
             if (cell & Flag(current, incoming)) cell |= Flag(current, walk);
         }
         hasPrevious = true;
@@ -228,20 +228,20 @@ void TerritoryMap::ReflectedWalk(int row, int col, int walk, int incoming, std::
 }
 
 void TerritoryMap::ReflectAtEdges(const Group& group, int strength) {
-    const int last = size - 1;
+    const int last = size_ - 1;
     auto favours = [&group](int balance) {
         return group.colour == kBlackCode ? balance > 0 : balance < 0;
     };
     auto balanceAt = [this](int row, int col) {
-        return Balance(cells[static_cast<std::size_t>(col + row * size)]);
+        return Balance(cells_[static_cast<std::size_t>(col + row * size_)]);
     };
     auto onNearBand = [](int line) { return line == 1 || line == 2; };
-    auto onFarBand = [this](int line) { return line == size - 2 || line == size - 3; };
+    auto onFarBand = [this](int line) { return line == size_ - 2 || line == size_ - 3; };
 
     bool reflects[4] = {false, false, false, false};
     for (std::int32_t p : group.points) {
-        const int row = p / size;
-        const int col = p % size;
+        const int row = p / size_;
+        const int col = p % size_;
         if (onNearBand(row) && favours(balanceAt(0, col))) reflects[kTop] = true;
         if (onFarBand(row) && favours(balanceAt(last, col))) reflects[kBottom] = true;
         if (onNearBand(col) && favours(balanceAt(row, 0))) reflects[kLeft] = true;
@@ -264,8 +264,8 @@ void TerritoryMap::ReflectAtEdges(const Group& group, int strength) {
     };
     const std::int32_t colour = group.colour;
     for (std::int32_t p : group.points) {
-        const int r = p / size;
-        const int c = p % size;
+        const int r = p / size_;
+        const int c = p % size_;
         if (reflects[kTop] && onNearBand(r)) {
             const int m = -r;
             for (const Walk& w : kWalks[kTop]) {
@@ -286,7 +286,7 @@ void TerritoryMap::ReflectAtEdges(const Group& group, int strength) {
                 ReflectedWalk(m - 1, c, w.walk, w.incoming, colour, kBottom, r + 1);
                 if (strength >= 4)
                     ReflectedWalk(m, c + 2 * w.side, w.walk, w.incoming, colour, kBottom, r + 1);
-                if (strength >= 4 && r == size - 3)
+                if (strength >= 4 && r == size_ - 3)
                     ReflectedWalk(last, c, w.walk, w.incoming, colour, kBottom, r + 1);
             }
         }
@@ -310,7 +310,7 @@ void TerritoryMap::ReflectAtEdges(const Group& group, int strength) {
                 ReflectedWalk(r, m - 1, w.walk, w.incoming, colour, kRight, c + 1);
                 if (strength >= 4)
                     ReflectedWalk(r + 2 * w.side, m, w.walk, w.incoming, colour, kRight, c + 1);
-                if (strength >= 4 && c == size - 3)
+                if (strength >= 4 && c == size_ - 3)
                     ReflectedWalk(r, last, w.walk, w.incoming, colour, kRight, c + 1);
             }
         }
@@ -320,37 +320,37 @@ void TerritoryMap::ReflectAtEdges(const Group& group, int strength) {
 void TerritoryMap::Run(int boardSize, const std::int32_t* stonesGrid, std::int32_t* displayGrid,
                        std::int32_t* markupGrid) {
     if (boardSize <= 0) return;
-    size = boardSize;
-    stones = stonesGrid;
-    display = displayGrid;
-    markup = markupGrid;
-    const std::size_t count = static_cast<std::size_t>(size * size);
+    size_ = boardSize;
+    stones_ = stonesGrid;
+    display_ = displayGrid;
+    markup_ = markupGrid;
+    const std::size_t count = static_cast<std::size_t>(size_ * size_);
 
     Label();
-    strengths.assign(groups.size(), 0);
-    for (std::size_t i = 0; i < groups.size(); ++i) strengths[i] = GroupStrength(groups[i]);
-    zone.assign(count, 0);
-    cells.assign(count, 0);
-    groupCells.assign(count, 0);
+    strengths_.assign(groups_.size(), 0);
+    for (std::size_t i = 0; i < groups_.size(); ++i) strengths_[i] = GroupStrength(groups_[i]);
+    zone_.assign(count, 0);
+    cells_.assign(count, 0);
+    groupCells_.assign(count, 0);
 
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (strengths[i] <= 2) continue;
-        std::fill(groupCells.begin(), groupCells.end(), 0);
-        ShootRays(groups[i], strengths[i]);
-        MarkZone(groups[i]);
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        if (strengths_[i] <= 2) continue;
+        std::fill(groupCells_.begin(), groupCells_.end(), 0);
+        ShootRays(groups_[i], strengths_[i]);
+        MarkZone(groups_[i]);
     }
     ResolveZones();
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        if (strengths[i] > 2) ReflectAtEdges(groups[i], strengths[i]);
+    for (std::size_t i = 0; i < groups_.size(); ++i)
+        if (strengths_[i] > 2) ReflectAtEdges(groups_[i], strengths_[i]);
 
     for (std::size_t p = 0; p < count; ++p) {
-        display[p] = stones[p];
-        if (stones[p] != 0) continue;
-        const int balance = Balance(cells[p]);
+        display_[p] = stones_[p];
+        if (stones_[p] != 0) continue;
+        const int balance = Balance(cells_[p]);
         if (balance < 0)
-            display[p] = 8 - balance;
+            display_[p] = 8 - balance;
         else if (balance > 0)
-            display[p] = 12 + balance;
+            display_[p] = 12 + balance;
     }
 }
 

@@ -44,19 +44,19 @@ class TerritoryMap {
     std::int32_t StoneAt(int row, int col) const;
     static int Balance(InfluenceCell cell);
 
-    int size = 0;
-    const std::int32_t* stones = nullptr;
-    std::int32_t* display = nullptr;
-    std::int32_t* markup = nullptr;
+    int size_ = 0;
+    const std::int32_t* stones_ = nullptr;
+    std::int32_t* display_ = nullptr;
+    std::int32_t* markup_ = nullptr;
 
-    std::vector<std::int32_t> idGrid;
-    std::vector<std::int32_t> scratch;
-    std::vector<Group> groups;
-    std::vector<int> strengths;
+    std::vector<std::int32_t> idGrid_;
+    std::vector<std::int32_t> scratch_;
+    std::vector<Group> groups_;
+    std::vector<int> strengths_;
 
-    std::vector<std::int32_t> zone;
-    std::vector<InfluenceCell> cells;
-    std::vector<InfluenceCell> groupCells;
+    std::vector<std::int32_t> zone_;
+    std::vector<InfluenceCell> cells_;
+    std::vector<InfluenceCell> groupCells_;
 };
 
 }  // namespace kalvano

@@ -4,19 +4,9 @@
 
 #include "resources/ui/CommandIds.h"
 #include "resources/ui/MainMenu.h"
+#include "text/Charset.h"
 
 namespace kalvano {
-namespace {
-
-// The tool commands by tool, in the order of EditTool.
-constexpr std::pair<int, EditTool> kTools[] = {
-    {CmdToolWhiteStone, EditTool::WhiteStone}, {CmdToolBlackStone, EditTool::BlackStone},
-    {CmdToolCross, EditTool::Cross},           {CmdToolSquare, EditTool::Square},
-    {CmdToolTriangle, EditTool::Triangle},     {CmdToolCircle, EditTool::Circle},
-    {CmdToolLetter, EditTool::Letter},         {CmdToolCapital, EditTool::Capital},
-    {CmdToolNumber, EditTool::Number}};
-
-}  // namespace
 
 CommandStates::CommandStates() {
     // Every command of the menu and the toolbars has an entry, except the
@@ -62,13 +52,16 @@ bool CommandStates::Update(const CommandContext& c) {
     set(CmdPlayComputer, c.engineEnabled && c.boardSize > 4, c.playMode);
     const bool editable = !c.counted && idle && !c.scoreShown && !c.problemMode;
     set(CmdPositionEditor, editable, c.positionMode);
-    for (const auto& [command, tool] : kTools) set(command, editable, c.editTool == tool);
+    for (const auto& [command, tool] : kToolCommands) set(command, editable, c.editTool == tool);
     for (int command : {CmdNewGame, CmdOpen, CmdSave, CmdGameInfo, CmdSelectGame})
         set(command, idle);
     set(CmdOpenProblem, false);
     set(CmdWhiteToMove, true, c.sideToMove == StoneColor::White);
     set(CmdBlackToMove, true, c.sideToMove == StoneColor::Black);
     set(CmdOptions, true);
+    for (int i = 0; i <= CmdEncodingLast - CmdEncodingFirst; ++i)
+        set(CmdEncodingFirst + i, idle && c.hasFile && !c.playMode,
+            SameCharset(c.encoding, kEncodingChoices[i]));
     return !changed_.empty();
 }
 

@@ -5,6 +5,7 @@
 // loop goes idle; the frame applies the result to its menus and toolbars.
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "game/EditTool.h"
@@ -30,6 +31,8 @@ struct CommandContext {
     StoneColor sideToMove = StoneColor::Black;
     bool engineEnabled = false;
     int boardSize = 19;
+    bool hasFile = false;  // the game was read from or written to a file
+    std::string encoding;  // the character set of the game's file
 };
 
 struct CommandState {

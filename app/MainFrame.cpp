@@ -282,6 +282,8 @@ CommandContext MainFrame::Context() {
     c.sideToMove = document.board.sideToMove;
     c.engineEnabled = document.GetEngine().Enabled();
     c.boardSize = document.board.size;
+    c.hasFile = !game.filePath.empty() && !document.collection.fileName.empty();
+    c.encoding = document.collection.encoding;
     return c;
 }
 
@@ -359,6 +361,10 @@ void MainFrame::OnCommand(int command) {
             break;
         }
         default:
+            if (command >= CmdEncodingFirst && command <= CmdEncodingLast) {
+                game.ReopenInCharset(kEncodingChoices[command - CmdEncodingFirst]);
+                break;
+            }
             game.OnCommand(command);
             break;
     }

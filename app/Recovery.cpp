@@ -21,6 +21,7 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "sgf/SgfFile.h"
+#include "text/Charset.h"
 #include "text/Text.h"
 #include "view/BoardView.h"
 #include "view/TextFormat.h"
@@ -37,6 +38,7 @@ constexpr int kReadFailedCaption = text::kOpenSgfCaption;
 // The copy starts with one line of its own, before the first game, where
 // SGF readers skip text:
 //   Kalvano-recovery encoding=ansi game=0 at=0*41,1,0*7 path=%2Fhome%2F…
+// (encoding "ansi" for Windows-1251, "utf-8", or the name of another set)
 // ("at" lists the child taken at each step to the current node, runs of one
 // index as index*count).
 // The path is percent-encoded so that no "(" or "[" of a file name can look
@@ -47,7 +49,7 @@ constexpr std::string_view kHeaderStart = "Kalvano-recovery encoding=";
 constexpr std::string_view kPathKey = " path=";
 
 struct Header {
-    bool ansi = true;
+    std::string encoding = "Windows-1251";
     std::u16string path;
     // Where the user was: the game, and the child taken at each step from
     // its root down to the current node.
@@ -118,9 +120,16 @@ std::vector<std::int32_t> CursorSteps(const GameCollection& collection) {
     return steps;
 }
 
-std::string MakeHeader(const GameCollection& collection, bool ansi, const std::u16string& path) {
+std::string MakeHeader(const GameCollection& collection, const std::string& encoding,
+                       const std::u16string& path) {
     std::string header(kHeaderStart);
-    header += ansi ? "ansi" : "utf-8";
+    if (IsAnsiCharset(encoding)) {
+        header += "ansi";
+    } else if (IsUtf8Charset(encoding)) {
+        header += "utf-8";
+    } else {
+        header += encoding;  // a plain name, checked when it was read
+    }
     header += " game=";
     AppendNumber(header, std::max<std::int32_t>(collection.CurrentGameIndex(), 0));
     header += " at=";
@@ -182,7 +191,11 @@ Header ReadHeader(std::string_view bytes) {
         const std::string_view field = fields.substr(0, space);
         fields = space == std::string_view::npos ? std::string_view() : fields.substr(space + 1);
         if (first) {
-            header.ansi = field != "utf-8";
+            if (field == "utf-8") {
+                header.encoding = "UTF-8";
+            } else if (const auto charset = FindCharset(field); charset && field != "ansi") {
+                header.encoding = charset->name;
+            }
         } else if (field.substr(0, 5) == "game=") {
             std::string_view number = field.substr(5);
             ReadNumber(number, header.game);
@@ -340,8 +353,11 @@ bool RecoveryKeeper::Restore() {
     // Then the games again, decoded as they were written and without the
     // header line.
     GameCollection games;
-    if (header.bodyStart > 0 &&
-        ReadText(games, Utf8ToUtf16(std::string_view(bytes).substr(header.bodyStart)))) {
+    if (header.bodyStart > 0 && ReadText(games, [&] {
+            std::u16string text;
+            AppendUtf8ToUtf16Escaped(text, std::string_view(bytes).substr(header.bodyStart));
+            return text;
+        }())) {
         collection = std::move(games);
         collection.SelectGame(header.game);  // a game that is not there leaves the first
         document.AdoptCurrentGame(true);
@@ -350,7 +366,7 @@ bool RecoveryKeeper::Restore() {
         view_.ComputeLayout();
     }
     collection.fileName = header.path;
-    collection.ansiEncoding = header.ansi;
+    collection.encoding = header.encoding;
     collection.SetModified(true);
     view_.Controller().filePath = header.path;
     // Nothing of that file was read here: a save asks only about links.
@@ -441,11 +457,11 @@ std::string RecoveryKeeper::CopyBytes() const {
     // for this one print.
     struct Encoding {
         GameCollection& collection;
-        bool ansi;
-        ~Encoding() { collection.ansiEncoding = ansi; }
-    } restore{collection, collection.ansiEncoding};
-    std::string bytes = MakeHeader(collection, restore.ansi, view_.Controller().filePath);
-    collection.ansiEncoding = false;
+        std::string encoding;
+        ~Encoding() { collection.encoding = encoding; }
+    } restore{collection, collection.encoding};
+    std::string bytes = MakeHeader(collection, restore.encoding, view_.Controller().filePath);
+    collection.encoding = "UTF-8";
     bytes += WriteBytes(collection);
     return bytes;
 }

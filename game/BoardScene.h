@@ -19,6 +19,16 @@ struct ScenePoint {
     int row = 0;
 };
 
+// A label with its whole text, and a line or arrow between two points.
+struct SceneLabel {
+    ScenePoint at;
+    std::u16string text;
+};
+struct SceneLine {
+    ScenePoint from;
+    ScenePoint to;
+};
+
 struct BoardScene {
     int size = 19;
     // size × size, index col + row × size: the board's DisplayCode and
@@ -28,6 +38,13 @@ struct BoardScene {
     Point lastMove = kPass;
     StoneColor sideToMove = StoneColor::Black;
     std::vector<ScenePoint> variations;  // alternatives of the current move; empty when none
+    // The current node's LB texts whole (drawn in place of the label codes
+    // of the markup grid at their points), its AR and LN, and the points
+    // DD dims (the nearest DD on the way to the root).
+    std::vector<SceneLabel> labels;
+    std::vector<SceneLine> arrows;
+    std::vector<SceneLine> lines;
+    std::vector<ScenePoint> dimmed;
 
     int moveNumber = 0;
     int capturedWhite = 0;  // white stones captured

@@ -22,6 +22,7 @@
 #include "platform/Platform.h"
 #include "settings/ColorScheme.h"
 #include "settings/KeyBindings.h"
+#include "sgf/SgfFile.h"
 
 namespace kalvano {
 
@@ -78,6 +79,10 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     bool Save();
     // Opens an SGF file by path; with ask the open dialog is shown first.
     void OpenFile(const std::u16string& path, bool ask, bool problem);
+    // Reads the open file again in the named character set (the unsaved-
+    // changes question first); nothing happens without a file or for a name
+    // that is no set.
+    void ReopenInCharset(std::string_view name);
 
     // A tap on a board point (row, col) and a double tap on one; in a game
     // of engine against engine either only stops the game.
@@ -105,6 +110,9 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     void AfterPositionChange();
     // Writes the result when counting ends at the game's end.
     void LeaveCounting();
+    // The count's result as RE, silently, when the count is of the game's
+    // end and RE says otherwise (saving from the count).
+    void WriteCountResult();
     void ToggleScore();
     // Shows a fresh count of the position on the board, or the position
     // again; counting that was going on ends first.
@@ -170,6 +178,8 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // The unsaved-changes question before a new game or an open; false when
     // the user's save failed or was cancelled (the game is kept).
     bool AskToSave(int captionId);
+    // After a read: why it failed, or that the record was cut and where.
+    void ReportRead(const ReadReport& report, bool read);
     // Before a save to path: when it no longer leads to the file `read`
     // describes (or to that file unchanged), or is a link of another user,
     // asks whether to save anyway (No by default). False when the user

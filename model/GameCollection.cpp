@@ -165,6 +165,7 @@ void GameCollection::NewGame() {
     games.clear();
     trailingText.clear();
     fileName.clear();
+    encoding = "UTF-8";
     currentGame = -1;
     games.emplace_back();
     currentGame = 0;

@@ -20,8 +20,10 @@ class GameCollection {
     std::vector<GameTree> games;  // in file order
     std::u16string trailingText;  // text after the last game, kept verbatim
     std::int32_t currentGame = -1;
-    std::u16string fileName;   // path of the file last read or written
-    bool ansiEncoding = true;  // the file's text is in the ANSI code page, not UTF-8
+    std::u16string fileName;  // path of the file last read or written
+    // The character set the file was read in and is written in, by the name
+    // written into CA ("Windows-1251", "UTF-8", "GB18030"; see text/Charset.h).
+    std::string encoding = "UTF-8";
 
     GameCollection();
     ~GameCollection();
@@ -75,13 +77,13 @@ class GameCollection {
     std::u16string GetCurrentValue(PropertyId id) const;
 
     // Replaces everything by one empty game (root only, cursor on it,
-    // nothing modified): trailing text and file name emptied, currentGame 0.
-    // The encoding flag stays.
+    // nothing modified): trailing text and file name emptied, currentGame 0,
+    // the encoding UTF-8 (what new records are written in).
     void NewGame();
 
     // Replaces the games by these (the reader's result), trailing text
     // included; currentGame becomes 0, or -1 when games is empty. The file
-    // name and the encoding flag stay.
+    // name and the encoding stay.
     void ReplaceGames(std::vector<GameTree> newGames, std::u16string newTrailingText);
 };
 

@@ -92,6 +92,7 @@ void GameDocument::NewGame(int size, float komi, int handicap, int timeSystemVal
     GameNode& root = *collection.Root();
     root.SetValue(PropertyId::GM, u"1");
     root.SetValue(PropertyId::FF, u"4");
+    root.SetValue(PropertyId::CA, u"UTF-8");
     root.SetValue(PropertyId::AP, u"Kalvano:0.4b");
     root.SetValue(PropertyId::ST, u"1");
     root.SetValue(PropertyId::RU, u"Japanese");
@@ -144,7 +145,7 @@ bool GameDocument::AdoptCurrentGame(bool resetTimeSystem) {
     if (handicap < 0) {
         handicap = 0;
     }
-    const float komi = ReadKomi(root->GetValue(PropertyId::KM));
+    const float komi = RecordKomi(*root);
 
     if (resetTimeSystem) {
         timeSystem = TimeSystem::None;
@@ -177,6 +178,20 @@ float GameDocument::ReadKomi(std::u16string_view text) {
         return 0.0f;
     }
     return static_cast<float>(value);
+}
+
+float GameDocument::RecordKomi(const GameNode& root) {
+    const float komi = ReadKomi(root.GetValueView(PropertyId::KM));
+    if (std::fabs(komi) >= 200.0f) {
+        const double hundredths = static_cast<double>(komi) / 100.0;
+        return static_cast<float>(std::fabs(hundredths) <= 4.5 ? hundredths * 2.0 : hundredths);
+    }
+    if (komi == 50.0f) {
+        const std::u16string_view application = root.GetValueView(PropertyId::AP);
+        const std::u16string_view name = application.substr(0, application.find(u':'));
+        if (name == u"foxwq") return 0.5f;
+    }
+    return komi;
 }
 
 bool GameDocument::IsAtRoot() const {

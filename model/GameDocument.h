@@ -252,6 +252,12 @@ class GameDocument {
     static std::optional<std::int32_t> LabelCode(std::u16string_view label);
     // KM read as a decimal; 0 when not a number or out of float range.
     static float ReadKomi(std::u16string_view text);
+    // The komi a root's KM means. Servers that store it in hundredths write
+    // 200 or more: KM/100, doubled when that is 4.5 or less in absolute value
+    // (Chinese counting in stones), so 375 and 750 are 7.5, 350 and 700 are 7.
+    // KM[50] is 0.5 in records of AP[foxwq] (its handicap games). Otherwise
+    // as ReadKomi. The stored text is never changed.
+    static float RecordKomi(const GameNode& root);
 
   private:
     // Names and result from the root; the pass and move counters cleared.

@@ -62,7 +62,7 @@ void GameDocument::ApplyGameInfo(const GameInfoTexts& texts) {
         }
     }
     TakeRootFacts(*root);
-    board.komi = ReadKomi(root->GetValue(PropertyId::KM));
+    board.komi = RecordKomi(*root);
     ReplayToCurrent();
 }
 

@@ -161,7 +161,7 @@ void GameDocument::ReplayNodeProperties(const GameNode& node, bool show) {
                     property.id == PropertyId::AB ? StoneColor::Black : StoneColor::White;
                 const std::int32_t other = Code(Opposite(colour));
                 for (std::u16string_view value : property.values) {
-                    const auto point = ParseSgfPoint(value, size);
+                    const auto point = ParseSgfListPoint(value, size);
                     if (!point) {
                         continue;
                     }
@@ -175,7 +175,7 @@ void GameDocument::ReplayNodeProperties(const GameNode& node, bool show) {
             }
             case PropertyId::AE:
                 for (std::u16string_view value : property.values) {
-                    if (const auto point = ParseSgfPoint(value, size)) {
+                    if (const auto point = ParseSgfListPoint(value, size)) {
                         board.ClearPoint(point->row, point->col);
                     }
                 }
@@ -227,7 +227,7 @@ void GameDocument::ShowMarks(const NodeProperty& property) {
         case PropertyId::CR: {
             const std::int32_t code = MarkCode(property.id);
             for (std::u16string_view value : property.values) {
-                if (const auto point = ParseSgfPoint(value, size)) {
+                if (const auto point = ParseSgfListPoint(value, size)) {
                     board.markup[static_cast<std::size_t>(board.Index(point->row, point->col))] =
                         code;
                 }
@@ -250,7 +250,7 @@ void GameDocument::ShowMarks(const NodeProperty& property) {
         case PropertyId::TW: {
             const bool black = property.id == PropertyId::TB;
             for (std::u16string_view value : property.values) {
-                const auto point = ParseSgfPoint(value, size);
+                const auto point = ParseSgfListPoint(value, size);
                 if (!point) {
                     continue;
                 }

@@ -48,4 +48,9 @@ std::optional<Point> ParseSgfMove(std::u16string_view value, std::int32_t boardS
     return ParseSgfPoint(value, boardSize);
 }
 
+std::optional<Point> ParseSgfListPoint(std::u16string_view value, std::int32_t boardSize) {
+    if (value.find(u':') != std::u16string_view::npos) return std::nullopt;
+    return ParseSgfPoint(value, boardSize);
+}
+
 }  // namespace kalvano

@@ -29,6 +29,12 @@ inline std::u16string SgfPointText(Point p) {
 // boardSize lines.
 std::optional<Point> ParseSgfPoint(std::u16string_view value, std::int32_t boardSize);
 
+// A value of a point list (AB, AW, AE, markup, territory): as
+// ParseSgfPoint, but a value holding ":" names no point. The reader expands
+// every well-formed range; what is left ("aa:", a corner off the board)
+// plays nothing.
+std::optional<Point> ParseSgfListPoint(std::u16string_view value, std::int32_t boardSize);
+
 // A B or W value as a move: the empty value is the pass, and so is "tt" on
 // boards of up to 19 lines (the older form); otherwise as ParseSgfPoint.
 std::optional<Point> ParseSgfMove(std::u16string_view value, std::int32_t boardSize);

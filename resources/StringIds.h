@@ -83,7 +83,15 @@ inline constexpr int kEngineErrorCaption = 411;
 // The recovery question and the UTF-8 question on save.
 inline constexpr int kRecoveryQuestion = 412;
 inline constexpr int kRecoveryCaption = 413;
-inline constexpr int kSaveAsUtf8Question = 414;
+inline constexpr int kSaveAsUtf8Question = 414;  // "%s" is the record's character set
+
+// After opening a record: cut short, or why it could not be opened (each a
+// line under kCannotOpen).
+inline constexpr int kRecordCut = 460;     // "... до строки %i, столбца %i ..."
+inline constexpr int kSystemReason = 461;  // "Причина: %s"
+inline constexpr int kNotSgf = 462;
+inline constexpr int kSyntaxErrorAt = 463;  // "... строка %i, столбец %i."
+inline constexpr int kNotRegularFile = 464;
 
 // Before a save over a file that is not the one read from its path.
 inline constexpr int kFileChangedQuestion = 4300;  // "Файл изменился на диске ..."

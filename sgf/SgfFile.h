@@ -12,33 +12,58 @@
 
 #include "io/File.h"
 #include "model/GameTree.h"
+#include "text/Charset.h"
 
 namespace kalvano {
 
+class GameCollection;
 class GameDocument;
 
-// Reads the whole file, decodes it as Windows-1251 unless the first root
-// node in it carries CA[UTF-8] (then as UTF-8), and parses every game. True
-// when at least one game was read: the collection then holds exactly those
-// games, the first one current and each at its root, with fileName and
-// ansiEncoding set, and `identity` (when given) tells which file was read.
-// False (the file cannot be read, is not a regular file, or holds no game)
-// leaves the collection untouched.
+// What a read found besides the games: why it failed, or that a game was
+// cut off at the end of the input.
+struct ReadReport {
+    enum class Failure { None, CannotRead, NotRegular, NotSgf, Syntax };
+    Failure failure = Failure::None;
+    std::string systemError;  // CannotRead: the system's reason, when it gave one
+    // Syntax: where the first game that did not parse broke. Cut: where the
+    // kept part ends (the first node dropped, or the end). Both from 1;
+    // columns count bytes, or characters in sets read through iconv.
+    int line = 0;
+    int column = 0;
+    bool cut = false;  // a game ended with the input; its complete nodes were kept
+};
+
+// The character set of a file's bytes: a UTF-16 mark or UTF-16's zero bytes;
+// else the first root's CA when it names a set iconv knows; else a UTF-8 mark,
+// or valid UTF-8 holding non-ASCII; else Windows-1251.
+Charset DetectCharset(std::string_view bytes);
+
+// Reads the whole file, decodes it in the set DetectCharset finds (or the
+// one given), and parses every game. True when at least one game was read:
+// the collection then holds exactly those games, the first one current and
+// each at its root, with fileName and encoding set, and `identity` (when
+// given) tells which file was read. False (the file cannot be read, is not a
+// regular file, or holds no game) leaves the collection untouched. The
+// report, when given, says why a read failed or that a game was cut.
+// Bytes the set cannot decode are kept as escapes (text/Charset.h).
 // Memory: at its peak a read holds at most about 50 times the file's size
 // (the worst input is one byte per node, ";;;;…", each node costing some 48
 // bytes); real records need 10 to 12 times (bench/sgf).
-bool ReadFile(GameCollection& collection, const std::string& path,
-              FileIdentity* identity = nullptr);
+bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity* identity = nullptr,
+              ReadReport* report = nullptr, const Charset* charset = nullptr);
 
-// Parses already decoded text the same way; fileName and ansiEncoding stay.
-bool ReadText(GameCollection& collection, std::u16string_view text);
+// Parses already decoded text the same way; fileName and encoding stay.
+bool ReadText(GameCollection& collection, std::u16string_view text, ReadReport* report = nullptr);
 
 // Parses the bytes of a file as ReadFile does after reading it (exposed for
 // the tool, the benchmarks and the fuzzer); fileName is not touched.
-bool ReadBytes(GameCollection& collection, std::string_view bytes);
+bool ReadBytes(GameCollection& collection, std::string_view bytes, ReadReport* report = nullptr);
+bool ReadBytesAs(GameCollection& collection, std::string_view bytes, const Charset& charset,
+                 ReadReport* report = nullptr);
 
 // Prints every game (leading text, tree) and the trailing text in the
-// file layout, encoded as Windows-1251 or UTF-8 after ansiEncoding, and
+// file layout, encoded in the collection's encoding (escapes written as
+// their bytes), and
 // replaces the file with it so that a failure leaves the old file whole
 // (see ReplaceFile). Sets fileName. On success every game's and node's
 // modified flag is cleared and `written` (when given) receives the new
@@ -48,12 +73,16 @@ bool WriteFile(GameCollection& collection, const std::string& path,
                FileIdentity* written = nullptr);
 
 // The file layout's bytes, without touching the file system or the flags.
+// Each game whose text holds anything outside ASCII has its root's CA name
+// the set written (replaced, or added after FF or GM or first), so that
+// other programs read it right, and so has the first game's root when
+// anything in the file does; other games are printed as they are.
 std::string WriteBytes(const GameCollection& collection);
 
 // True when the file layout can hold every character of the collection in
-// its encoding: under Windows-1251 a character outside the code page is
-// written as "?", under UTF-8 a lone surrogate as U+FFFD. The view can ask
-// before saving what would not come back.
+// its encoding: a character outside the set is written as "?", under UTF-8 a
+// lone surrogate (not an escape) as U+FFFD. The view can ask before saving
+// what would not come back.
 bool CanWriteLosslessly(const GameCollection& collection);
 
 // The text layout: as the file layout, but with CR LF and four spaces

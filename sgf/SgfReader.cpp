@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -10,7 +13,9 @@
 
 #include "model/GameCollection.h"
 #include "model/PropertyCatalogue.h"
+#include "model/SgfPoint.h"
 #include "sgf/SgfFile.h"
+#include "text/Charset.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -72,7 +77,8 @@ class SgfParser {
         : cursor_(begin), end_(end), decoding_(decoding), descriptors_(Descriptors()) {}
 
     // The collection grammar. False when no game parsed; games and trailing
-    // text are then left as they were.
+    // text are then left as they were. A game cut off by the end of the
+    // input keeps its complete nodes and ends the collection.
     bool ParseCollection(std::vector<GameTree>& games, std::u16string& trailingText) {
         const Char* pendingStart = cursor_;
         while (true) {
@@ -85,7 +91,18 @@ class SgfParser {
             const Char* open = cursor_;
             ++cursor_;
             NodeHandle root;
-            if (!ParseGameTree(root)) continue;  // its text joins the next leading text
+            const Outcome outcome = ParseGameTree(root);
+            if (outcome == Outcome::Broken) {
+                if (firstError_ == nullptr) firstError_ = errorAt_;
+                continue;  // its text joins the next leading text
+            }
+            if (outcome == Outcome::Cut) {
+                if (!root || root->PropertyCount() == 0) {
+                    if (firstError_ == nullptr) firstError_ = errorAt_;
+                    continue;
+                }
+                cutAt_ = errorAt_;
+            }
             GameTree& game = games.emplace_back(std::move(root));
             Decode(pendingStart, open, game.leadingText);
             pendingStart = cursor_;
@@ -98,23 +115,36 @@ class SgfParser {
         return true;
     }
 
+    // Where the first game that did not parse broke, and where a cut game
+    // breaks off (the start of the first node not kept); null for none.
+    const Char* FirstError() const { return firstError_; }
+    const Char* CutAt() const { return cutAt_; }
+    // Did the input hold the start of a game at all ("(" then ";")?
+    bool SawGameStart() const { return sawGameStart_; }
+
     // The encoding probe: the first node that can be read after a "(",
-    // asked whether its first CA property's first value is exactly "UTF-8".
-    bool ProbeUtf8() {
+    // asked for the first value of its first CA property (ASCII; empty when
+    // it has none).
+    std::string ProbeCharsetName() {
         probing_ = true;
         while (true) {
             while (cursor_ != end_ && *cursor_ != '(') ++cursor_;
-            if (cursor_ == end_) return false;
+            if (cursor_ == end_) return {};
             ++cursor_;
             SkipSpace();
-            if (cursor_ == end_) return false;
+            if (cursor_ == end_) return {};
             if (*cursor_ != ';') continue;
             ++cursor_;
             caSeen_ = false;
-            caIsUtf8_ = false;
-            if (ReadNode(nullptr)) return caIsUtf8_;
+            caValue_.clear();
+            const bool read = ReadNode(nullptr);
+            probedUpTo_ = cursor_;
+            if (read || atEnd_) return caValue_;
         }
     }
+
+    // Where the probe stopped: the end of the node it read.
+    const Char* ProbedUpTo() const { return probedUpTo_; }
 
   private:
     // One open game tree or variation.
@@ -131,7 +161,7 @@ class SgfParser {
         if constexpr (sizeof(Char) == 1) {
             const std::string_view bytes(begin, static_cast<size_t>(end - begin));
             if (decoding_ == Decoding::Utf8) {
-                AppendUtf8ToUtf16(out, bytes);
+                AppendUtf8ToUtf16Escaped(out, bytes);
             } else {
                 AppendAnsiToUtf16(out, bytes);
             }
@@ -140,19 +170,28 @@ class SgfParser {
         }
     }
 
+    enum class Outcome { Complete, Cut, Broken };
+
     // Entered just after "(". Variations are kept on an explicit stack, so
-    // nesting depth costs heap, not stack. On failure root holds whatever
-    // was built (the caller frees it).
-    bool ParseGameTree(NodeHandle& root) {
+    // nesting depth costs heap, not stack. When broken, root holds whatever
+    // was built (the caller frees it) and errorAt_ says where; when cut, the
+    // node the input ended in is dropped unless only space followed its last
+    // complete property.
+    Outcome ParseGameTree(NodeHandle& root) {
         std::vector<Level>& levels = levels_;
         levels.clear();
         levels.push_back({nullptr, nullptr});
         while (true) {
             SkipSpace();
-            if (cursor_ == end_) return false;
+            if (cursor_ == end_) {
+                errorAt_ = cursor_;
+                return Outcome::Cut;
+            }
             Level& level = levels.back();
             switch (*cursor_) {
                 case ';': {
+                    sawGameStart_ = true;
+                    const Char* nodeStart = cursor_;
                     ++cursor_;
                     GameNode* node;
                     if (level.last != nullptr) {
@@ -166,45 +205,78 @@ class SgfParser {
                     } else {
                         if (!storage_) storage_.emplace();
                         root = storage_->NewNode();
+                        boardSize_ = 52;
                         node = root.get();
                     }
                     level.last = node;
-                    if (!ReadNode(node)) return false;
-                    break;
+                    if (ReadNode(node)) break;
+                    if (!atEnd_) {
+                        errorAt_ = cursor_;
+                        return Outcome::Broken;
+                    }
+                    errorAt_ = cursor_;
+                    if (cutInProperty_) {
+                        errorAt_ = nodeStart;
+                        if (GameNode* parent = node->Parent()) {
+                            parent->DetachChild(node);
+                        } else {
+                            root.reset();
+                        }
+                    }
+                    return Outcome::Cut;
                 }
                 case '(':
-                    if (level.last == nullptr) return false;
+                    if (level.last == nullptr) {
+                        errorAt_ = cursor_;
+                        return Outcome::Broken;
+                    }
                     ++cursor_;
                     levels.push_back({level.last, nullptr});
                     break;
                 case ')':
-                    if (level.last == nullptr) return false;
+                    if (level.last == nullptr) {
+                        errorAt_ = cursor_;
+                        return Outcome::Broken;
+                    }
                     ++cursor_;
                     levels.pop_back();
-                    if (levels.empty()) return true;
+                    if (levels.empty()) return Outcome::Complete;
                     break;
                 default:
+                    errorAt_ = cursor_;
                     ++cursor_;
-                    return false;
+                    return Outcome::Broken;
             }
         }
     }
 
-    // Entered just after ";". Node is null while probing.
+    // Entered just after ";". Node is null while probing. False at the end
+    // of the input (atEnd_ set; cutInProperty_ when inside a property) or at
+    // a syntax error.
     bool ReadNode(GameNode* node) {
+        atEnd_ = false;
+        cutInProperty_ = false;
         while (true) {
             SkipSpace();
-            if (cursor_ == end_) return false;
+            if (cursor_ == end_) {
+                atEnd_ = true;
+                return false;
+            }
             const Char c = *cursor_;
             if (c == '(' || c == ')' || c == ';') return true;
             if (c == '[' || c == ']') return false;
-            if (!ReadProperty(node)) return false;
+            if (!ReadProperty(node)) {
+                if (cursor_ == end_) atEnd_ = cutInProperty_ = true;
+                return false;
+            }
         }
     }
 
     bool ReadProperty(GameNode* node) {
         // Identifiers of one or two letters (nearly all) are looked up
-        // without building a string.
+        // without building a string. Lower-case letters (the long names of
+        // old files, "CoPyright") are skipped: the capitals are the
+        // identifier.
         int length = 0;
         char16_t first = 0;
         char16_t second = 0;
@@ -213,6 +285,10 @@ class SgfParser {
             if (cursor_ == end_) return false;
             const Char c = *cursor_;
             if (c == '[') break;
+            if (c >= 'a' && c <= 'z') {
+                ++cursor_;
+                continue;
+            }
             if (c < 'A' || c > 'Z') return false;
             const char16_t letter = static_cast<char16_t>(c);
             if (length == 0) {
@@ -226,12 +302,15 @@ class SgfParser {
             ++length;
             ++cursor_;
         }
+        if (length == 0) return false;
         bool appended = false;
         bool captureForProbe = false;
         if (probing_ && !caSeen_ && length == 2 && first == u'C' && second == u'A') {
             caSeen_ = true;
             captureForProbe = true;
         }
+        const bool pointList = node != nullptr && length == 2 && IsPointList(first, second);
+        if (node != nullptr && length == 2 && first == u'S' && second == u'Z') sizeNext_ = true;
         while (true) {
             ++cursor_;  // past "["
             if (node != nullptr) {
@@ -241,20 +320,73 @@ class SgfParser {
                 }
                 value_.clear();
                 if (!ReadValue(&value_)) return false;
-                node->AppendValue(value_);
+                if (!pointList || !AppendPointRange(*node, value_)) node->AppendValue(value_);
+                if (sizeNext_) {
+                    if (node->Parent() == nullptr) {
+                        const int size = ReadInt(std::u16string_view(value_));
+                        boardSize_ = size >= 1 && size <= 52 ? size : 52;
+                    }
+                    sizeNext_ = false;
+                }
             } else if (captureForProbe) {
                 std::u16string value;
                 if (!ReadValue(&value)) return false;
-                caIsUtf8_ = value == u"UTF-8";
+                if (value.size() <= 64) caValue_ = Utf16ToAscii(value);
                 captureForProbe = false;
             } else if (!ReadValue(nullptr)) {
                 return false;
             }
             ++cursor_;  // past "]"
             SkipSpace();
-            if (cursor_ == end_) return false;
+            if (cursor_ == end_) return true;
             if (*cursor_ != '[') return true;
         }
+    }
+
+    // The properties whose values are points or lists of points, which the
+    // SGF standard lets a file compress into rectangles ("aa:cc").
+    static bool IsPointList(char16_t first, char16_t second) {
+        switch (first) {
+            case u'A':
+                return second == u'B' || second == u'W' || second == u'E';
+            case u'T':
+                return second == u'B' || second == u'W' || second == u'R';
+            case u'M':
+                return second == u'A';
+            case u'C':
+                return second == u'R';
+            case u'S':
+                return second == u'Q' || second == u'L';
+            case u'D':
+                return second == u'D';
+            case u'V':
+                return second == u'W';
+            default:
+                return false;
+        }
+    }
+
+    // A rectangle "xy:zw" becomes one value per point, row by row. False
+    // (nothing appended) for any other value, a malformed range included: it
+    // is then kept as written. Corners are checked against the size the game
+    // has so far (52 before its SZ).
+    bool AppendPointRange(GameNode& node, std::u16string_view value) {
+        if (value.size() != 5 || value[2] != u':') return false;
+        const int x1 = SgfLetterIndex(value[0]);
+        const int y1 = SgfLetterIndex(value[1]);
+        const int x2 = SgfLetterIndex(value[3]);
+        const int y2 = SgfLetterIndex(value[4]);
+        for (int index : {x1, y1, x2, y2})
+            if (index < 0 || index >= boardSize_) return false;
+        std::u16string point(2, u' ');
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+            for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
+                point[0] = SgfLetter(x);
+                point[1] = SgfLetter(y);
+                node.AppendValue(point);
+            }
+        }
+        return true;
     }
 
     void AppendProperty(GameNode& node, int length, char16_t first, char16_t second) {
@@ -265,7 +397,8 @@ class SgfParser {
 
     // Entered just after "["; stops on the closing "]". A backslash is
     // dropped and the character after it taken literally, whatever it is:
-    // it starts the next run of text, unexamined.
+    // it starts the next run of text, unexamined. A backslash before a line
+    // break (LF, CR, CR LF or LF CR) is a soft line break: both go.
     bool ReadValue(std::u16string* out) {
         const Char* run = cursor_;
         while (true) {
@@ -291,6 +424,15 @@ class SgfParser {
             if (*cursor_ == ']') return true;
             ++cursor_;  // the backslash
             if (cursor_ == end_) return false;
+            if (*cursor_ == '\n' || *cursor_ == '\r') {
+                const Char breakChar = *cursor_;
+                ++cursor_;
+                if (cursor_ != end_ && (*cursor_ == '\n' || *cursor_ == '\r') &&
+                    *cursor_ != breakChar)
+                    ++cursor_;
+                run = cursor_;
+                continue;
+            }
             run = cursor_;
             ++cursor_;
         }
@@ -306,40 +448,187 @@ class SgfParser {
     std::vector<Level> levels_;
     bool probing_ = false;
     bool caSeen_ = false;
-    bool caIsUtf8_ = false;
+    std::string caValue_;
+    bool atEnd_ = false;          // the last ReadNode stopped at the end of the input
+    bool cutInProperty_ = false;  // ... inside a property
+    bool sizeNext_ = false;       // the values being read are SZ's
+    bool sawGameStart_ = false;
+    int boardSize_ = 52;  // the current game's size as far as read (root SZ)
+    const Char* errorAt_ = nullptr;
+    const Char* probedUpTo_ = nullptr;
+    const Char* firstError_ = nullptr;
+    const Char* cutAt_ = nullptr;
 };
+
+// Line and column (from 1) of a place in the input.
+template <typename Char>
+void LocatePlace(const Char* begin, const Char* place, int& line, int& column) {
+    line = 1;
+    const Char* lineStart = begin;
+    for (const Char* p = begin; p != place; ++p) {
+        if (*p == '\n') {
+            ++line;
+            lineStart = p + 1;
+        }
+    }
+    column = static_cast<int>(place - lineStart) + 1;
+}
+
+template <typename Char>
+bool Parse(SgfParser<Char>& parser, const Char* begin, GameCollection& collection,
+           ReadReport* report) {
+    std::vector<GameTree> games;
+    std::u16string trailing;
+    const bool read = parser.ParseCollection(games, trailing);
+    if (report != nullptr) {
+        *report = ReadReport{};
+        if (!read) {
+            report->failure = parser.SawGameStart() && parser.FirstError() != nullptr
+                                  ? ReadReport::Failure::Syntax
+                                  : ReadReport::Failure::NotSgf;
+            if (report->failure == ReadReport::Failure::Syntax)
+                LocatePlace(begin, parser.FirstError(), report->line, report->column);
+        } else if (parser.CutAt() != nullptr) {
+            report->cut = true;
+            LocatePlace(begin, parser.CutAt(), report->line, report->column);
+        }
+    }
+    if (!read) return false;
+    collection.ReplaceGames(std::move(games), std::move(trailing));
+    return true;
+}
+
+bool HasNonAscii(std::string_view bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+// UTF-16 without a mark shows itself by its zero bytes: an SGF file is
+// mostly ASCII, which UTF-16 writes as the character and a zero. The first
+// "(" decides the order (a zero after it, or before), and one without a zero
+// beside it is an ASCII "(", whatever zeros follow.
+std::optional<Charset> Utf16FromZeros(std::string_view bytes) {
+    const size_t n = std::min<size_t>(bytes.size() & ~size_t{1}, 4096);
+    if (n < 4) return std::nullopt;
+    const size_t open = bytes.find('(');
+    if (open == std::string_view::npos || open + 1 >= bytes.size()) return std::nullopt;
+    const bool little = open % 2 == 0 && bytes[open + 1] == 0;
+    const bool big = open % 2 == 1 && bytes[open - 1] == 0;
+    if (!little && !big) return std::nullopt;
+    size_t evenZeros = 0;
+    size_t oddZeros = 0;
+    for (size_t i = 0; i < n; i += 2) {
+        evenZeros += bytes[i] == 0;
+        oddZeros += bytes[i + 1] == 0;
+    }
+    const size_t pairs = n / 2;
+    if (little && oddZeros * 10 >= pairs * 6 && evenZeros * 10 < pairs)
+        return Charset{"UTF-16LE", "UTF-16LE"};
+    if (big && evenZeros * 10 >= pairs * 6 && oddZeros * 10 < pairs)
+        return Charset{"UTF-16BE", "UTF-16BE"};
+    return std::nullopt;
+}
+
+// A CA value found by looking at the bytes alone, for files whose structure
+// the probe cannot follow on the bytes (a two-byte set whose second bytes
+// include "]" and "\" can hide a CA inside what looks like a value): the
+// first "CA[" that starts an identifier in the part the probe read.
+std::string ScanForCharsetName(std::string_view head) {
+    for (size_t at = head.find("CA["); at != std::string_view::npos;
+         at = head.find("CA[", at + 1)) {
+        if (at > 0) {
+            const char before = head[at - 1];
+            if ((before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z')) continue;
+        }
+        const size_t close = head.find(']', at + 3);
+        if (close == std::string_view::npos || close - at - 3 > 40) continue;
+        return std::string(head.substr(at + 3, close - at - 3));
+    }
+    return {};
+}
 
 }  // namespace
 
-bool ReadText(GameCollection& collection, std::u16string_view text) {
-    std::vector<GameTree> games;
-    std::u16string trailing;
-    SgfParser<char16_t> parser(text.data(), text.data() + text.size(), Decoding::None);
-    if (!parser.ParseCollection(games, trailing)) return false;
-    collection.ReplaceGames(std::move(games), std::move(trailing));
-    return true;
-}
-
-bool ReadBytes(GameCollection& collection, std::string_view bytes) {
+Charset DetectCharset(std::string_view bytes) {
+    const auto starts = [bytes](std::string_view mark) {
+        return bytes.substr(0, mark.size()) == mark;
+    };
+    if (starts("\xFF\xFE")) return {"UTF-16LE", "UTF-16LE"};
+    if (starts("\xFE\xFF")) return {"UTF-16BE", "UTF-16BE"};
+    if (auto utf16 = Utf16FromZeros(bytes)) return *utf16;
     const char* begin = bytes.data();
     const char* end = begin + bytes.size();
-    const bool utf8 = SgfParser<char>(begin, end, Decoding::Ansi).ProbeUtf8();
-    std::vector<GameTree> games;
-    std::u16string trailing;
-    SgfParser<char> parser(begin, end, utf8 ? Decoding::Utf8 : Decoding::Ansi);
-    if (!parser.ParseCollection(games, trailing)) return false;
-    collection.ReplaceGames(std::move(games), std::move(trailing));
-    collection.ansiEncoding = !utf8;
-    return true;
+    SgfParser<char> probe(begin, end, Decoding::Ansi);
+    std::string name = probe.ProbeCharsetName();
+    if (name.empty() && probe.ProbedUpTo() != nullptr)
+        name = ScanForCharsetName(bytes.substr(
+            0, std::min<size_t>(65536, static_cast<size_t>(probe.ProbedUpTo() - begin))));
+    if (auto named = FindCharset(name)) {
+        // A label of a set that does not keep ASCII (UTF-16 on bytes that
+        // are not UTF-16, UTF-7, EBCDIC) cannot be right for a file whose
+        // structure reads as ASCII.
+        if (KeepsAscii(*named)) return *named;
+    }
+    if (starts("\xEF\xBB\xBF") || (HasNonAscii(bytes) && IsValidUtf8(bytes)))
+        return {"UTF-8", "UTF-8"};
+    return {"Windows-1251", "CP1251"};
 }
 
-bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity* identity) {
+bool ReadText(GameCollection& collection, std::u16string_view text, ReadReport* report) {
+    SgfParser<char16_t> parser(text.data(), text.data() + text.size(), Decoding::None);
+    return Parse(parser, text.data(), collection, report);
+}
+
+bool ReadBytesAs(GameCollection& collection, std::string_view bytes, const Charset& charset,
+                 ReadReport* report) {
+    const char* begin = bytes.data();
+    const char* end = begin + bytes.size();
+    bool read;
+    if (IsAnsiCharset(charset.name) || IsUtf8Charset(charset.name)) {
+        SgfParser<char> parser(begin, end,
+                               IsUtf8Charset(charset.name) ? Decoding::Utf8 : Decoding::Ansi);
+        read = Parse(parser, begin, collection, report);
+    } else {
+        // Other sets may use ASCII bytes inside their characters: the
+        // structure is found on the decoded text.
+        std::u16string text;
+        if (!AppendDecoded(text, bytes, charset)) {
+            if (report != nullptr) *report = ReadReport{};
+            report->failure = ReadReport::Failure::NotSgf;
+            return false;
+        }
+        SgfParser<char16_t> parser(text.data(), text.data() + text.size(), Decoding::None);
+        read = Parse(parser, text.data(), collection, report);
+    }
+    if (read) collection.encoding = charset.name;
+    return read;
+}
+
+bool ReadBytes(GameCollection& collection, std::string_view bytes, ReadReport* report) {
+    return ReadBytesAs(collection, bytes, DetectCharset(bytes), report);
+}
+
+bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity* identity,
+              ReadReport* report, const Charset* charset) {
     std::string bytes;
     FileIdentity found;
-    if (ReadRegularFile(path, bytes, std::numeric_limits<std::size_t>::max(), &found) !=
-        ReadStatus::Ok)
+    errno = 0;
+    const ReadStatus status =
+        ReadRegularFile(path, bytes, std::numeric_limits<std::size_t>::max(), &found);
+    if (status != ReadStatus::Ok) {
+        const int error = status == ReadStatus::Missing ? ENOENT : errno;
+        if (report != nullptr) {
+            *report = ReadReport{};
+            report->failure = status == ReadStatus::NotRegular ? ReadReport::Failure::NotRegular
+                                                               : ReadReport::Failure::CannotRead;
+            if (error != 0) report->systemError = std::strerror(error);
+        }
         return false;
-    if (!ReadBytes(collection, bytes)) return false;
+    }
+    const bool read = charset != nullptr ? ReadBytesAs(collection, bytes, *charset, report)
+                                         : ReadBytes(collection, bytes, report);
+    if (!read) return false;
     collection.fileName = Utf8ToUtf16(path);
     if (identity) *identity = found;
     return true;

@@ -9,6 +9,7 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "sgf/SgfFile.h"
+#include "text/Charset.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -88,9 +89,9 @@ class ByteOutput {
     void Convert(std::u16string_view rest) {
         converted_.clear();
         if (ansi_) {
-            AppendUtf16ToAnsi(converted_, rest);
+            AppendUtf16ToAnsiEscaped(converted_, rest);
         } else {
-            AppendUtf16ToUtf8(converted_, rest);
+            AppendUtf16ToUtf8Escaped(converted_, rest);
         }
         Ascii(converted_);
     }
@@ -104,10 +105,12 @@ class ByteOutput {
 };
 
 // The text layout: 16-bit, CR LF and four spaces between properties, and a
-// bare LF inside a value printed as CR LF.
+// bare LF inside a value printed as CR LF. With fileLayout, the file layout
+// in 16-bit text instead (for the sets converted through iconv as a whole).
 class TextOutput {
   public:
-    explicit TextOutput(std::u16string& out) : out_(out) {}
+    explicit TextOutput(std::u16string& out, bool fileLayout = false)
+        : out_(out), fileLayout_(fileLayout) {}
 
     void Ascii(std::string_view piece) { out_.append(piece.begin(), piece.end()); }
     void Text(std::u16string_view piece) { out_.append(piece); }
@@ -118,7 +121,7 @@ class TextOutput {
         for (char16_t c : value) {
             if (c == u']' || c == u'\\') {
                 out_.push_back(u'\\');
-            } else if (c == u'\n' && previous != u'\r') {
+            } else if (c == u'\n' && previous != u'\r' && !fileLayout_) {
                 out_.push_back(u'\r');
             }
             out_.push_back(c);
@@ -127,28 +130,62 @@ class TextOutput {
         out_.push_back(u']');
     }
 
-    void PropertySeparator() { out_.append(u"\r\n    "); }
+    void PropertySeparator() {
+        if (!fileLayout_) out_.append(u"\r\n    ");
+    }
 
   private:
     std::u16string& out_;
+    bool fileLayout_;
 };
 
+// A CA property naming the set, printed in place of the root's own (or
+// after its FF, else GM, else first) when the set it names is not the one
+// written; null to print the root as it is.
 template <typename Output>
-void PrintNode(Output& out, const GameNode& node) {
+void PrintNode(Output& out, const GameNode& node, const std::u16string* charsetName = nullptr) {
     out.Ascii(";");
     bool first = true;
-    for (const NodeProperty& property : node.Properties()) {
+    const auto print = [&](std::u16string_view name, const auto& values) {
         if (!first) out.PropertySeparator();
         first = false;
-        out.Text(property.name);
-        for (std::u16string_view value : property.values) out.Value(value);
+        out.Text(name);
+        for (std::u16string_view value : values) out.Value(value);
+    };
+    const std::u16string_view names[] = {u"CA"};
+    const std::u16string* pending = charsetName;
+    PropertyId anchor = PropertyId::Unknown;
+    if (pending != nullptr) {
+        if (node.FindProperty(PropertyId::CA) < 0)
+            anchor = node.FindProperty(PropertyId::FF) >= 0   ? PropertyId::FF
+                     : node.FindProperty(PropertyId::GM) >= 0 ? PropertyId::GM
+                                                              : PropertyId::Unknown;
+        if (node.FindProperty(PropertyId::CA) < 0 && anchor == PropertyId::Unknown) {
+            const std::u16string_view value[] = {*pending};
+            print(names[0], value);
+            pending = nullptr;
+        }
+    }
+    for (const NodeProperty& property : node.Properties()) {
+        if (pending != nullptr && property.id == PropertyId::CA) {
+            const std::u16string_view value[] = {*pending};
+            print(property.name, value);
+            pending = nullptr;
+            continue;
+        }
+        print(property.name, property.values);
+        if (pending != nullptr && property.id == anchor) {
+            const std::u16string_view value[] = {*pending};
+            print(names[0], value);
+            pending = nullptr;
+        }
     }
 }
 
 // Depth first without recursion: down the first children, then along the
 // siblings, closing each parenthesised subtree on the way back up.
 template <typename Output>
-void PrintTree(Output& out, const GameNode& root) {
+void PrintTree(Output& out, const GameNode& root, const std::u16string* charsetName) {
     const GameNode* node = &root;
     while (true) {
         if (node == &root) {
@@ -158,7 +195,7 @@ void PrintTree(Output& out, const GameNode& root) {
         } else {
             out.Ascii("\r\n");
         }
-        PrintNode(out, *node);
+        PrintNode(out, *node, node == &root ? charsetName : nullptr);
         if (node->FirstChild() != nullptr) {
             node = node->FirstChild();
             continue;
@@ -178,33 +215,67 @@ void PrintTree(Output& out, const GameNode& root) {
     }
 }
 
-template <typename Output>
-void PrintCollection(Output& out, const GameCollection& collection) {
-    for (const GameTree& game : collection.games) {
-        out.Text(game.leadingText);
-        if (game.root) PrintTree(out, *game.root);
-    }
-    out.Text(collection.trailingText);
+bool IsAscii(std::u16string_view text) {
+    for (char16_t c : text)
+        if (c >= 0x80) return false;
+    return true;
 }
 
-bool HasLoneSurrogate(std::u16string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            return true;
-        }
+// Does anything of the game (its leading text included) lie outside ASCII?
+bool GameHasNonAscii(const GameTree& game) {
+    if (!IsAscii(game.leadingText)) return true;
+    std::vector<const GameNode*> pending;
+    if (game.root) pending.push_back(game.root.get());
+    while (!pending.empty()) {
+        const GameNode* node = pending.back();
+        pending.pop_back();
+        for (const NodeProperty& property : node->Properties())
+            for (std::u16string_view value : property.values)
+                if (!IsAscii(value)) return true;
+        for (const GameNode* child = node->FirstChild(); child; child = child->NextSibling())
+            pending.push_back(child);
     }
     return false;
+}
+
+// The CA text the game's root must be printed with, or null. The first
+// game's root decides how a reader takes the whole file, so it names the set
+// when anything in the file lies outside ASCII; the others when they do.
+const std::u16string* CharsetToName(const GameCollection& collection, size_t index,
+                                    const std::u16string& name) {
+    const GameTree& game = collection.games[index];
+    if (!game.root || collection.encoding.empty()) return nullptr;
+    const std::u16string_view written = game.root->GetValueView(PropertyId::CA);
+    if (game.root->FindProperty(PropertyId::CA) >= 0 &&
+        SameCharset(Utf16ToAscii(written), collection.encoding))
+        return nullptr;
+    if (GameHasNonAscii(game)) return &name;
+    if (index != 0) return nullptr;
+    if (!IsAscii(collection.trailingText)) return &name;
+    for (size_t other = 1; other < collection.games.size(); ++other)
+        if (GameHasNonAscii(collection.games[other])) return &name;
+    return nullptr;
+}
+
+template <typename Output>
+void PrintCollection(Output& out, const GameCollection& collection, bool nameCharset) {
+    const std::u16string name = AsciiToUtf16(collection.encoding);
+    for (size_t i = 0; i < collection.games.size(); ++i) {
+        const GameTree& game = collection.games[i];
+        out.Text(game.leadingText);
+        if (game.root)
+            PrintTree(out, *game.root, nameCharset ? CharsetToName(collection, i, name) : nullptr);
+    }
+    out.Text(collection.trailingText);
 }
 
 }  // namespace
 
 bool CanWriteLosslessly(const GameCollection& collection) {
-    const auto fits = [&collection](std::u16string_view text) {
-        return collection.ansiEncoding ? FitsAnsi(text) : !HasLoneSurrogate(text);
+    const auto charset = FindCharset(collection.encoding);
+    if (!charset) return false;
+    const auto fits = [&charset](std::u16string_view text) {
+        return IsAscii(text) || FitsCharset(text, *charset);
     };
     if (!fits(collection.trailingText)) return false;
     std::vector<const GameNode*> pending;
@@ -227,15 +298,34 @@ bool CanWriteLosslessly(const GameCollection& collection) {
 }
 
 std::string WriteBytes(const GameCollection& collection) {
-    ByteOutput out(collection.ansiEncoding);
-    PrintCollection(out, collection);
-    return out.Take();
+    const bool ansi = IsAnsiCharset(collection.encoding);
+    if (ansi || IsUtf8Charset(collection.encoding)) {
+        ByteOutput out(ansi);
+        PrintCollection(out, collection, true);
+        return out.Take();
+    }
+    // Any other set is printed as 16-bit text and converted as a whole: a
+    // set such as UTF-16 or ISO-2022-JP does not write ASCII as ASCII.
+    std::u16string text;
+    TextOutput out(text, true);
+    PrintCollection(out, collection, true);
+    // UTF-16 is found again by its mark: without one only zero bytes tell,
+    // and a text of few ASCII characters has too few.
+    // (iconv's "UTF-16" writes a mark of its own.)
+    const bool utf16 = collection.encoding == "UTF-16LE" || collection.encoding == "UTF-16BE";
+    if (utf16 && (text.empty() || text.front() != u'\uFEFF')) text.insert(text.begin(), u'\uFEFF');
+    std::string bytes;
+    const auto charset = FindCharset(collection.encoding);
+    if (!charset || !AppendEncoded(bytes, text, *charset)) {
+        if (bytes.empty()) AppendUtf16ToUtf8Escaped(bytes, text);
+    }
+    return bytes;
 }
 
 std::u16string WriteText(const GameCollection& collection) {
     std::u16string text;
     TextOutput out(text);
-    PrintCollection(out, collection);
+    PrintCollection(out, collection, false);
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/Charset.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -162,7 +163,10 @@ bool FitsAnsi(std::u16string_view text) {
     return true;
 }
 
-void AppendUtf8ToUtf16(std::u16string& out, std::string_view bytes) {
+namespace {
+
+template <bool Escape>
+void DecodeUtf8(std::u16string& out, std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t n = bytes.size();
     std::size_t base = out.size();
@@ -187,6 +191,15 @@ void AppendUtf8ToUtf16(std::u16string& out, std::string_view bytes) {
         }
         std::size_t used = 1;
         char32_t cp = DecodeSequence(p + i, n - i, used);
+        if constexpr (Escape) {
+            // A decoded U+FFFD is three bytes EF BF BD; a replacement is not.
+            if (cp == 0xFFFD &&
+                !(used == 3 && p[i] == 0xEF && p[i + 1] == 0xBF && p[i + 2] == 0xBD)) {
+                for (std::size_t k = 0; k < used; ++k) dst[w++] = EscapeByte(p[i + k]);
+                i += used;
+                continue;
+            }
+        }
         i += used;
         if (cp < 0x10000) {
             dst[w++] = static_cast<char16_t>(cp);
@@ -197,6 +210,16 @@ void AppendUtf8ToUtf16(std::u16string& out, std::string_view bytes) {
         }
     }
     out.resize(base + w);
+}
+
+}  // namespace
+
+void AppendUtf8ToUtf16(std::u16string& out, std::string_view bytes) {
+    DecodeUtf8<false>(out, bytes);
+}
+
+void AppendUtf8ToUtf16Escaped(std::u16string& out, std::string_view bytes) {
+    DecodeUtf8<true>(out, bytes);
 }
 
 std::u16string Utf8ToUtf16(std::string_view bytes) {
@@ -265,6 +288,48 @@ bool IsValidUtf8(std::string_view bytes) {
         i += used;
     }
     return true;
+}
+
+namespace {
+
+// Converts the runs between escapes with the given converter and writes each
+// escape as its byte. A low surrogate that completes a pair is no escape.
+template <typename Convert>
+void EncodeWithEscapes(std::string& out, std::u16string_view text, Convert convert) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsEscape(text[i]) || (i > 0 && IsHighSurrogate(text[i - 1]))) continue;
+        convert(out, text.substr(run, i - run));
+        out.push_back(static_cast<char>(text[i] - 0xDC00));
+        run = i + 1;
+    }
+    convert(out, text.substr(run));
+}
+
+}  // namespace
+
+void AppendUtf16ToUtf8Escaped(std::string& out, std::u16string_view text) {
+    EncodeWithEscapes(out, text, [](std::string& to, std::u16string_view piece) {
+        AppendUtf16ToUtf8(to, piece);
+    });
+}
+
+void AppendUtf16ToAnsiEscaped(std::string& out, std::u16string_view text) {
+    EncodeWithEscapes(out, text, [](std::string& to, std::u16string_view piece) {
+        AppendUtf16ToAnsi(to, piece);
+    });
+}
+
+std::u16string ShownText(std::u16string_view text) {
+    std::u16string shown(text);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (IsHighSurrogate(shown[i]) && i + 1 < shown.size() && IsLowSurrogate(shown[i + 1])) {
+            ++i;
+        } else if (IsHighSurrogate(shown[i]) || IsLowSurrogate(shown[i])) {
+            shown[i] = 0xFFFD;
+        }
+    }
+    return shown;
 }
 
 std::u16string AsciiToUtf16(std::string_view ascii) {

@@ -5,11 +5,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/GameDocument.h"
 #include "sgf/SgfFile.h"
+#include "text/Charset.h"
 #include "text/Text.h"
 #include "tool/Command.h"
 
@@ -47,6 +49,19 @@ std::string OneLine(const std::u16string& value) {
     for (char& c : text)
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     return text;
+}
+
+// The set a file was read in, as info prints it: Windows-1251 keeps the
+// program's old name for it.
+std::string EncodingLabel(const GameCollection& collection) {
+    return IsAnsiCharset(collection.encoding) ? "ANSI" : collection.encoding;
+}
+
+// The komi a game means, shortest form: "7.5", "7", "-0.5".
+std::string KomiText(float komi) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(komi));
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 int CountNodes(const GameNode& root) {
@@ -104,7 +119,8 @@ int RunInfo(int argc, char** argv) {
             line += "\tPW=" + OneLine(root.GetValue(PropertyId::PW));
             line += "\tPB=" + OneLine(root.GetValue(PropertyId::PB));
             line += "\tRE=" + OneLine(root.GetValue(PropertyId::RE));
-            line += collection.ansiEncoding ? "\tencoding=ANSI\n" : "\tencoding=UTF-8\n";
+            line += "\tkomi=" + KomiText(GameDocument::RecordKomi(root));
+            line += "\tencoding=" + OneLine(AsciiToUtf16(EncodingLabel(collection))) + "\n";
             Print(line);
         }
     }
@@ -112,18 +128,45 @@ int RunInfo(int argc, char** argv) {
 }
 
 int RunCopy(int argc, char** argv) {
-    if (argc != 3) {
+    std::vector<const char*> files;
+    std::optional<Charset> charset;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--encoding") == 0 && i + 1 < argc) {
+            charset = FindCharset(argv[++i]);
+            // Only sets the program reads back: ASCII kept, or UTF-16.
+            if (charset && !KeepsAscii(*charset) && !SameCharset(charset->name, "UTF-16"))
+                charset.reset();
+            if (!charset) {
+                std::fprintf(stderr, "kalvano-tool copy: unknown character set '%s'\n", argv[i]);
+                return kFailed;
+            }
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "kalvano-tool copy: unexpected '%s' (see --help)\n", argv[i]);
+            return kFailed;
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.size() != 2) {
         std::fputs("kalvano-tool copy: wants IN and OUT (see --help)\n", stderr);
         return kFailed;
     }
     GameCollection collection;
     FileIdentity read;
-    if (!ReadOrComplain(collection, "copy", argv[1], &read)) return kFailed;
+    if (!ReadOrComplain(collection, "copy", files[0], &read)) return kFailed;
+    if (charset) {
+        collection.encoding = charset->name;
+        if (!CanWriteLosslessly(collection))
+            std::fprintf(stderr,
+                         "kalvano-tool copy: %s cannot hold every character; those are "
+                         "written as '?'\n",
+                         charset->name.c_str());
+    }
     // Copying a file onto itself must find it as it was read; any OUT must
     // not be another user's link.
-    const std::string out = argv[2];
+    const std::string out = files[1];
     const char* refusal = nullptr;
-    switch (CheckBeforeSave(out, out == argv[1] ? read : FileIdentity{})) {
+    switch (CheckBeforeSave(out, out == files[0] ? read : FileIdentity{})) {
         case SaveCheck::Safe:
             break;
         case SaveCheck::Changed:
@@ -140,11 +183,11 @@ int RunCopy(int argc, char** argv) {
             break;
     }
     if (refusal) {
-        std::fprintf(stderr, "kalvano-tool copy: %s %s; not written\n", argv[2], refusal);
+        std::fprintf(stderr, "kalvano-tool copy: %s %s; not written\n", files[1], refusal);
         return kFailed;
     }
     if (!WriteFile(collection, out)) {
-        std::fprintf(stderr, "kalvano-tool copy: cannot write %s (left as it was)\n", argv[2]);
+        std::fprintf(stderr, "kalvano-tool copy: cannot write %s (left as it was)\n", files[1]);
         return kFailed;
     }
     return 0;
@@ -226,14 +269,17 @@ const ToolCommandRegistrar kInfo({
     "usage: kalvano-tool info FILE...\n\n"
     "Reads each FILE as Kalvano opens it and prints one line per game read:\n"
     "  "
-    "INDEX<TAB>nodes=N<TAB>moves=N<TAB>SZ=..<TAB>PW=..<TAB>PB=..<TAB>RE=..<TAB>encoding=ANSI|UTF-"
-    "8\n"
+    "INDEX<TAB>nodes=N<TAB>moves=N<TAB>SZ=..<TAB>PW=..<TAB>PB=..<TAB>RE=..<TAB>komi=K<TAB>"
+    "encoding=NAME\n"
     "INDEX counts from 1. nodes counts every node of the game. moves is the\n"
     "move number at the end of the main line (first children from the root),\n"
     "numbered as board --move takes it: the root is move 0, each node below\n"
     "it with a move adds one. SZ, PW, PB and RE are the root's first values\n"
-    "(line breaks and tabs shown as spaces). The encoding is how the file was\n"
-    "decoded (ANSI is Windows-1251). Output is UTF-8.\n"
+    "(line breaks and tabs shown as spaces). komi is what the game's KM means\n"
+    "(komi stored in hundredths read as the program counts it: KM[375] is 7.5).\n"
+    "The encoding is the character set the file was decoded in: ANSI (that\n"
+    "is Windows-1251), UTF-8, or the name of another (GB18030, Big5,\n"
+    "UTF-16LE, ...). Output is UTF-8.\n"
     "With several files the games of each follow in the order given, each\n"
     "file's numbered from 1; a file that gives no game is named on stderr.\n\n"
     "Exit status: 0 when every file gave at least one game, 2 when a file\n"
@@ -244,15 +290,20 @@ const ToolCommandRegistrar kInfo({
 const ToolCommandRegistrar kCopy({
     "copy",
     "read an SGF file and write it back in Kalvano's layout",
-    "usage: kalvano-tool copy IN OUT\n\n"
+    "usage: kalvano-tool copy [--encoding NAME] IN OUT\n\n"
     "Reads IN as Kalvano opens it and saves it to OUT as Kalvano saves: every\n"
     "game in the program's layout, the text around the games as it stood, in\n"
-    "the encoding IN was read with. OUT is replaced in one step (a temporary\n"
-    "file beside it, flushed, then renamed), keeping its permissions. OUT is\n"
-    "refused when it is a symbolic link owned by another user, or when OUT is\n"
-    "IN and the file changed or was replaced after it was read.\n\n"
-    "Exit status: 0 on success; 2 when IN cannot be read or holds no game, or\n"
-    "OUT cannot be written or is refused; OUT is then left untouched.\n",
+    "the character set IN was read in, or in NAME (any set iconv knows:\n"
+    "UTF-8, Windows-1251, GB18030, Big5, Shift_JIS, ...; characters NAME\n"
+    "cannot hold are written as '?' and named on stderr). A game holding\n"
+    "more than ASCII gets a CA naming the set. OUT is replaced in one step\n"
+    "(a temporary file beside it, flushed, then renamed), keeping its\n"
+    "permissions. OUT is refused when it is a symbolic link owned by another\n"
+    "user, or when OUT is IN and the file changed or was replaced after it\n"
+    "was read.\n\n"
+    "Exit status: 0 on success; 2 when IN cannot be read or holds no game,\n"
+    "NAME is no character set, or OUT cannot be written or is refused; OUT\n"
+    "is then left untouched.\n",
     RunCopy,
 });
 

@@ -8,6 +8,7 @@
 #include "platform/QtText.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
+#include "text/Charset.h"
 #include "view/Raster.h"
 #include "view/TextFormat.h"
 
@@ -28,6 +29,36 @@ constexpr std::uint8_t kColumnGlyphs[19][6] = {
     {0x78, 0x48, 0x70, 0x48, 0x48, 0x00}, {0x78, 0x40, 0x78, 0x08, 0x78, 0x00},
     {0x70, 0x20, 0x20, 0x20, 0x20, 0x00},
 };
+
+// The columns after T on boards above 19 lines.
+constexpr std::uint8_t kMoreColumnGlyphs[6][6] = {
+    {0x48, 0x48, 0x48, 0x48, 0x78, 0x00}, {0x88, 0x88, 0x88, 0x50, 0x20, 0x00},
+    {0xA8, 0xA8, 0xA8, 0xA8, 0xF8, 0x00}, {0x88, 0x50, 0x20, 0x50, 0x88, 0x00},
+    {0x88, 0x50, 0x20, 0x20, 0x20, 0x00}, {0xF8, 0x10, 0x20, 0x40, 0xF8, 0x00},
+};
+
+// Narrow digits (three pixels) for the row numbers from 20 on.
+constexpr std::uint8_t kNarrowDigits[10][5] = {
+    {0xE0, 0xA0, 0xA0, 0xA0, 0xE0}, {0x40, 0xC0, 0x40, 0x40, 0x40}, {0xE0, 0x20, 0xE0, 0x80, 0xE0},
+    {0xE0, 0x20, 0xE0, 0x20, 0xE0}, {0xA0, 0xA0, 0xE0, 0x20, 0x20}, {0xE0, 0x80, 0xE0, 0x20, 0xE0},
+    {0xE0, 0x80, 0xE0, 0xA0, 0xE0}, {0xE0, 0x20, 0x20, 0x20, 0x20}, {0xE0, 0xA0, 0xE0, 0xA0, 0xE0},
+    {0xE0, 0xA0, 0xE0, 0x20, 0xE0},
+};
+
+// A column's glyphs: one letter up to 25 columns (A..Z without I), then
+// two letters (AA, AB, ...).
+int ColumnGlyphs(int column, const std::uint8_t* glyphs[2]) {
+    const auto letter = [](int index) {
+        return index < 19 ? kColumnGlyphs[index] : kMoreColumnGlyphs[index - 19];
+    };
+    if (column < 25) {
+        glyphs[0] = letter(column);
+        return 1;
+    }
+    glyphs[0] = letter((column - 25) / 25);
+    glyphs[1] = letter((column - 25) % 25);
+    return 2;
+}
 
 constexpr std::uint8_t kRowGlyphs[19][5] = {
     {0x30, 0x10, 0x10, 0x10, 0x10}, {0x78, 0x08, 0x78, 0x40, 0x78}, {0x78, 0x08, 0x38, 0x08, 0x78},
@@ -123,10 +154,11 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
         }
         const long long scoreWhole = WholePart(state.score);
         std::u16string line = FormatText(
-            u"%s %s+%i%s  %s", {std::u16string(LoadString(text::kScore)),
-                                std::u16string(LoadString(state.score > 0 ? 270 : 271)),
-                                scoreWhole < 0 ? -scoreWhole : scoreWhole,
-                                std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
+            u"%s %s+%i%s  %s",
+            {std::u16string(LoadString(text::kScore)),
+             std::u16string(LoadString(state.score > 0 ? text::kWhiteShort : text::kBlackShort)),
+             scoreWhole < 0 ? -scoreWhole : scoreWhole,
+             std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
         return line + std::u16string(LoadString(text::kMarkDeadGroups));
     }
     if (scene.lastMoveByEngine) {
@@ -439,6 +471,13 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
             if (state.scoreShown || !haveMarks) continue;
             const std::int32_t mark = scene.markup[col + row * n];
             if (mark == MarkupCode::None) continue;
+            // A label with its whole text is drawn below, in the code's place.
+            if (mark < MarkupCode::Cross || mark > MarkupCode::Circle) {
+                bool whole = false;
+                for (const SceneLabel& label : scene.labels)
+                    whole = whole || (label.at.col == col && label.at.row == row);
+                if (whole) continue;
+            }
             if (!painter) {
                 target = DrawingTarget();
                 painter.emplace(&target);
@@ -447,7 +486,21 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
             DrawMark(*painter, x0, y0, code, mark);
         }
     }
+    if (!state.scoreShown) {
+        for (const SceneLabel& label : scene.labels) {
+            if (label.at.col < 0 || label.at.col >= n || label.at.row < 0 || label.at.row >= n ||
+                label.text.empty() || !haveGrids)
+                continue;
+            if (!painter) {
+                target = DrawingTarget();
+                painter.emplace(&target);
+            }
+            DrawLabel(*painter, board.left + label.at.col * cs, board.top + label.at.row * cs,
+                      scene.display[label.at.col + label.at.row * n], label.text);
+        }
+    }
     painter.reset();
+    if (!state.scoreShown) DrawBoardMarkup(scene);
 
     if (state.showVariants && !scene.variations.empty()) {
         const std::uint32_t variant = ColorOf(colors_, ColorScheme::Variant);
@@ -475,21 +528,100 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     surface.Lighten(background, 128, area.left, board.bottom, area.right - area.left,
                     L.treeRect.top - board.bottom);
 
-    if (state.showCoordinates) {
-        const std::uint16_t ink = Pixel(ColorScheme::Coordinates);
-        for (int c = 0; c < n && c < 19; ++c)
-            raster::Glyph(surface, board.left + c * cs + h - 2, area.top + 1, kColumnGlyphs[c], 6,
-                          ink);
-        for (int r = 0; r < n; ++r) {
-            const int number = n - r;
-            if (number < 1 || number > 19) continue;
-            raster::Glyph(surface, area.left + 1, board.top + r * cs + h - 2,
-                          kRowGlyphs[number - 1], 5, ink);
-        }
-    }
+    if (state.showCoordinates) DrawCoordinates(n);
 
     draw(area.left + 2, area.top + 2,
          scene.sideToMove == StoneColor::Black ? images_.toMoveBlack : images_.toMoveWhite, false);
+}
+
+void BoardRenderer::DrawCoordinates(int n) {
+    Image& surface = images_.backBuffer;
+    const Rect& board = layout_.boardRect;
+    const Rect& area = layout_.boardAreaRect;
+    const int cs = layout_.cellSize, h = cs / 2;
+    const std::uint16_t ink = Pixel(ColorScheme::Coordinates);
+    for (int c = 0; c < n; ++c) {
+        const std::uint8_t* glyphs[2] = {nullptr, nullptr};
+        const int count = ColumnGlyphs(c, glyphs);
+        // Two letters need room for both; on a board too fine for them,
+        // every other column is lettered.
+        if (count == 2 && cs < 11 && c % 2 != 0) continue;
+        const int x = board.left + c * cs + h - (count == 2 ? 5 : 2);
+        for (int i = 0; i < count; ++i)
+            raster::Glyph(surface, x + 6 * i, area.top + 1, glyphs[i], 6, ink);
+    }
+    for (int r = 0; r < n; ++r) {
+        const int number = n - r;
+        const int y = board.top + r * cs + h - 2;
+        if (number <= 19) {
+            raster::Glyph(surface, area.left + 1, y, kRowGlyphs[number - 1], 5, ink);
+        } else {
+            if (cs < 6 && r % 2 != 0) continue;  // rows closer than the digits are tall
+            raster::Glyph(surface, area.left, y, kNarrowDigits[number / 10], 5, ink);
+            raster::Glyph(surface, area.left + 4, y, kNarrowDigits[number % 10], 5, ink);
+        }
+    }
+}
+
+void BoardRenderer::DrawBoardMarkup(const BoardScene& scene) {
+    Image& surface = images_.backBuffer;
+    const Rect& board = layout_.boardRect;
+    const int n = scene.size, cs = layout_.cellSize, h = cs / 2;
+    const auto inside = [n](const ScenePoint& p) {
+        return p.col >= 0 && p.col < n && p.row >= 0 && p.row < n;
+    };
+    const std::uint32_t background = ColorOf(colors_, ColorScheme::Background);
+    for (const ScenePoint& p : scene.dimmed)
+        if (inside(p))
+            surface.Lighten(background, 160, board.left + p.col * cs, board.top + p.row * cs, cs,
+                            cs);
+    const std::uint16_t pen = Pixel(ColorScheme::MarkElsewhere);
+    const auto segment = [&](const SceneLine& line, bool arrow) {
+        if (!inside(line.from) || !inside(line.to)) return;
+        const int x0 = board.left + line.from.col * cs + h, y0 = board.top + line.from.row * cs + h;
+        const int x1 = board.left + line.to.col * cs + h, y1 = board.top + line.to.row * cs + h;
+        raster::Line(surface, x0, y0, x1, y1, pen);
+        if (!arrow) return;
+        // The head: two strokes back from the tip at 30 degrees either side.
+        const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+        const double head = std::max(3.0, cs * 0.4);
+        const double ux = dx / length, uy = dy / length;
+        for (const double side : {-0.5, 0.5}) {
+            const double c = std::cos(side), s = std::sin(side);
+            const double bx = -(ux * c - uy * s) * head, by = -(ux * s + uy * c) * head;
+            raster::Line(surface, x1, y1, x1 + static_cast<int>(std::lround(bx)),
+                         y1 + static_cast<int>(std::lround(by)), pen);
+        }
+    };
+    for (const SceneLine& line : scene.lines) segment(line, false);
+    for (const SceneLine& line : scene.arrows) segment(line, true);
+}
+
+void BoardRenderer::DrawLabel(QPainter& painter, int x0, int y0, std::int32_t display,
+                              const std::u16string& text) {
+    Image& surface = images_.backBuffer;
+    const int cs = layout_.cellSize;
+    const int room = std::max(cs - 2, 1);
+    QFont font = labelFont_;
+    QString label = platform::ToQString(ShownText(text));
+    // From the label size down to six pixels, the largest that holds it.
+    const int largest = std::max(font.pixelSize(), 1);
+    const int smallest = std::min(largest, 6);
+    for (int size = largest; size >= smallest; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(label) <= room) break;
+    }
+    QFontMetrics metrics(font);
+    while (label.size() > 1 && metrics.horizontalAdvance(label) > room) label.chop(1);
+    if (display == 0)
+        surface.FillRect(x0, y0 + 1, cs, cs - 2, ColorOf(colors_, ColorScheme::Board));
+    painter.setFont(font);
+    const int cx = metrics.horizontalAdvance(label), cy = metrics.height();
+    painter.setPen(
+        ToQColor(ColorOf(colors_, display == DisplayCode::Black ? ColorScheme::LabelOnBlack
+                                                                : ColorScheme::LabelElsewhere)));
+    painter.drawText(QPoint(x0 + (cs - cx + 1) / 2, y0 + (cs - cy) / 2 + metrics.ascent()), label);
+    painter.setFont(labelFont_);
 }
 
 void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t display,

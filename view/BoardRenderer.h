@@ -105,6 +105,12 @@ class BoardRenderer {
     std::uint16_t Pixel(ColorScheme::Index which) const;
     QImage DrawingTarget();
     void DrawMark(QPainter& painter, int x0, int y0, std::int32_t display, std::int32_t mark);
+    // A label's text in a cell: the font shrinks down to a readable size
+    // for a longer text, and what still does not fit is cut at the end.
+    void DrawLabel(QPainter& painter, int x0, int y0, std::int32_t display,
+                   const std::u16string& text);
+    void DrawBoardMarkup(const BoardScene& scene);
+    void DrawCoordinates(int n);
     void DrawName(QPainter& painter, const Image& marker, const Rect& box,
                   const std::u16string& text, ColorScheme::Index colour);
     void DrawClock(QPainter& painter, int x, double seconds, ColorScheme::Index colour, int& widen);

@@ -28,7 +28,7 @@ void FromBytes(std::string_view bytes) {
     kalvano::GameCollection again;
     Check(kalvano::ReadBytes(again, written));
     Check(again.GameCount() == collection.GameCount());
-    Check(again.ansiEncoding == collection.ansiEncoding);
+    Check(again.encoding == collection.encoding);
     Check(kalvano::WriteBytes(again) == written);
 }
 

@@ -46,6 +46,10 @@ enum CommandId : int {
     CmdZoom100 = 33001,
     CmdZoom200 = 33002,
     CmdZoom300 = 33003,
+    // "Файл" -> "Кодировка": reading the file again in one of the sets of
+    // EncodingChoices(), in their order.
+    CmdEncodingFirst = 33010,
+    CmdEncodingLast = 33017,
 };
 
 }  // namespace kalvano

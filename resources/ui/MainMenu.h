@@ -20,6 +20,12 @@ struct MenuItem {
 // submenus between Submenu and EndSubmenu.
 std::span<const MenuItem> MainMenu();
 
+// The character sets of "Файл" -> "Кодировка", for CmdEncodingFirst on: the
+// names shown, which are also names text/Charset.h knows.
+inline constexpr const char* kEncodingChoices[] = {
+    "Windows-1251", "UTF-8", "KOI8-R", "Latin-1", "GB18030", "Big5", "Shift_JIS", "EUC-KR",
+};
+
 inline constexpr int kToolbarNavigation = 229;
 inline constexpr int kToolbarMarkup = 230;
 inline constexpr int kToolbarButtonWidth = 13;

@@ -10,6 +10,7 @@
 #include "resources/Strings.h"
 #include "resources/dialogs/ControlIds.h"
 #include "sgf/SgfFile.h"
+#include "text/Charset.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -49,7 +50,12 @@ std::u16string SgfTextWindow::Text() const {
 
 bool SgfTextWindow::OnOk() {
     platform_.SetBusyCursor(true);
-    bool read = ReadText(collection_, Text());
+    // Typed text is taken only whole: a record cut short is read from a
+    // file, but here it is a slip the user can mend.
+    GameCollection parsed;
+    ReadReport report;
+    const bool read = ReadText(parsed, Text(), &report) && !report.cut;
+    if (read) collection_.ReplaceGames(std::move(parsed.games), std::move(parsed.trailingText));
     platform_.SetBusyCursor(false);
     if (read) return true;
     platform_.ShowMessage(std::u16string(LoadString(kCannotParse)),
@@ -76,7 +82,13 @@ bool SgfTextWindow::SaveText() {
                               platform::MessageButtons::YesNoDefaultNo,
                               platform::MessageIcon::Warning) != platform::MessageAnswer::Yes)
         return false;
-    std::string bytes = collection_.ansiEncoding ? Utf16ToAnsi(text) : Utf16ToUtf8(text);
+    std::string bytes;
+    const auto charset = FindCharset(collection_.encoding);
+    if (charset && IsAnsiCharset(charset->name)) {
+        AppendUtf16ToAnsiEscaped(bytes, text);
+    } else if (!charset || IsUtf8Charset(charset->name) || !AppendEncoded(bytes, text, *charset)) {
+        if (bytes.empty()) AppendUtf16ToUtf8Escaped(bytes, text);
+    }
     platform_.SetBusyCursor(true);
     // Written beside the old file and renamed over it, so a failure keeps
     // the old one; a file that cannot be made is a failure the user sees.

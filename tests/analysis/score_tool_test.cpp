@@ -108,4 +108,23 @@ TEST_F(ScoreTool, HelpNamesTheLetters) {
     EXPECT_NE(RunTool("score --help").out.find("dead white stone"), std::string::npos);
 }
 
+// Records of the AI-games collection store komi in hundredths (KM[750] for
+// 7.5); counted, their end lies where their RE says.
+TEST(ScoreToolOnRecords, HundredthsKomiCountsAsItsRecordSays) {
+    const std::filesystem::path games =
+        std::filesystem::path(KALVANO_SHARED_DIR) / "data/sgf/bulk/yenw-ai-games/BensonDarr";
+    if (!std::filesystem::is_directory(games))
+        GTEST_SKIP() << "no shared SGF files at " << games << "; skipped";
+    struct Case {
+        const char* file;
+        const char* result;  // the record's own RE
+    };
+    for (const Case& c :
+         {Case{"00426.sgf", "result: W+2.5\n"}, Case{"00390.sgf", "result: B+2.5\n"}}) {
+        const ToolRun run = RunTool("score " + (games / c.file).string());
+        EXPECT_EQ(run.status, 0) << c.file;
+        EXPECT_NE(run.out.find(c.result), std::string::npos) << c.file << "\n" << run.out;
+    }
+}
+
 }  // namespace

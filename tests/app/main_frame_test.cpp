@@ -40,15 +40,19 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
     QMenu* file = bar->actions()[0]->menu();
     EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("Файл"));
     QStringList expected = {
-        QStringLiteral("Создать..."), QStringLiteral("Открыть"), QStringLiteral("Открыть задачу"),
-        QStringLiteral("Сохранить"),  QStringLiteral("|"),       QStringLiteral("Пас"),
-        QStringLiteral("Правка"),     QStringLiteral("Переход")};
+        QStringLiteral("Создать..."), QStringLiteral("Открыть"),   QStringLiteral("Открыть задачу"),
+        QStringLiteral("Сохранить"),  QStringLiteral("Кодировка"), QStringLiteral("|"),
+        QStringLiteral("Пас"),        QStringLiteral("Правка"),    QStringLiteral("Переход")};
     if (frame->Controller().document.GetEngine().Available())
         expected << QStringLiteral("Игра против КПК");
     expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
              << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
     EXPECT_EQ(MenuTexts(file), expected);
-    QMenu* go = file->actions()[7]->menu();
+    QMenu* encodings = file->actions()[4]->menu();
+    ASSERT_NE(encodings, nullptr);
+    EXPECT_EQ(MenuTexts(encodings).join(u','),
+              QStringLiteral("Windows-1251,UTF-8,KOI8-R,Latin-1,GB18030,Big5,Shift_JIS,EUC-KR"));
+    QMenu* go = file->actions()[8]->menu();
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(
         MenuTexts(go).join(u','),

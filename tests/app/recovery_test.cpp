@@ -168,7 +168,7 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     // A path SGF would choke on, and a comment the code page cannot hold.
     const std::string game = Game("партия (1) [a].sgf", "(;GM[1]FF[4]SZ[9]C[x];B[ee])");
     Controller().OpenFile(Utf8ToUtf16(game), false, false);
-    ASSERT_TRUE(Controller().document.collection.ansiEncoding);
+    ASSERT_EQ(Controller().document.collection.encoding, "Windows-1251");
     keeper->Start();
     Controller().document.GoToEnd();
     Play(2, 2);
@@ -193,7 +193,7 @@ TEST_F(RecoveryFixture, YesRestoresTheGameModifiedWithItsPathAndEveryCharacter) 
     EXPECT_EQ(Controller().filePath, Utf8ToUtf16(game));
     EXPECT_EQ(document.collection.fileName, Utf8ToUtf16(game));
     EXPECT_TRUE(document.collection.IsModified());
-    EXPECT_TRUE(document.collection.ansiEncoding) << "the file's own encoding comes back";
+    EXPECT_EQ(document.collection.encoding, "Windows-1251") << "the file's own encoding comes back";
     EXPECT_EQ(document.collection.Root()->GetValueByName(u"C"), u"x")
         << "no header text in the game";
     EXPECT_TRUE(document.collection.games[0].leadingText.empty());
@@ -310,7 +310,7 @@ TEST_F(RecoveryFixture, DamagedCopiesFailToOpenWithTheReadMessageAndGo) {
         platform.messageAnswers.clear();
         ASSERT_EQ(platform.messages.size(), c.asked ? (c.restored ? 1u : 2u) : 0u);
         if (c.asked && !c.restored) {
-            EXPECT_EQ(platform.messages[1].text, LoadString(288));
+            EXPECT_TRUE(platform.messages[1].text.starts_with(LoadString(288)));
         }
         EXPECT_EQ(Exists(keeper->CopyPath()), c.restored);
         EXPECT_EQ(Controller().document.collection.IsModified(), c.restored);

@@ -109,7 +109,7 @@ TEST_F(SgfUiTest, SaveWritesTheEditedTextAsItStandsInTheFilesEncoding) {
         bool ansi;
     };
     for (const Case& c : {Case{"Ansi", true}, Case{"Utf8", false}}) {
-        document.collection.ansiEncoding = c.ansi;
+        document.collection.encoding = c.ansi ? "Windows-1251" : "UTF-8";
         std::u16string path = u"/nowhere/old.sgf";
         std::filesystem::path target = dir / (std::string(c.name) + ".sgf");
         platform.saveAnswers.push_back(FromQString(QString::fromStdString(target.string())));

@@ -20,6 +20,7 @@
 
 #include "engine/EngineClient.h"
 #include "game/GameController.h"
+#include "model/NullEngine.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
 #include "tests/TempFolder.h"
@@ -235,6 +236,33 @@ TEST_F(ControllerFixture, CountingTapMarksAGroupDeadAndRecounts) {
     EXPECT_NE(Stone(4, 4), 2);  // no longer a live black stone
 }
 
+// Saved from the count screen: the record holds the count's result and its
+// territory, and the count stays on.
+TEST_F(ControllerFixture, SavingWhileCountingWritesTheResultAndKeepsCounting) {
+    Tap(0, 0);  // black in the corner, white elsewhere, then two passes
+    Tap(4, 4);
+    game.OnCommand(CmdPass);
+    game.OnCommand(CmdPass);
+    ASSERT_TRUE(game.counting);
+    Tap(0, 0);  // the black stone counted dead
+    const float score = game.score;
+    TempFolder dir;
+    const std::string path = dir.File("counted.sgf");
+    platform.saveAnswers = {Utf8ToUtf16(path)};
+    ASSERT_TRUE(game.Save());
+    EXPECT_TRUE(game.counting);
+    EXPECT_TRUE(game.scoreShown);
+    EXPECT_FLOAT_EQ(game.score, score);
+    const std::string bytes = TempFolder::Read(path);
+    EXPECT_NE(bytes.find("RE[W+"), std::string::npos);
+    EXPECT_NE(bytes.find("TW[aa]"), std::string::npos);
+    EXPECT_FALSE(game.document.collection.IsModified());
+    // Leaving the count now has nothing new to write or say.
+    const size_t messages = platform.messages.size();
+    game.OnCommand(CmdBack);
+    EXPECT_EQ(platform.messages.size(), messages);
+}
+
 TEST_F(ControllerFixture, ToggleScoreRightAfterTwoPassesEntersCounting) {
     game.OnCommand(CmdPass);
     game.OnCommand(CmdPass);
@@ -438,6 +466,7 @@ TEST_F(ControllerFixture, SavingOverAFileSwappedSinceItWasOpenedAsksFirst) {
 // A comment the code page cannot hold: Cancel writes nothing, No writes "?"
 // as before, Yes writes UTF-8 with CA[UTF-8] and the comment comes back.
 TEST_F(ControllerFixture, SaveOffersUtf8WhenTheCodePageWouldLoseCharacters) {
+    game.document.collection.encoding = "Windows-1251";  // as a record read in it
     Tap(4, 4);
     game.document.SetComment(u"Сильный ход, 妙手");
     TempFolder dir;
@@ -462,11 +491,11 @@ TEST_F(ControllerFixture, SaveOffersUtf8WhenTheCodePageWouldLoseCharacters) {
     platform.messageAnswers = {MessageAnswer::Yes};
     EXPECT_TRUE(game.Save());
     EXPECT_NE(readBack().find("CA[UTF-8]"), std::string::npos);
-    EXPECT_FALSE(game.document.collection.ansiEncoding);
+    EXPECT_EQ(game.document.collection.encoding, "UTF-8");
     game.OpenFile(Utf8ToUtf16(path), false, false);
     game.OnCommand(CmdGoEnd);  // to the end, where the comment is
     EXPECT_EQ(game.document.Comment(), u"Сильный ход, 妙手");
-    EXPECT_FALSE(game.document.collection.ansiEncoding);  // read as UTF-8
+    EXPECT_EQ(game.document.collection.encoding, "UTF-8");
     platform.saveAnswers = {Utf8ToUtf16(path)};
     EXPECT_TRUE(game.Save());
     EXPECT_EQ(platform.messages.size(), 3u);  // no question once it is UTF-8
@@ -493,10 +522,62 @@ TEST_F(ControllerFixture, UnreadableFileGivesTheMessageAndKeepsTheGame) {
         platform.messages.clear();
         game.OpenFile(Utf8ToUtf16(path), false, false);
         ASSERT_EQ(platform.messages.size(), 1u) << path;
-        EXPECT_EQ(platform.messages[0].text, u"Невозможно открыть или разобрать файл");
+        EXPECT_TRUE(
+            platform.messages[0].text.starts_with(u"Невозможно открыть или разобрать файл\n"));
         EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
         EXPECT_EQ(game.document.MoveNumber(), 1);
     }
+    EXPECT_EQ(platform.messages[0].text,
+              u"Невозможно открыть или разобрать файл\nЭто не обычный файл, а папка, канал или "
+              u"устройство.");
+}
+
+// The message says why: the system's reason, the place of a syntax error;
+// a cut record opens with one notice saying where it ends.
+TEST_F(ControllerFixture, OpenSaysWhyItFailedAndWhereARecordIsCut) {
+    TempFolder dir;
+    struct Case {
+        std::string path;
+        std::u16string text;
+    };
+    const Case kCases[] = {
+        {dir.File("missing.sgf"),
+         u"Невозможно открыть или разобрать файл\nПричина: No such file or directory"},
+        {dir.File("broken.sgf", "(;GM[1]\n;B[aa]]"),
+         u"Невозможно открыть или разобрать файл\nОшибка в записи: строка 2, столбец 7."},
+        {dir.File("cut.sgf", "(;GM[1]SZ[9]\n;B[aa]\n;W[b"),
+         u"Запись в файле обрывается: показано всё до строки 3, столбца 1.\nПри сохранении "
+         u"запись будет закрыта."},
+    };
+    for (const Case& c : kCases) {
+        platform.messages.clear();
+        game.OpenFile(Utf8ToUtf16(c.path), false, false);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, c.text);
+        EXPECT_EQ(platform.messages[0].caption, u"Открытие SGF");
+    }
+    EXPECT_EQ(game.document.MoveNumber(), 0);
+    game.OnCommand(CmdGoEnd);  // the one complete move
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+}
+
+// A record without CA read in the wrong set is read again in the one
+// chosen; saving then names that set.
+TEST_F(ControllerFixture, ReopenReadsTheFileAgainInTheSetChosen) {
+    TempFolder dir;
+    const std::string path = dir.File("gb.sgf", "(;GM[1]SZ[9]PB[\xD6\xD0\xB9\xFA];B[ee])");
+    game.OpenFile(Utf8ToUtf16(path), false, false);
+    ASSERT_EQ(game.document.collection.encoding, "Windows-1251");
+    EXPECT_NE(game.document.blackName, u"\u4E2D\u56FD");
+    game.ReopenInCharset("no such set");
+    EXPECT_EQ(game.document.collection.encoding, "Windows-1251");
+    game.ReopenInCharset("GB18030");
+    EXPECT_EQ(game.document.collection.encoding, "GB18030");
+    EXPECT_EQ(game.document.blackName, u"\u4E2D\u56FD");
+    EXPECT_TRUE(platform.messages.empty());
+    platform.saveAnswers = {Utf8ToUtf16(path)};
+    ASSERT_TRUE(game.Save());
+    EXPECT_EQ(TempFolder::Read(path), "(;GM[1]CA[GB18030]SZ[9]PB[\xD6\xD0\xB9\xFA]\r\n;B[ee])");
 }
 
 // Open with the dialog: the unsaved game is offered for saving first, the
@@ -625,6 +706,49 @@ TEST_F(ControllerFixture, EngineErrorEndsPlayModeWithTheMessage) {
     EXPECT_EQ(platform.messages[0].text, u"? unknown command");
     EXPECT_EQ(platform.messages[0].caption, u"Работа gnugoce");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+}
+
+// An engine with a move request outstanding, so that the controller takes
+// the answer injected by the test.
+struct AskedEngine : NullEngine {
+    bool Busy() const override { return true; }
+    bool Enabled() const override { return true; }
+};
+
+TEST_F(ControllerFixture, EngineAnswersArePlayedOrRefusedByKind) {
+    using Kind = EngineEvent::Kind;
+    struct Case {
+        const char* what;
+        EngineEvent event;
+        int moveNumber;  // after the answer
+        bool pass;
+        int beeps;  // the announcement, and one more for a refused answer
+    };
+    const Case cases[] = {
+        {"a move", {Kind::Move, Point{2, 6}, {}}, 2, false, 1},
+        {"a pass", {Kind::Pass, kPass, {}}, 2, true, 1},
+        {"a resignation is played as a pass", {Kind::Resign, kPass, {}}, 2, true, 1},
+        {"an answer naming no point", {Kind::Unreadable, kPass, {}}, 1, false, 2},
+        {"an occupied point", {Kind::Move, Point{4, 4}, {}}, 1, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.document.SetEngine(std::make_unique<AskedEngine>());
+        game.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+        Tap(4, 4);
+        platform.beeps = 0;
+        game.playMode = true;
+        game.whiteHuman = false;
+        game.OnEngineEvent(c.event);
+        EXPECT_EQ(game.document.MoveNumber(), c.moveNumber);
+        EXPECT_EQ(platform.beeps, c.beeps);
+        if (c.moveNumber == 2) {
+            EXPECT_TRUE(game.document.lastMoveByEngine);
+            EXPECT_EQ(game.document.lastWasPass, c.pass);
+        }
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_FALSE(game.engineThinking);
+    }
 }
 
 // The real GNU Go, 9 × 9 at level 1 with a fixed seed. Replies come back

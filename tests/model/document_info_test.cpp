@@ -265,5 +265,32 @@ TEST(DocumentTime, RunningClockIgnoresTheRecord) {
     EXPECT_EQ(doc.whiteTime, 30.0);
 }
 
+TEST(DocumentKomi, HundredthsAndFoxHandicapKomiAreReadAsMeant) {
+    struct Case {
+        const char* root;
+        float komi;
+    };
+    const Case kCases[] = {
+        {"KM[375]", 7.5f},          {"KM[750]", 7.5f},
+        {"KM[325]", 6.5f},          {"KM[650]", 6.5f},
+        {"KM[275]", 5.5f},          {"KM[550]", 5.5f},
+        {"KM[350]", 7.0f},          {"KM[700]", 7.0f},
+        {"KM[200]", 4.0f},          {"KM[-375]", -7.5f},
+        {"KM[375]AP[foxwq]", 7.5f}, {"KM[750]AP[YuanYu]", 7.5f},
+        {"KM[50]AP[foxwq]", 0.5f},  {"KM[50]", 50.0f},
+        {"KM[50]AP[other]", 50.0f}, {"KM[50]AP[foxwq:1.0]", 0.5f},
+        {"KM[199]", 199.0f},        {"KM[6.5]AP[foxwq]", 6.5f},
+        {"KM[0]AP[foxwq]", 0.0f},   {"", 0.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.root);
+        GameDocument doc;
+        LoadGame(doc, std::string("(;SZ[9]") + c.root + ";B[aa])");
+        EXPECT_FLOAT_EQ(doc.board.komi, c.komi);
+        // The stored text stays as written.
+        EXPECT_EQ(NodeText(*doc.collection.Root()), std::string("SZ[9]") + c.root);
+    }
+}
+
 }  // namespace
 }  // namespace kalvano

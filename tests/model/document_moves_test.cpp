@@ -41,21 +41,23 @@ struct NewGameCase {
 TEST(DocumentNewGame, WritesRootPropertiesInOrder) {
     const NewGameCase cases[] = {
         {"Even", 19, 6.5f, 0,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[6.5]PW[Ann]PB[Bob]",
+         "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[6.5]PW[Ann]PB[Bob]",
          StoneColor::Black},
         {"WholeKomi", 9, 7.0f, 0,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[9]KM[7]PW[Ann]PB[Bob]", StoneColor::Black},
+         "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[9]KM[7]PW[Ann]PB[Bob]",
+         StoneColor::Black},
         {"NegativeHalf", 9, -0.5f, 0,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[9]KM[-0.5]PW[Ann]PB[Bob]",
+         "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[9]KM[-0.5]PW[Ann]PB[Bob]",
          StoneColor::Black},
         {"HandicapOneHasNoHA", 19, 0.5f, 1,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[0.5]PW[Ann]PB[Bob]",
+         "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[0.5]PW[Ann]PB[Bob]",
          StoneColor::White},
         {"TwoStones", 19, 0.5f, 2,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[0.5]HA[2]PW[Ann]PB[Bob]AB[pd][dp]",
+         "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[0.5]HA[2]PW[Ann]PB[Bob]AB["
+         "pd][dp]",
          StoneColor::White},
         {"SmallBoardGetsNoStones", 13, 0.5f, 3,
-         "GM[1]FF[4]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[13]KM[0.5]HA[3]PW[Ann]PB[Bob]",
+         "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[13]KM[0.5]HA[3]PW[Ann]PB[Bob]",
          StoneColor::White},
     };
     for (const NewGameCase& c : cases) {
@@ -326,7 +328,8 @@ TEST(DocumentReplay, ValuesOffTheBoardTouchNothing) {
               ".....\n"
               ".....\n"
               ".....\n"
-              "....X");
+              ".....")
+        << "a range that did not expand (\"ee:\") places nothing";
     EXPECT_EQ(MarkupAt(doc.board, 4, 4), MarkupCode::Triangle);
     EXPECT_EQ(doc.MoveNumber(), 1);
     EXPECT_EQ(doc.board.lastMove, kPass) << "an off-board move plays nothing";

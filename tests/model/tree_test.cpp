@@ -546,9 +546,9 @@ TEST(GameCollection, ModifiedFlagsAcrossGamesAndNodes) {
     EXPECT_FALSE(collection.games[0].root->IsModified());
 }
 
-TEST(GameCollection, NewGameLeavesOneEmptyGameAndTheEncoding) {
+TEST(GameCollection, NewGameLeavesOneEmptyGameInUtf8) {
     GameCollection collection;
-    collection.ansiEncoding = false;
+    collection.encoding = "GB18030";
     collection.fileName = u"/tmp/x.sgf";
     std::vector<GameTree> games(3);
     collection.ReplaceGames(std::move(games), u"tail");
@@ -557,7 +557,7 @@ TEST(GameCollection, NewGameLeavesOneEmptyGameAndTheEncoding) {
     EXPECT_EQ(collection.CurrentGameIndex(), 0);
     EXPECT_EQ(collection.trailingText, u"");
     EXPECT_EQ(collection.fileName, u"");
-    EXPECT_FALSE(collection.ansiEncoding);
+    EXPECT_EQ(collection.encoding, "UTF-8");
     ASSERT_NE(collection.Root(), nullptr);
     EXPECT_EQ(collection.Current(), collection.Root());
     EXPECT_FALSE(collection.Root()->HasChildren());

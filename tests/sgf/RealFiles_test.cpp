@@ -50,30 +50,39 @@ bool RoundTrips(const fs::path& path) {
     const std::string written = WriteBytes(collection);
     GameCollection again;
     EXPECT_TRUE(ReadBytes(again, written));
-    EXPECT_EQ(again.ansiEncoding, collection.ansiEncoding);
-    EXPECT_TRUE(test::SameGames(collection, again));
+    EXPECT_EQ(again.encoding, collection.encoding);
     EXPECT_EQ(WriteBytes(again), written);
+    // The first write may name the set in a root's CA; nothing else
+    // changes.
+    GameCollection third;
+    EXPECT_TRUE(ReadBytes(third, written));
+    EXPECT_TRUE(test::SameGames(again, third));
+    for (GameCollection* c : {&collection, &again})
+        for (GameTree& game : c->games)
+            while (game.root->RemoveProperty(PropertyId::CA)) {
+            }
+    EXPECT_TRUE(test::SameGames(collection, again));
     GameCollection fromText;
     EXPECT_TRUE(ReadText(fromText, WriteText(collection)));
     EXPECT_EQ(fromText.GameCount(), collection.GameCount());
     return true;
 }
 
-// The records carried with the sources, on every machine: each one but the
-// truncated file gives its games and survives writing and reading back.
-TEST(SgfCarriedRecords, EachRoundTripsOrIsRefused) {
+// The records carried with the sources, on every machine: each one gives
+// its games (the truncated file those up to its last node) and survives
+// writing and reading back.
+TEST(SgfCarriedRecords, EachRoundTrips) {
     const std::vector<fs::path> files = AllSgfFiles(kCarried);
     ASSERT_GE(files.size(), 8u) << kCarried;
-    for (const fs::path& path : files) {
-        const bool damaged = path.filename() == "gnugo__owl42-truncated.sgf";
-        EXPECT_EQ(RoundTrips(path), !damaged) << path;
-    }
+    for (const fs::path& path : files) EXPECT_TRUE(RoundTrips(path)) << path;
     GameCollection collection;
     ASSERT_TRUE(ReadFile(collection, (kCarried / "gogui__ff4_ex.sgf").string()));
     EXPECT_EQ(collection.GameCount(), 2);
+    ASSERT_TRUE(ReadFile(collection, (kCarried / "gnugo__owl42-truncated.sgf").string()));
+    EXPECT_EQ(collection.GameCount(), 1);
     ASSERT_TRUE(
         ReadFile(collection, (kCarried / "libsgfc__encoding-cyrillic-windows1251.sgf").string()));
-    EXPECT_TRUE(collection.ansiEncoding);
+    EXPECT_EQ(collection.encoding, "Windows-1251");
     EXPECT_NE(WriteText(collection).find(u"древняя игра"), std::u16string::npos);
 }
 
@@ -90,30 +99,30 @@ TEST_F(SgfRealFiles, EveryFileRoundTrips) {
 
 struct EdgeCase {
     const char* file;
-    int games;  // 0: refused
-    bool ansi;
+    int games;             // 0: refused
+    const char* encoding;  // read in; the collection's own when refused
 };
 
 const EdgeCase kEdgeCases[] = {
-    {"gnugo__empty-file.sgf", 0, true},
-    {"littlego__not-an-sgf-file.sgf", 0, true},
-    {"libsgfc__encoding-utf16-withbom.sgf", 0, true},
-    {"sabakisgf__utf16le-bom.sgf", 0, true},
-    {"gogui__verbose-property-names.sgf", 0, true},
-    {"katrain__igs-pandanet.sgf", 0, true},
-    {"gnugo__owl42-truncated.sgf", 0, true},
-    {"littlego__truncated-fuego-vs-fuego.sgf", 0, true},
-    {"sabakisgf__nihon-kiin-shiftjis.sgf", 0, true},
-    {"gogui__ff4_ex.sgf", 2, true},
-    {"gogui__invalidmove.sgf", 1, true},  // CA[UTF8] is not the exact spelling
-    {"sgfc__strict.sgf", 11, true},
-    {"sgfc__test.sgf", 21, true},
-    {"sgfc__mixed-encoding.sgf", 5, true},
-    {"littlego__encoding-detection-fails.sgf", 1, true},
-    {"littlego__encoding-multiple.sgf", 2, false},
-    {"libsgfc__deep-game-tree.sgf", 5, false},
-    {"libsgfc__encoding-utf8-withbom.sgf", 1, false},
-    {"yenw__fox-cgi-truncated-utf8.sgf", 1, false},
+    {"gnugo__empty-file.sgf", 0, "UTF-8"},
+    {"littlego__not-an-sgf-file.sgf", 0, "UTF-8"},
+    {"libsgfc__encoding-utf16-withbom.sgf", 1, "UTF-16BE"},
+    {"sabakisgf__utf16le-bom.sgf", 1, "UTF-16LE"},
+    {"gogui__verbose-property-names.sgf", 1, "Windows-1251"},  // old long names
+    {"katrain__igs-pandanet.sgf", 1, "Windows-1251"},
+    {"gnugo__owl42-truncated.sgf", 1, "Windows-1251"},  // cut: kept up to its last node
+    {"littlego__truncated-fuego-vs-fuego.sgf", 1, "Windows-1251"},
+    {"sabakisgf__nihon-kiin-shiftjis.sgf", 0, "UTF-8"},  // no ";" before its first node
+    {"gogui__ff4_ex.sgf", 2, "Windows-1251"},
+    {"gogui__invalidmove.sgf", 1, "UTF-8"},  // CA[UTF8]
+    {"sgfc__strict.sgf", 11, "Windows-1251"},
+    {"sgfc__test.sgf", 23, "Windows-1251"},
+    {"sgfc__mixed-encoding.sgf", 5, "Windows-1251"},
+    {"littlego__encoding-detection-fails.sgf", 1, "ISO-8859-3"},
+    {"littlego__encoding-multiple.sgf", 2, "UTF-8"},
+    {"libsgfc__deep-game-tree.sgf", 5, "UTF-8"},
+    {"libsgfc__encoding-utf8-withbom.sgf", 1, "UTF-8"},
+    {"yenw__fox-cgi-truncated-utf8.sgf", 1, "UTF-8"},
 };
 
 TEST_F(SgfRealFiles, EdgeFilesGiveTheirGames) {
@@ -122,7 +131,7 @@ TEST_F(SgfRealFiles, EdgeFilesGiveTheirGames) {
         GameCollection collection;
         const bool read = ReadFile(collection, (kData / "edge" / c.file).string());
         EXPECT_EQ(read ? collection.GameCount() : 0, c.games);
-        EXPECT_EQ(collection.ansiEncoding, c.ansi);
+        EXPECT_EQ(collection.encoding, c.encoding);
     }
 }
 

@@ -92,16 +92,23 @@ TEST(SgfWriter, TextLayoutTurnsBareLineFeedsIntoCrLf) {
 TEST(SgfWriter, EncodesEachPieceAfterTheCollectionsEncoding) {
     GameCollection collection;
     ASSERT_TRUE(ReadText(collection, u"\u0416(;C[\u0416\u4E2D])"));
-    collection.ansiEncoding = false;
-    EXPECT_EQ(WriteBytes(collection), "\xD0\x96(;C[\xD0\x96\xE4\xB8\xAD])");
+    collection.encoding = "UTF-8";
+    EXPECT_EQ(WriteBytes(collection), "\xD0\x96(;CA[UTF-8]C[\xD0\x96\xE4\xB8\xAD])");
     EXPECT_TRUE(CanWriteLosslessly(collection));
-    collection.ansiEncoding = true;
-    EXPECT_EQ(WriteBytes(collection), "\xC6(;C[\xC6?])");
+    collection.encoding = "Windows-1251";
+    EXPECT_EQ(WriteBytes(collection), "\xC6(;CA[Windows-1251]C[\xC6?])");
     EXPECT_FALSE(CanWriteLosslessly(collection));
     collection.Root()->SetValue(PropertyId::C, u"\u0416");
     EXPECT_TRUE(CanWriteLosslessly(collection));
-    collection.ansiEncoding = false;
+    collection.encoding = "UTF-8";
     collection.Root()->SetValue(PropertyId::C, std::u16string(1, char16_t(0xD800)));
+    EXPECT_FALSE(CanWriteLosslessly(collection));
+    collection.encoding = "GB18030";
+    collection.Root()->SetValue(PropertyId::C, u"\u4E2D\u0416");
+    EXPECT_TRUE(CanWriteLosslessly(collection));
+    EXPECT_EQ(WriteBytes(collection), "\xA7\xA8(;CA[GB18030]C[\xD6\xD0\xA7\xA8])");
+    collection.encoding = "Big5";
+    collection.Root()->SetValue(PropertyId::C, u"\u4E2D\u00E9");
     EXPECT_FALSE(CanWriteLosslessly(collection));
 }
 
@@ -232,14 +239,14 @@ TEST_F(SgfSave, ReadFileRecordsNameAndEncodingAndRefusesWhatItCannotRead) {
     Put(utf8, "(;CA[UTF-8]C[\xD0\x96])");
     GameCollection collection;
     ASSERT_TRUE(ReadFile(collection, utf8.string()));
-    EXPECT_FALSE(collection.ansiEncoding);
+    EXPECT_EQ(collection.encoding, "UTF-8");
     EXPECT_EQ(collection.fileName, Utf8ToUtf16(utf8.string()));
     const fs::path empty = folder / "empty.sgf";
     Put(empty, "");
     EXPECT_FALSE(ReadFile(collection, empty.string()));
     EXPECT_FALSE(ReadFile(collection, (folder / "none.sgf").string()));
     EXPECT_FALSE(ReadFile(collection, folder.string()));
-    EXPECT_FALSE(collection.ansiEncoding);
+    EXPECT_EQ(collection.encoding, "UTF-8");
     EXPECT_EQ(collection.fileName, Utf8ToUtf16(utf8.string()));
     EXPECT_EQ(collection.Root()->GetValue(PropertyId::C), u"\u0416");
 }

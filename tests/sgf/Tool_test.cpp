@@ -68,29 +68,67 @@ TEST_F(SgfTool, InfoListsEveryGame) {
     const std::string two = Put("two.sgf", "(;SZ[9]C[a\nb];B[aa](;W[bb])(;W[cc];B[dd]))x(;)");
     Result r = RunTool("info " + one);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "1\tnodes=3\tmoves=2\tSZ=5\tPW=\xD0\x96\tPB=b\tRE=B+1\tencoding=UTF-8\n");
+    EXPECT_EQ(r.out,
+              "1\tnodes=3\tmoves=2\tSZ=5\tPW=\xD0\x96\tPB=b\tRE=B+1\tkomi=0\tencoding=UTF-8\n");
     r = RunTool("info " + two);
     EXPECT_EQ(r.out,
-              "1\tnodes=5\tmoves=2\tSZ=9\tPW=\tPB=\tRE=\tencoding=ANSI\n"
-              "2\tnodes=1\tmoves=0\tSZ=\tPW=\tPB=\tRE=\tencoding=ANSI\n");
+              "1\tnodes=5\tmoves=2\tSZ=9\tPW=\tPB=\tRE=\tkomi=0\tencoding=ANSI\n"
+              "2\tnodes=1\tmoves=0\tSZ=\tPW=\tPB=\tRE=\tkomi=0\tencoding=ANSI\n");
     // Time left in the root makes it no move: two moves, as the program
     // numbers them (and board --move 2 is the last).
     r = RunTool("info " + Put("timed.sgf", "(;BL[300]WL[300];B[aa]BL[290];W[bb]WL[280])"));
-    EXPECT_EQ(r.out, "1\tnodes=3\tmoves=2\tSZ=\tPW=\tPB=\tRE=\tencoding=ANSI\n");
+    EXPECT_EQ(r.out, "1\tnodes=3\tmoves=2\tSZ=\tPW=\tPB=\tRE=\tkomi=0\tencoding=ANSI\n");
     // Several files: nothing but the game lines, each file's from 1; a file
     // without a game fails the run but the others are still listed.
     r = RunTool("info " + one + " " + two);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
-              "1\tnodes=3\tmoves=2\tSZ=5\tPW=\xD0\x96\tPB=b\tRE=B+1\tencoding=UTF-8\n"
-              "1\tnodes=5\tmoves=2\tSZ=9\tPW=\tPB=\tRE=\tencoding=ANSI\n"
-              "2\tnodes=1\tmoves=0\tSZ=\tPW=\tPB=\tRE=\tencoding=ANSI\n");
+              "1\tnodes=3\tmoves=2\tSZ=5\tPW=\xD0\x96\tPB=b\tRE=B+1\tkomi=0\tencoding=UTF-8\n"
+              "1\tnodes=5\tmoves=2\tSZ=9\tPW=\tPB=\tRE=\tkomi=0\tencoding=ANSI\n"
+              "2\tnodes=1\tmoves=0\tSZ=\tPW=\tPB=\tRE=\tkomi=0\tencoding=ANSI\n");
     const std::string bad = Put("bad.sgf", "no game");
     r = RunTool("info " + bad + " " + one);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "1\tnodes=3\tmoves=2\tSZ=5\tPW=\xD0\x96\tPB=b\tRE=B+1\tencoding=UTF-8\n");
+    EXPECT_EQ(r.out,
+              "1\tnodes=3\tmoves=2\tSZ=5\tPW=\xD0\x96\tPB=b\tRE=B+1\tkomi=0\tencoding=UTF-8\n");
     EXPECT_EQ(RunTool("info " + Put("empty.sgf", "")).status, 2);
     EXPECT_EQ(RunTool("info '" + (folder / "missing.sgf").string() + "'").status, 2);
+}
+
+TEST_F(SgfTool, InfoNamesTheCharacterSetAndTheKomiMeant) {
+    struct Case {
+        const char* bytes;
+        const char* tail;
+    };
+    const Case kCases[] = {
+        {"(;CA[GB18030]KM[7.5]PB[\xD6\xD0])", "PB=\xE4\xB8\xAD\tRE=\tkomi=7.5\tencoding=GB18030\n"},
+        {"(;AP[foxwq]KM[375]PB[\xE4\xB8\xAD])", "PB=\xE4\xB8\xAD\tRE=\tkomi=7.5\tencoding=UTF-8\n"},
+        {"(;AP[foxwq]KM[50]PB[x])", "PB=x\tRE=\tkomi=0.5\tencoding=ANSI\n"},
+        {"(;KM[50]PB[\xFF])", "PB=\xD1\x8F\tRE=\tkomi=50\tencoding=ANSI\n"},
+        {"(;CA[UTF-8]KM[-650]PB[\xFF])", "PB=\xEF\xBF\xBD\tRE=\tkomi=-6.5\tencoding=UTF-8\n"},
+    };
+    for (const Case& c : kCases) {
+        const Result r = RunTool("info " + Put("k.sgf", c.bytes));
+        EXPECT_EQ(r.status, 0) << c.bytes;
+        EXPECT_EQ(r.out, std::string("1\tnodes=1\tmoves=0\tSZ=\tPW=\t") + c.tail) << c.bytes;
+    }
+}
+
+TEST_F(SgfTool, CopyWritesInTheCharacterSetAsked) {
+    // The byte that is no UTF-8 goes through every set unchanged.
+    const std::string in = Put("in.sgf", "(;CA[UTF-8]FF[4]PB[\xE4\xB8\xAD]C[\xFF])");
+    const std::string out = (folder / "out.sgf").string();
+    EXPECT_EQ(RunTool("copy --encoding gb18030 " + in + " " + out).status, 0);
+    EXPECT_EQ(Contents("out.sgf"), "(;CA[GB18030]FF[4]PB[\xD6\xD0]C[\xFF])");
+    EXPECT_EQ(RunTool("copy " + out + " " + in).status, 0);
+    EXPECT_EQ(Contents("in.sgf"), "(;CA[GB18030]FF[4]PB[\xD6\xD0]C[\xFF])");
+    // A character the set lacks is written as "?" (and said on stderr).
+    EXPECT_EQ(RunTool("copy --encoding KOI8-R " + in + " " + out).status, 0);
+    EXPECT_EQ(Contents("out.sgf"), "(;CA[KOI8-R]FF[4]PB[?]C[\xFF])");
+    Put("out.sgf", "precious");
+    EXPECT_EQ(RunTool("copy --encoding no-such-set " + in + " " + out).status, 2);
+    EXPECT_EQ(RunTool("copy --encoding 'UTF-8//IGNORE' " + in + " " + out).status, 2);
+    EXPECT_EQ(Contents("out.sgf"), "precious");
 }
 
 TEST_F(SgfTool, CopyWritesTheProgramsLayoutAndLeavesOutAloneOnFailure) {
@@ -99,7 +137,7 @@ TEST_F(SgfTool, CopyWritesTheProgramsLayoutAndLeavesOutAloneOnFailure) {
     EXPECT_EQ(RunTool("copy " + in + " " + out).status, 0);
     EXPECT_EQ(Contents("out.sgf"), "head\n(;B[aa]\r\n;W[bb])tail");
     Put("out.sgf", "precious");
-    EXPECT_EQ(RunTool("copy " + Put("bad.sgf", "(;B[aa]") + " " + out).status, 2);
+    EXPECT_EQ(RunTool("copy " + Put("bad.sgf", "(;B[aa]])") + " " + out).status, 2);
     EXPECT_EQ(Contents("out.sgf"), "precious");
     EXPECT_EQ(RunTool("copy " + in + " '" + (folder / "no" / "such.sgf").string() + "'").status, 2);
 }

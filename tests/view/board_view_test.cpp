@@ -39,6 +39,14 @@ struct RecordingHost : BoardViewHost {
     std::vector<Rect> copies;
 };
 
+// A file of the given bytes in folder; empty when it could not be written.
+QString WriteGame(const QTemporaryDir& folder, const char* name, const char* bytes) {
+    const QString path = folder.filePath(QString::fromUtf8(name));
+    QFile file(path);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) < 0) return {};
+    return path;
+}
+
 struct ViewFixture : ::testing::Test {
     ViewFixture() {
         test::EnsureGuiApp();
@@ -82,13 +90,9 @@ TEST_F(ViewFixture, TimeOutEndsTheGameWithAMessageAndTheResult) {
 // going to the end of a stored game.
 TEST_F(ViewFixture, GameEndMessageComesAfterTheFinalPositionIsPainted) {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("passes.sgf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("(;GM[1]FF[4]SZ[9]KM[6.5];B[ee];W[cc];B[];W[])");
-    }
+    const QString path =
+        WriteGame(folder, "passes.sgf", "(;GM[1]FF[4]SZ[9]KM[6.5];B[ee];W[cc];B[];W[])");
+    ASSERT_FALSE(path.isEmpty());
     host.view = &view;
     host.platform = &platform;
     struct Case {
@@ -178,13 +182,8 @@ TEST_F(ViewFixture, TapsMapToBoardPointsAndTheStatusStrip) {
 
 TEST_F(ViewFixture, AGameOfAnotherSizeIsLaidOutAgain) {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("small.sgf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("(;FF[4]SZ[7];B[aa])");
-    }
+    const QString path = WriteGame(folder, "small.sgf", "(;FF[4]SZ[7];B[aa])");
+    ASSERT_FALSE(path.isEmpty());
     game.OpenFile(path.toStdU16String(), false, false);
     EXPECT_EQ(view.Layout().boardSize, 7);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "model/Board.h"
 #include "tests/view/ViewTestSupport.h"
@@ -179,6 +180,118 @@ TEST(DrawBoard, VariationMarkSkipsTheLastMove) {
     const int lx = 10 + 35, ly = 23 + 35;
     EXPECT_EQ(r.PixelAt(lx - 2, ly), P(ColorScheme::LastMove));  // the 4 × 4 dot, not the plus
     EXPECT_NE(r.PixelAt(lx - 2, ly + 1), P(ColorScheme::Variant));
+}
+
+// Columns of a cell (inside its top and bottom pixel rows) that hold
+// anything but the board colour: the label's ink.
+std::vector<int> InkColumns(const BoardRenderer& r, int col, int row) {
+    const BoardLayout& L = r.Layout();
+    const int cs = L.cellSize, x0 = L.boardRect.left + col * cs, y0 = L.boardRect.top + row * cs;
+    std::vector<int> columns;
+    for (int x = x0 - cs; x < x0 + 2 * cs; ++x) {
+        bool ink = false;
+        for (int y = y0 + 1; y < y0 + cs - 1; ++y)
+            ink =
+                ink || (x >= x0 && x < x0 + cs ? r.PixelAt(x, y) != P(ColorScheme::Board) : false);
+        if (ink) columns.push_back(x - x0);
+    }
+    return columns;
+}
+
+TEST(DrawBoard, LabelsShowTheirWholeTextInsideTheCell) {
+    struct Case {
+        int lines;
+        std::u16string text;
+    };
+    // 5 lines: cells of 38 hold every text at the label size; 19 lines:
+    // cells of 10, where "12345" must shrink or be cut, never spill over.
+    for (const Case& c :
+         {Case{5, u"ABC"}, Case{5, u"12345"}, Case{19, u"123"}, Case{19, u"12345"}}) {
+        SCOPED_TRACE(c.lines);
+        BoardScene whole = BoardScene::Empty(c.lines);
+        whole.MarkupAt(1, 1) = 65;  // the code the grid carries for the first letter
+        whole.labels = {{{1, 1}, c.text}};
+        BoardScene first = BoardScene::Empty(c.lines);
+        first.labels = {{{1, 1}, c.text.substr(0, 1)}};
+        BoardRenderer a = MakeRenderer(240, 268, c.lines);
+        BoardRenderer b = MakeRenderer(240, 268, c.lines);
+        a.Paint(whole, ViewState{});
+        b.Paint(first, ViewState{});
+        const std::vector<int> ink = InkColumns(a, 1, 1);
+        const std::vector<int> one = InkColumns(b, 1, 1);
+        ASSERT_FALSE(ink.empty());
+        ASSERT_FALSE(one.empty());
+        EXPECT_GT(ink.back() - ink.front(), one.back() - one.front()) << "more than one character";
+        EXPECT_GE(ink.front(), 0);
+        EXPECT_LT(ink.back(), a.Layout().cellSize);
+        // Nothing of it on the neighbours: the cell to the right is plain.
+        BoardRenderer plain = MakeRenderer(240, 268, c.lines);
+        plain.Paint(BoardScene::Empty(c.lines), ViewState{});
+        const BoardLayout& L = a.Layout();
+        const int cs = L.cellSize;
+        for (int y = L.boardRect.top + cs; y < L.boardRect.top + 2 * cs; ++y)
+            for (int x = L.boardRect.left + 2 * cs; x < L.boardRect.left + 3 * cs; ++x)
+                ASSERT_EQ(a.PixelAt(x, y), plain.PixelAt(x, y)) << x << "," << y;
+    }
+}
+
+TEST(DrawBoard, ArrowsLinesAndDimmedPointsAreDrawn) {
+    BoardScene scene = BoardScene::FromRows({".....", ".X...", ".....", ".....", "....."});
+    scene.lines = {{{0, 4}, {4, 4}}};   // along the bottom row, (col, row)
+    scene.arrows = {{{0, 0}, {4, 0}}};  // along the top row
+    scene.dimmed = {{1, 1}};
+    BoardRenderer r = MakeRenderer(240, 268, 5);
+    BoardRenderer plain = MakeRenderer(240, 268, 5);
+    r.Paint(scene, ViewState{});
+    plain.Paint(BoardScene::FromRows({".....", ".X...", ".....", ".....", "....."}), ViewState{});
+    const BoardLayout& L = r.Layout();
+    const int cs = L.cellSize, h = cs / 2;
+    const int top = L.boardRect.top + h, bottom = L.boardRect.top + 4 * cs + h;
+    const int midX = L.boardRect.left + 2 * cs + cs / 3;  // between grid points, off the lines
+    const int tipX = L.boardRect.left + 4 * cs + h;
+    EXPECT_EQ(r.PixelAt(midX, bottom), P(ColorScheme::MarkElsewhere));
+    EXPECT_EQ(r.PixelAt(midX, top), P(ColorScheme::MarkElsewhere));
+    // The arrow's head stands off the row line before its tip; a line has none.
+    bool head = false;
+    bool lineHead = false;
+    for (int d = 2; d < cs / 3; ++d) {
+        head = head || r.PixelAt(tipX - d, top - d / 2 - 1) == P(ColorScheme::MarkElsewhere) ||
+               r.PixelAt(tipX - d, top - d / 2) == P(ColorScheme::MarkElsewhere);
+        lineHead =
+            lineHead || r.PixelAt(tipX - d, bottom - d / 2 - 1) == P(ColorScheme::MarkElsewhere);
+    }
+    EXPECT_TRUE(head);
+    EXPECT_FALSE(lineHead);
+    // The dimmed stone is lighter than the plain one.
+    const int sx = L.boardRect.left + cs + h, sy = L.boardRect.top + cs + h;
+    EXPECT_NE(r.PixelAt(sx, sy), plain.PixelAt(sx, sy));
+    EXPECT_EQ(r.PixelAt(sx + cs, sy + cs), plain.PixelAt(sx + cs, sy + cs));
+}
+
+// Boards above 19 lines letter every column (U to Z after T) and number
+// every row from the bottom, 20 and up in narrow digits.
+TEST(DrawBoard, CoordinatesOfBoardsAboveNineteenLines) {
+    BoardRenderer r = MakeRenderer(400, 440, 25);
+    r.Paint(BoardScene::Empty(25), ViewState{});
+    const BoardLayout& L = r.Layout();
+    const int cs = L.cellSize, h = cs / 2;
+    const std::uint16_t ink = P(ColorScheme::Coordinates);
+    const auto matches = [&](int x, int y, const std::uint8_t* rows, int width) {
+        for (int row = 0; row < 5; ++row)
+            for (int bit = 0; bit < width; ++bit)
+                if ((r.PixelAt(x + bit, y + row) == ink) != ((rows[row] & (0x80 >> bit)) != 0))
+                    return false;
+        return true;
+    };
+    const std::uint8_t z[5] = {0xF8, 0x10, 0x20, 0x40, 0xF8};  // column 24
+    EXPECT_TRUE(matches(L.boardRect.left + 24 * cs + h - 2, L.boardAreaRect.top + 1, z, 5));
+    const std::uint8_t two[5] = {0xE0, 0x20, 0xE0, 0x80, 0xE0};
+    const std::uint8_t five[5] = {0xE0, 0x80, 0xE0, 0x20, 0xE0};
+    const int y25 = L.boardRect.top + h - 2;                  // row 0 is 25
+    EXPECT_TRUE(matches(L.boardAreaRect.left, y25, two, 4));  // and the gap after it
+    EXPECT_TRUE(matches(L.boardAreaRect.left + 4, y25, five, 3));
+    const std::uint8_t nineteen[5] = {0xB8, 0xA8, 0xB8, 0x88, 0xB8};  // row 6 is 19
+    EXPECT_TRUE(matches(L.boardAreaRect.left + 1, L.boardRect.top + 6 * cs + h - 2, nineteen, 5));
 }
 
 TEST(LabelText, CodesToTexts) {
