@@ -6,7 +6,10 @@
 #include "dialogs/GameInfoDialog.h"
 #include "dialogs/MoveNumberDialog.h"
 #include "dialogs/NewGameDialog.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "resources/dialogs/DialogTemplates.h"
+#include "settings/Settings.h"
 #include "settings/ui/KeyCaptureDialog.h"
 #include "settings/ui/OptionsDialog.h"
 #include "sgf/ui/GameSelectionDialog.h"
@@ -29,7 +32,9 @@ bool AppDialogs::NewGame(const GameDocument& document, NewGameValues& values) {
     dialog.level = values.level;
     dialog.blackHuman = values.blackHuman;
     dialog.whiteHuman = values.whiteHuman;
+    dialog.rules = values.rules == 1 ? Rules::Chinese : Rules::Japanese;
     if (dialog.Show(owner_) != kDialogOk) return false;
+    values.rules = dialog.rules == Rules::Chinese ? 1 : 0;
     values.blackName = dialog.blackName;
     values.whiteName = dialog.whiteName;
     values.boardSize = dialog.boardSize;
@@ -88,7 +93,13 @@ bool AppDialogs::Options(OptionsValues& values) {
     dialog.engineEnabled = values.engineEnabled;
     dialog.keys = values.keys;
     dialog.colors = values.colors;
+    dialog.language = ReadLanguageChoice();
+    const int language = dialog.language;
     if (dialog.Show(owner_) != kDialogOk) return false;
+    if (dialog.language != language && WriteLanguageChoice(dialog.language))
+        platform_.ShowMessage(std::u16string(LoadString(text::kLanguageNextStart)),
+                              std::u16string(LoadString(text::kLanguage)),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Information);
     values.showCoordinates = dialog.showCoordinates;
     values.showVariants = dialog.showVariants;
     values.showClock = dialog.showClock;

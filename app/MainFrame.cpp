@@ -34,18 +34,14 @@ QString TooltipOf(int command) {
 
 }  // namespace
 
-bool ZoomFitsScreen(int zoom, const QScreen* screen) {
-    return !screen || (kBoardClientHeight + 60) * zoom <= screen->availableGeometry().height();
+QSize ClampToScreen(QSize size, QSize minimum, const QScreen* screen) {
+    if (!screen) return size.expandedTo(minimum);
+    const QSize room = screen->availableGeometry().size();
+    return size.boundedTo(room).expandedTo(minimum);
 }
 
-int FittingZoom(int zoom, const QScreen* screen) {
-    zoom = std::clamp(zoom, 1, 3);
-    while (zoom > 1 && !ZoomFitsScreen(zoom, screen)) --zoom;
-    return zoom;
-}
-
-MainFrame::MainFrame(platform::Platform& platform, int zoom, platform::QtPlatform* qt)
-    : platform_(platform), qt_(qt), zoom_(std::clamp(zoom, 1, 3)) {
+MainFrame::MainFrame(platform::Platform& platform, platform::QtPlatform* qt)
+    : platform_(platform), qt_(qt) {
     setWindowTitle(platform::ToQString(LoadString(text::kProgramTitle)));
     // The application icon in the large and small sizes.
     std::vector<QImage> icon = LoadToolbarPictures(kPictureAppIcon, 1, 0);
@@ -65,7 +61,12 @@ MainFrame::~MainFrame() {
 }
 
 bool MainFrame::Create() {
-    board_ = new BoardWidget(platform_, {kBoardClientWidth, kBoardClientHeight}, zoom_, this);
+    for (int toolbarId : {kToolbarNavigation, kToolbarMarkup}) {
+        pictures_[0][toolbarId] = LoadToolbarPictures(toolbarId, 1);
+        pictures_[1][toolbarId] = LoadToolbarPictures(toolbarId, 2);
+    }
+    board_ = new BoardWidget(platform_, this);
+    board_->setMinimumSize(kBoardClientWidth, kBoardClientHeight);
     GameController& controller = Controller();
     controller.SetMainFrame(this);
     EngineOptions options;
@@ -104,11 +105,10 @@ bool MainFrame::Create() {
     layout->setSpacing(0);
     layout->addWidget(topRow_);
     layout->addWidget(navigationBar_);
-    layout->addWidget(board_);
-    // The frame is exactly as large as its bars and the board: the user
-    // cannot resize it, and a zoom change resizes it.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(board_, 1);
     setFocusProxy(board_);
+    // The smallest window shows the smallest board area.
+    resize(minimumSizeHint());
 
     markupBar_->setVisible(controller.positionMode);
     UpdateCommandStates(true);
@@ -154,8 +154,8 @@ void MainFrame::BuildMenu() {
     for (const MenuItem& item : MainMenu()) {
         switch (item.kind) {
             case MenuItem::Kind::Submenu: {
-                QMenu* menu = stack.empty() ? menuBar_->addMenu(platform::ToQString(item.text))
-                                            : stack.back()->addMenu(platform::ToQString(item.text));
+                const QString text = platform::ToQString(Translate(item.text));
+                QMenu* menu = stack.empty() ? menuBar_->addMenu(text) : stack.back()->addMenu(text);
                 stack.push_back(menu);
                 break;
             }
@@ -166,7 +166,8 @@ void MainFrame::BuildMenu() {
                 stack.back()->addSeparator();
                 break;
             case MenuItem::Kind::Command: {
-                QAction* action = stack.back()->addAction(platform::ToQString(item.text));
+                QAction* action =
+                    stack.back()->addAction(platform::ToQString(Translate(item.text)));
                 const int command = item.command;
                 if (item.grayed) action->setEnabled(false);
                 action->setCheckable(item.checked);
@@ -178,27 +179,18 @@ void MainFrame::BuildMenu() {
                 });
                 actions_[command].push_back(action);
                 menuActions_[command] = action;
-                // The zoom submenu follows the options.
+                // The window's size choices follow the options. Each is
+                // always offered: one larger than the screen is clamped.
                 if (command == CmdOptions) {
-                    QMenu* zoom = stack.back()->addMenu(QStringLiteral("Масштаб"));
-                    auto* group = new QActionGroup(zoom);
-                    for (int factor = 1; factor <= 3; ++factor) {
-                        QAction* choice = zoom->addAction(QString::number(factor * 100) + u'%');
-                        choice->setCheckable(true);
-                        choice->setActionGroup(group);
-                        choice->setChecked(factor == zoom_);
+                    QMenu* sizes =
+                        stack.back()->addMenu(platform::ToQString(LoadString(text::kSizeMenu)));
+                    for (int percent : kSizeChoices) {
+                        QAction* choice = sizes->addAction(
+                            percent ? QString::number(percent) + u'%'
+                                    : platform::ToQString(LoadString(text::kFillScreen)));
                         connect(choice, &QAction::triggered, this,
-                                [this, factor] { OnCommand(CmdZoom100 + factor - 1); });
-                        zoomActions_.push_back(choice);
+                                [this, percent] { ChooseSize(percent); });
                     }
-                    // Only the scales this screen has room for can be chosen.
-                    connect(zoom, &QMenu::aboutToShow, this, [this] {
-                        for (std::size_t i = 0; i < zoomActions_.size(); ++i) {
-                            const int factor = static_cast<int>(i) + 1;
-                            zoomActions_[i]->setEnabled(factor <= zoom_ ||
-                                                        ZoomFitsScreen(factor, screen()));
-                        }
-                    });
                 }
                 break;
             }
@@ -221,11 +213,9 @@ QToolBar* MainFrame::BuildToolbar(int toolbarId) {
     auto* bar = new QToolBar(this);
     bar->setMovable(false);
     bar->setFloatable(false);
-    bar->setIconSize(QSize(kToolbarButtonWidth * zoom_, kToolbarButtonHeight * zoom_));
+    bar->setIconSize(QSize(kToolbarButtonWidth, kToolbarButtonHeight));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setContentsMargins(0, 0, 0, 0);
-    std::vector<QImage> pictures = LoadToolbarPictures(toolbarId, zoom_);
-    if (toolbarId == kToolbarMarkup) markupPictures_ = pictures;
     int position = 0;
     for (const ToolbarButton& button : ToolbarLayout(toolbarId)) {
         if (button.command == 0) {
@@ -234,8 +224,7 @@ QToolBar* MainFrame::BuildToolbar(int toolbarId) {
             continue;
         }
         QAction* action = bar->addAction(QString());
-        if (button.picture >= 0 && button.picture < static_cast<int>(pictures.size()))
-            action->setIcon(QIcon(QPixmap::fromImage(pictures[button.picture])));
+        action->setIcon(ToolbarIcon(toolbarId, button.picture));
         action->setToolTip(TooltipOf(button.command));
         action->setCheckable(true);
         action->setData(button.command);
@@ -251,6 +240,20 @@ QToolBar* MainFrame::BuildToolbar(int toolbarId) {
         ++position;
     }
     return bar;
+}
+
+QIcon MainFrame::ToolbarIcon(int toolbarId, int picture) const {
+    QIcon icon;
+    for (int scale = 1; scale <= 2; ++scale) {
+        const auto it = pictures_[scale - 1].find(toolbarId);
+        if (it == pictures_[scale - 1].end() || picture < 0 ||
+            picture >= static_cast<int>(it->second.size()))
+            continue;
+        QPixmap pixmap = QPixmap::fromImage(it->second[picture]);
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QAction* MainFrame::MenuAction(int command) const {
@@ -326,8 +329,7 @@ void MainFrame::SwapLetterButton() {
     std::erase(oldList, letterAction_);
     letterCommand_ = letterCommand_ == CmdToolLetter ? CmdToolCapital : CmdToolLetter;
     const int picture = letterCommand_ == CmdToolCapital ? kCapitalPicture : kLetterPicture;
-    if (picture < static_cast<int>(markupPictures_.size()))
-        letterAction_->setIcon(QIcon(QPixmap::fromImage(markupPictures_[picture])));
+    letterAction_->setIcon(ToolbarIcon(kToolbarMarkup, picture));
     letterAction_->setToolTip(TooltipOf(letterCommand_));
     letterAction_->setData(letterCommand_);
     actions_[letterCommand_].push_back(letterAction_);
@@ -354,12 +356,9 @@ void MainFrame::OnCommand(int command) {
             break;
         case CmdZoom100:
         case CmdZoom200:
-        case CmdZoom300: {
-            // Smaller always; larger only as far as the screen has room.
-            const int wanted = command - CmdZoom100 + 1;
-            SetZoom(wanted <= zoom_ ? wanted : std::max(zoom_, FittingZoom(wanted, screen())));
+        case CmdZoom300:
+            ChooseSize(kSizeChoices[command - CmdZoom100]);
             break;
-        }
         default:
             if (command >= CmdEncodingFirst && command <= CmdEncodingLast) {
                 game.ReopenInCharset(kEncodingChoices[command - CmdEncodingFirst]);
@@ -371,36 +370,49 @@ void MainFrame::OnCommand(int command) {
     UpdateCommandStates(false);
 }
 
-void MainFrame::SetZoom(int zoom) {
-    zoom_ = std::clamp(zoom, 1, 3);
-    for (std::size_t i = 0; i < zoomActions_.size(); ++i)
-        zoomActions_[i]->setChecked(static_cast<int>(i) + 1 == zoom_);
-    board_->SetZoom(zoom_);
-    for (QToolBar* bar : {navigationBar_, markupBar_})
-        bar->setIconSize(QSize(kToolbarButtonWidth * zoom_, kToolbarButtonHeight * zoom_));
-    // Pictures again at the new scale, crisp.
-    for (int toolbarId : {kToolbarNavigation, kToolbarMarkup}) {
-        std::vector<QImage> pictures = LoadToolbarPictures(toolbarId, zoom_);
-        if (toolbarId == kToolbarMarkup) markupPictures_ = pictures;
-        QToolBar* bar = toolbarId == kToolbarMarkup ? markupBar_ : navigationBar_;
-        int index = 0;
-        for (QAction* action : bar->actions()) {
-            if (action->isSeparator()) continue;
-            int picture = ToolbarLayout(toolbarId)[0].picture;
-            int seen = 0;
-            for (const ToolbarButton& button : ToolbarLayout(toolbarId)) {
-                if (button.command == 0) continue;
-                if (seen++ == index) picture = button.picture;
-            }
-            if (action == letterAction_)
-                picture = letterCommand_ == CmdToolCapital ? kCapitalPicture : kLetterPicture;
-            if (picture >= 0 && picture < static_cast<int>(pictures.size()))
-                action->setIcon(QIcon(QPixmap::fromImage(pictures[picture])));
-            ++index;
-        }
+void MainFrame::ChooseSize(int percent) {
+    if (percent <= 0) {
+        showMaximized();
+        return;
     }
-    FitTopRow();
-    WriteZoom(zoom_);
+    if (isMaximized() || isFullScreen()) showNormal();
+    // The bars keep their height; the board area grows by the percentage.
+    const QSize bars(width() - board_->width(), height() - board_->height());
+    const QSize wanted(bars.width() + kBoardClientWidth * percent / 100,
+                       bars.height() + kBoardClientHeight * percent / 100);
+    resize(ClampToScreen(wanted, minimumSizeHint(), screen()));
+}
+
+void MainFrame::ShowAtStoredPlacement() {
+    WindowPlacement placement;
+    ReadWindowPlacement(placement);
+    if (placement.sizeStored)
+        resize(ClampToScreen({placement.width, placement.height}, minimumSizeHint(), screen()));
+    if (placement.placeStored) {
+        // Only a place on a screen that is there now: a window kept from a
+        // second monitor must not open out of sight.
+        const QRect wanted(QPoint(placement.left, placement.top), size());
+        for (QScreen* candidate : QGuiApplication::screens())
+            if (candidate->availableGeometry().intersects(wanted)) {
+                move(wanted.topLeft());
+                break;
+            }
+    }
+    if (placement.maximized)
+        showMaximized();
+    else
+        show();
+}
+
+void MainFrame::StorePlacement() {
+    WindowPlacement placement;
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    placement.width = normal.width();
+    placement.height = normal.height();
+    placement.left = normal.left();
+    placement.top = normal.top();
+    placement.maximized = isMaximized();
+    WriteWindowPlacement(placement);
 }
 
 void MainFrame::OnPostedMessage(const platform::PostedMessage& message) {
@@ -459,6 +471,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!closing_) {
         closing_ = true;
+        StorePlacement();
         View().Destroy();
         // A normal run ends with exit code 1.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });

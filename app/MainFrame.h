@@ -1,8 +1,8 @@
 #pragma once
 
 // The program's one top-level window: menu 128 with the markup toolbar
-// beside it, the navigation toolbar below, and the board view under them
-// at exactly 478 × 618 view pixels (times the zoom), not resizable. The
+// beside it, the navigation toolbar below, and the board view under them,
+// at least 478 × 618 pixels and as large as the user makes the window. The
 // frame keeps the command-state table fresh when the event loop goes idle,
 // handles its own few commands, asks before closing over unsaved changes,
 // and takes the command line a second start hands over.
@@ -27,21 +27,24 @@ class QScreen;
 
 namespace kalvano {
 
+// The smallest board area: the size the board view's fixed pixel rules were
+// made for.
 inline constexpr int kBoardClientWidth = 478;
 inline constexpr int kBoardClientHeight = 618;
 
-// Whether the window at this zoom (the board area and about 60 pixels of
-// menu and tool bars, all scaled) fits the screen's free height; true
-// without a screen.
-bool ZoomFitsScreen(int zoom, const QScreen* screen);
-// The zoom itself when it fits, else the largest smaller one that does.
-int FittingZoom(int zoom, const QScreen* screen);
+// The window's size choices of the "Масштаб" submenu: the board area at
+// this percentage of the smallest one; 0 fills the screen.
+inline constexpr int kSizeChoices[] = {100, 150, 200, 0};
+
+// A window size made to fit inside the screen's free area (as it is
+// without a screen), keeping the smallest board area's room.
+QSize ClampToScreen(QSize size, QSize minimum, const QScreen* screen);
 
 class MainFrame final : public QWidget, public platform::MessageTarget {
   public:
     // qt, when given, is the same platform as Qt's: it learns the owner
     // window of dialogs and where grabbed keys go.
-    MainFrame(platform::Platform& platform, int zoom, platform::QtPlatform* qt = nullptr);
+    explicit MainFrame(platform::Platform& platform, platform::QtPlatform* qt = nullptr);
     ~MainFrame() override;
 
     // Creates the board view, the bars and the layout; false when the
@@ -61,8 +64,14 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     // The command the markup toolbar's letter button shows now.
     int LetterButtonCommand() const { return letterCommand_; }
     bool MarkupBarShown() const;
-    // Scales the window (1 to 3). The menu offers only what fits the screen.
-    void SetZoom(int zoom);
+    // Sizes the window for a board area of percent of the smallest one, as
+    // far as the screen has room; 0 maximises the window.
+    void ChooseSize(int percent);
+    // Shows the window at the size and place it had when it last closed
+    // (the smallest size the first time), inside the screen.
+    void ShowAtStoredPlacement();
+    // Stores the window's normal size and place and whether it is maximised.
+    void StorePlacement();
 
     void OnPostedMessage(const platform::PostedMessage& message) override;
 
@@ -79,13 +88,14 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     void DeliverEngineNotifications();
     void BuildMenu();
     QToolBar* BuildToolbar(int toolbarId);
+    // A toolbar picture as an icon sharp at the screen's pixel ratio.
+    QIcon ToolbarIcon(int toolbarId, int picture) const;
     void SwapLetterButton();
     void ApplyState(int command, const CommandState& state);
     void ScheduleIdle();
 
     platform::Platform& platform_;
     platform::QtPlatform* qt_;
-    int zoom_;
     std::unique_ptr<AppDialogs> dialogs_;
     BoardWidget* board_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
@@ -99,8 +109,8 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     int letterCommand_ = 0;
     std::map<int, std::vector<QAction*>> actions_;  // menu and toolbar actions per command
     std::map<int, QAction*> menuActions_;
-    std::vector<QAction*> zoomActions_;
-    std::vector<QImage> markupPictures_;
+    // The strips' pictures at 1× and 2× (for high-density screens).
+    std::map<int, std::vector<QImage>> pictures_[2];
     CommandStates states_;
     QTimer* idleTimer_ = nullptr;
     bool closing_ = false;

@@ -6,10 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScreen>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -20,25 +19,10 @@
 #include "platform/QtPlatform.h"
 #include "platform/QtText.h"
 #include "platform/SingleInstance.h"
+#include "resources/Strings.h"
 #include "settings/Settings.h"
 
 namespace {
-
-// The stored zoom, or one from the screen's density that still fits the
-// window on the screen.
-int ChooseZoom() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return 1;
-    kalvano::StartupSettings settings;
-    int zoom = 0;
-    if (kalvano::ReadStartupSettings(settings) && settings.zoom >= 1 && settings.zoom <= 3)
-        zoom = settings.zoom;
-    if (zoom == 0)
-        zoom =
-            std::clamp(static_cast<int>(std::lround(screen->physicalDotsPerInchY() / 96.0)), 1, 3);
-    // A stored zoom from a larger screen must not push the window off this one.
-    return kalvano::FittingZoom(zoom, screen);
-}
 
 constexpr char kUsage[] =
     "usage: kalvano [FILE.sgf]\n"
@@ -79,7 +63,18 @@ int main(int argc, char** argv) {
     }
     SetRuntimeFolderIfMissing();
     QApplication app(argc, argv);
-    kalvano::platform::InstallQtTranslations();
+    // The interface's language, before any text is shown: the options'
+    // choice, or the desktop's.
+    const int choice = kalvano::ReadLanguageChoice();
+    kalvano::SetLanguage(
+        choice == kalvano::kLanguageRussian ? kalvano::Language::Russian
+        : choice == kalvano::kLanguageEnglish
+            ? kalvano::Language::English
+            : kalvano::LanguageFromEnvironment(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                               std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    // Qt's own texts (buttons, file dialogs) are English already.
+    if (kalvano::CurrentLanguage() == kalvano::Language::Russian)
+        kalvano::platform::InstallQtTranslations();
     // What Qt left: [--] [FILE]. The path is made absolute here: a running
     // instance that receives it lives in a folder of its own.
     int first = 1;
@@ -103,12 +98,11 @@ int main(int argc, char** argv) {
     }
 
     kalvano::platform::QtPlatform platform;
-    const int zoom = ChooseZoom();
     std::unique_ptr<kalvano::SplashWindow> splash =
-        kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, zoom);
-    kalvano::MainFrame frame(platform, zoom, &platform);
+        kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, 1);
+    kalvano::MainFrame frame(platform, &platform);
     if (!frame.Create()) return 0;
-    frame.show();
+    frame.ShowAtStoredPlacement();
     splash.reset();
     instance.SetReceiver([&frame](const std::u16string& text) { frame.ReceiveHandOver(text); });
     // A game kept from a crash comes back first; a file named on the command

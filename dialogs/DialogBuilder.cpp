@@ -60,7 +60,7 @@ constexpr int kTabbedTabControl = control_id::TabControl;
 
 QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, const DialogUnits& units,
                      QRect& rect) {
-    const QString text = ToQString(c.text);
+    const QString text = ToQString(Translate(c.text));
     switch (c.kind) {
         case ControlKind::Label: {
             auto* label = new QLabel(text, parent);
@@ -228,7 +228,7 @@ TemplateDialog::TemplateDialog(int templateId, QWidget* owner)
     : QDialog(owner ? owner : DefaultOwner()), template_(FindDialogTemplate(templateId)) {
     Q_ASSERT(template_);
     setModal(true);
-    setWindowTitle(ToQString(template_->caption));
+    setWindowTitle(ToQString(Translate(template_->caption)));
     setFont(DialogFont(*template_));
     units_ = UnitsOf(font());
     setFixedSize(units_.X(template_->width), units_.Y(template_->height));

@@ -4,8 +4,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <algorithm>
 #include <cmath>
 
 #include "dialogs/EditText.h"
@@ -41,6 +44,8 @@ enum Control {
     ComputerId = control_id::NewGameComputerPlays,
     LevelLabel = control_id::NewGameLevelLabel,
     LevelId = control_id::NewGameLevel,
+    RulesLabel = control_id::NewGameRulesLabel,
+    RulesId = control_id::NewGameRules,
 };
 
 constexpr int kComputerName = text::kComputerName;
@@ -48,6 +53,9 @@ constexpr int kTimeSystemNames = text::kFirstTimeSystemName;
 constexpr int kComputerPlaysNames = text::kFirstComputerPlaysName;
 constexpr int kStonesFor = text::kStonesFor;
 constexpr int kPeriods = text::kPeriods;
+constexpr int kByoYomiLabel = 376;  // "Байоми"
+constexpr int kCanadianPeriodLabel = text::kCanadianPeriod;
+constexpr int kRulesNames = text::kFirstRulesName;
 constexpr int kSecondsPerDay = 24 * 3600;
 constexpr int kDefaultMaxLevel = 10;
 
@@ -108,15 +116,25 @@ NewGameWindow::NewGameWindow(const NewGameDialog& values, QWidget* owner)
     for (int size = 19; size >= 5; --size) sizes->addItem(QStringLiteral("%1x%1").arg(size));
     sizes->setCurrentIndex(std::clamp(19 - values.boardSize, 0, sizes->count() - 1));
 
-    QComboBox* handicaps = HandicapList();
-    handicaps->addItem(QStringLiteral("0"));
-    for (int h = 2; h <= 9; ++h) handicaps->addItem(QString::number(h));
-    int handicap = (values.handicap < 0 || values.handicap > 9) ? 0 : values.handicap;
-    handicaps->setCurrentIndex(handicap <= 0 ? 0 : handicap - 1);
+    QComboBox* rules = RulesList();
+    for (int i = 0; i < 2; ++i) rules->addItem(Str(kRulesNames + i));
+    rules->setCurrentIndex(values.rules == Rules::Chinese ? 1 : 0);
 
+    // Filled for the size below; an entry out of the size's range is none.
+    const int handicap = values.handicap >= 2 && values.handicap <= MaxHandicap(values.boardSize)
+                             ? values.handicap
+                             : 0;
+    ApplyBoardSizeRule();
+    HandicapList()->setCurrentIndex(handicap == 0 ? 0 : handicap - 1);
+
+    // Any komi from -50 to 50 in half points, typed (with a point or, as
+    // the Russian keyboard has it, a comma) or chosen.
     QComboBox* komi = KomiBox();
-    komi->addItems({QStringLiteral("0.5"), QStringLiteral("6.5"), QStringLiteral("7.5")});
-    komi->setEditText(ToQString(KomiText(values.komi)));
+    komi->addItems({QStringLiteral("0.5"), QStringLiteral("5.5"), QStringLiteral("6.5"),
+                    QStringLiteral("7.5")});
+    komi->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9]{0,2}([.,][05]?)?")), komi));
+    komi->setEditText(ToQString(KomiText(ClampKomi(values.komi))));
 
     QComboBox* systems = TimeSystemList();
     for (int i = 0; i < 4; ++i) systems->addItem(Str(kTimeSystemNames + i));
@@ -154,9 +172,20 @@ NewGameWindow::NewGameWindow(const NewGameDialog& values, QWidget* owner)
     WidenToContents(systems, Control(MainTimeLabel)->x());
 
     ApplyTimeSystemRule();
-    ApplyBoardSizeRule();
     connect(systems, &QComboBox::currentIndexChanged, this, [this] { ApplyTimeSystemRule(); });
+    connect(count, &QSpinBox::valueChanged, this, [this] { ApplyTimeSystemRule(); });
     connect(sizes, &QComboBox::currentIndexChanged, this, [this] { ApplyBoardSizeRule(); });
+    // The komi follows a change of handicap or rules, as a new game's
+    // default; typed afterwards it stays.
+    connect(HandicapList(), &QComboBox::currentIndexChanged, this, [this] { ApplyDefaultKomi(); });
+    connect(rules, &QComboBox::currentIndexChanged, this, [this] { ApplyDefaultKomi(); });
+}
+
+void NewGameWindow::ApplyDefaultKomi() {
+    const int entry = HandicapList()->currentIndex();
+    const int handicap = entry <= 0 ? 0 : entry + 1;
+    const Rules rules = RulesList()->currentIndex() == 1 ? Rules::Chinese : Rules::Japanese;
+    KomiBox()->setEditText(ToQString(KomiText(DefaultKomi(handicap, rules))));
 }
 
 void NewGameWindow::ApplyTimeSystemRule() {
@@ -167,13 +196,28 @@ void NewGameWindow::ApplyTimeSystemRule() {
     MainTimePicker()->setVisible(timed);
     for (int id : {OvertimeLabel, OvertimeId, CountLabel, CountEdit})
         Control(id)->setVisible(overtime);
-    Get<QLabel>(CountLabel)->setText(Str(system == 3 ? kStonesFor : kPeriods));
+    // "1 период", "3 периода", "5 периодов"; Canadian: "2 камня за" a period.
+    CountSpin()->interpretText();
+    Get<QLabel>(CountLabel)
+        ->setText(
+            ToQString(LoadPluralString(system == 3 ? kStonesFor : kPeriods, CountSpin()->value())));
+    Get<QLabel>(OvertimeLabel)->setText(Str(system == 3 ? kCanadianPeriodLabel : kByoYomiLabel));
 }
 
 void NewGameWindow::ApplyBoardSizeRule() {
     int size = 19 - BoardSizeList()->currentIndex();
-    Control(HandicapLabel)->setVisible(size == 19);
-    HandicapList()->setVisible(size == 19);
+    const int largest = MaxHandicap(size);
+    QComboBox* handicaps = HandicapList();
+    const int kept = std::min(handicaps->currentIndex(), std::max(largest - 1, 0));
+    {
+        const QSignalBlocker quiet(handicaps);
+        handicaps->clear();
+        handicaps->addItem(QStringLiteral("0"));
+        for (int h = 2; h <= largest; ++h) handicaps->addItem(QString::number(h));
+    }
+    handicaps->setCurrentIndex(std::max(kept, 0));
+    Control(HandicapLabel)->setVisible(largest > 0);
+    handicaps->setVisible(largest > 0);
     for (int id : {ComputerGroup, ComputerId, LevelLabel, LevelId}) {
         Control(id)->setVisible(size >= 5);
         Control(id)->setEnabled(engineEnabled_);
@@ -186,8 +230,11 @@ void NewGameWindow::Read(NewGameDialog& values) const {
     values.boardSize = 19 - BoardSizeList()->currentIndex();
     int entry = HandicapList()->currentIndex();
     values.handicap = entry <= 0 ? 0 : entry + 1;
-    if (values.boardSize != 19) values.handicap = 0;
-    values.komi = GameDocument::ReadKomi(FromQString(KomiBox()->currentText()));
+    if (values.handicap > MaxHandicap(values.boardSize)) values.handicap = 0;
+    std::u16string komi = FromQString(KomiBox()->currentText());
+    std::replace(komi.begin(), komi.end(), u',', u'.');
+    values.komi = ClampKomi(GameDocument::ReadKomi(komi));
+    values.rules = RulesList()->currentIndex() == 1 ? Rules::Chinese : Rules::Japanese;
     values.timeSystem = TimeSystemList()->currentIndex();
     CountSpin()->interpretText();
     values.byoYomiCount = static_cast<std::int16_t>(std::clamp(CountSpin()->value(), 1, 999));
@@ -227,6 +274,9 @@ QComboBox* NewGameWindow::ComputerList() const {
 }
 QComboBox* NewGameWindow::LevelList() const {
     return Get<QComboBox>(LevelId);
+}
+QComboBox* NewGameWindow::RulesList() const {
+    return Get<QComboBox>(RulesId);
 }
 
 int NewGameDialog::Show(QWidget* owner) {

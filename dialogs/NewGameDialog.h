@@ -1,8 +1,8 @@
 #pragma once
 
 // The new-game dialog (template 255): names, board size, handicap, komi,
-// the time system with main time and overtime, and who the computer plays
-// at which level. The caller fills the record (from the settings), shows
+// the time system with main time and overtime, who the computer plays at
+// which level, and the rules. The caller fills the record (from the settings), shows
 // it, and on OK starts the game with what it holds.
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dialogs/DialogBuilder.h"
+#include "model/GameRules.h"
 
 class QComboBox;
 class QSpinBox;
@@ -26,8 +27,9 @@ struct NewGameDialog {
     std::u16string blackName;
     std::u16string whiteName;
     int boardSize = 19;  // 5..19
-    float komi = 0.5f;
-    int handicap = 0;    // 0 or 2..9
+    float komi = 0.5f;   // -50..50 in half points
+    int handicap = 0;    // 0 or 2 up to MaxHandicap(boardSize)
+    Rules rules = Rules::Japanese;
     int timeSystem = 0;  // 0 none, 1 absolute, 2 byo-yomi, 3 Canadian
     int mainTime = 0;    // seconds
     int byoYomiTime = 0;
@@ -54,7 +56,11 @@ class NewGameWindow final : public TemplateDialog {
     void Read(NewGameDialog& values) const;
 
     void ApplyTimeSystemRule();
+    // The handicaps the chosen size takes (0 and 2 up to its largest), the
+    // choice kept where it still fits.
     void ApplyBoardSizeRule();
+    // The komi for the chosen handicap and rules.
+    void ApplyDefaultKomi();
 
     QComboBox* BoardSizeList() const;
     QComboBox* HandicapList() const;
@@ -65,6 +71,7 @@ class NewGameWindow final : public TemplateDialog {
     QSpinBox* CountSpin() const;
     QComboBox* ComputerList() const;
     QComboBox* LevelList() const;
+    QComboBox* RulesList() const;
 
   private:
     bool engineEnabled_ = false;

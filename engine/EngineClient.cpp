@@ -108,6 +108,8 @@ bool EngineClient::Start() {
     std::vector<std::string> arguments = {"--mode", "gtp", "--gtp-connect",
                                           "127.0.0.1:" + std::to_string(listener.Port()),
                                           "--quiet"};
+    startedRules = owner ? owner->rules : Rules::Japanese;
+    arguments.push_back(GnuGoRulesArgument(startedRules));
     arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
     if (!listening) {
         // Without a port to give the engine there is nothing to start; the
@@ -253,6 +255,11 @@ bool EngineClient::FlushLocked(int& error) {
 void EngineClient::FailSend(int error) {
     sendFailed = true;
     QueueError(session, ErrorText(kTextSendFailed, error));
+}
+
+void EngineClient::MarkReconfigure() {
+    reconfigure = true;
+    if (connected && owner && owner->rules != startedRules) Stop();
 }
 
 void EngineClient::Prepare() {

@@ -25,6 +25,7 @@
 
 #include "engine/EngineProcess.h"
 #include "model/Engine.h"
+#include "model/GameRules.h"
 #include "resources/StringIds.h"
 
 namespace kalvano {
@@ -33,7 +34,8 @@ namespace kalvano {
 struct EngineOptions {
     // The engine program; empty: look for gnugo (FindEngineProgram).
     std::string program;
-    // Added after "--mode gtp --gtp-connect 127.0.0.1:PORT --quiet" (the
+    // Added after "--mode gtp --gtp-connect 127.0.0.1:PORT --quiet" and the
+    // rules ("--japanese-rules" or "--chinese-rules", from the document) (the
     // "GNUGoArgs" setting through SplitEngineArguments).
     std::vector<std::string> extraArguments;
     // A move request without a reply after this long fails with 305 and the
@@ -79,7 +81,13 @@ class EngineClient final : public Engine {
     void Prepare() override;
     void RequestMove(StoneColor colour) override;
     void SetLevel(int level) override;
-    void MarkReconfigure() override { reconfigure = true; }
+    // Also ends a running engine started for other rules than the owner's
+    // now: its rules are a command-line choice, so the next request starts
+    // it anew with the right one.
+    void MarkReconfigure() override;
+    // The rules argument the running engine was started with (Japanese
+    // before any start).
+    Rules StartedRules() const { return startedRules; }
 
     std::u16string VersionText() const override;
     bool Available() const override { return available; }
@@ -147,6 +155,7 @@ class EngineClient final : public Engine {
     bool enabled = false;
     bool connected = false;
     bool reconfigure = true;
+    Rules startedRules = Rules::Japanese;
     EngineProcess process;
     std::thread readerThread;
     std::atomic<bool> busy{false};

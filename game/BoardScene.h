@@ -52,6 +52,7 @@ struct BoardScene {
     std::u16string whiteName;
     std::u16string blackName;
     float komi = 0.5f;
+    bool countByArea = false;  // the count's text says "по площади", else "по территории"
     std::u16string resultText;
     bool atFirstNode = true;
     bool currentIsPass = false;

@@ -69,7 +69,6 @@ void GameController::Create() {
         for (int i = 0; i < KeyBindings::kActionCount; ++i) keyBindings[i] = settings.keys.Code(i);
         colors_ = settings.colors;
         hotKeys = settings.keys.HotKeyCodes();
-        storedZoom = settings.zoom;
     } else {
         document.GetEngine().SetEnabled(true);
     }
@@ -100,6 +99,7 @@ BoardScene GameController::Scene(std::size_t commentLength) const {
     scene.moveNumber = document.MoveNumber();
     scene.capturedWhite = board.capturedWhite;
     scene.capturedBlack = board.capturedBlack;
+    scene.countByArea = board.countByArea;
     scene.whiteName = document.whiteName;
     scene.blackName = document.blackName;
     scene.komi = board.komi;
@@ -364,8 +364,27 @@ void GameController::OnEngineMoveRequest() {
     engine.RequestMove(document.board.sideToMove);
 }
 
+bool GameController::VersionKnown(const Engine& engine) {
+    const std::u16string text = engine.VersionText();
+    return !text.empty() && text.back() != u' ';
+}
+
+void GameController::CompleteEngineName() {
+    Engine& engine = document.GetEngine();
+    if (provisionalEngineName_.empty() || !VersionKnown(engine)) return;
+    const std::u16string name = EnginePlayerName(engine.VersionText(), engineNameLevel_);
+    GameNode* root = document.collection.Root();
+    for (const PropertyId id : {PropertyId::PB, PropertyId::PW}) {
+        if (root && root->GetValue(id) == provisionalEngineName_) root->SetValue(id, name);
+    }
+    if (document.blackName == provisionalEngineName_) document.blackName = name;
+    if (document.whiteName == provisionalEngineName_) document.whiteName = name;
+    provisionalEngineName_.clear();
+}
+
 void GameController::OnEngineEvent(const EngineEvent& event) {
     Engine& engine = document.GetEngine();
+    CompleteEngineName();
     switch (event.kind) {
         case EngineEvent::Kind::Move:
         case EngineEvent::Kind::Pass:

@@ -156,8 +156,6 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     EditTool editTool = EditTool::BlackStone;
     float score = 0.0f;
     std::array<int, KeyBindings::kActionCount> keyBindings{};
-    // The zoom stored in the settings (1..3), 0 when none was stored.
-    int storedZoom = 0;
 
   private:
     void PostToFrame(int message, std::int64_t value);
@@ -172,6 +170,13 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     void ChooseGame();
     void ShowOptions();
     void NewGame();
+    // Today's date as DT writes it.
+    std::u16string TodayText() const;
+    // Has the engine said its version ("GNU Go 3.8", not "GNU Go ")?
+    static bool VersionKnown(const Engine& engine);
+    // Puts the version into the name of a player the engine plays, once
+    // the engine has said it (the name was made before it had run).
+    void CompleteEngineName();
     void TapInCounting(int row, int col);
     void TapInEditor(int row, int col);
     void LeavePositionEditor();
@@ -197,6 +202,10 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     ColorScheme colors_;
     // The end move number whose game-end message has been shown.
     int announcedEnd_ = 0;
+    // The engine player's name made before its version was known, and
+    // the level it names; empty once completed.
+    std::u16string provisionalEngineName_;
+    int engineNameLevel_ = 0;
     bool busyCursorShown_ = false;
     GameClock clock_;
     bool created_ = false;

@@ -1,3 +1,5 @@
+#include <ctime>
+
 #include "game/GameController.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
@@ -26,6 +28,13 @@ bool GameController::AskToSave(int captionId) {
     return answer != platform::MessageAnswer::Yes || Save();
 }
 
+std::u16string GameController::TodayText() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return SgfDateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
 void GameController::NewGame() {
     clock_.Stop();
     problemMode = false;
@@ -39,10 +48,24 @@ void GameController::NewGame() {
 
     blackHuman = values.blackHuman;
     whiteHuman = values.whiteHuman;
-    document.blackName = values.blackName;
-    document.whiteName = values.whiteName;
+    // A colour the engine plays goes by the engine's name and level; the
+    // names typed for people stay in the settings for the next game.
+    Engine& player = document.GetEngine();
+    const bool engineGame = player.Enabled();
+    const std::u16string engineName = EnginePlayerName(player.VersionText(), values.level);
+    document.blackName = engineGame && !blackHuman ? engineName : values.blackName;
+    document.whiteName = engineGame && !whiteHuman ? engineName : values.whiteName;
+    // An engine that has not run yet has not said its version: the name is
+    // completed when it answers.
+    provisionalEngineName_.clear();
+    if (engineGame && (!blackHuman || !whiteHuman) && !VersionKnown(player))
+        provisionalEngineName_ = engineName;
+    engineNameLevel_ = values.level;
+    document.rules = values.rules == 1 ? Rules::Chinese : Rules::Japanese;
+    document.startDate = TodayText();
     document.NewGame(values.boardSize, values.komi, values.handicap, values.timeSystem,
                      values.mainTime, values.byoYomiTime, values.byoYomiCount);
+    document.startDate.clear();
     AfterGameChange();
     Engine& engine = document.GetEngine();
     engine.SetLevel(values.level);

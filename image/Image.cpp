@@ -100,6 +100,10 @@ void Image::ScaleFrom(const Image& source) {
     std::memset(pixels32.get(), 0, std::size_t(width) * std::size_t(height) * 4);
     if (!source.is32Bit || source.pixels32 == nullptr) return;
     if (width <= 0 || height <= 0 || source.width <= 0 || source.height <= 0) return;
+    if (source.width < width || source.height < height) {
+        EnlargeFrom(source);
+        return;
+    }
 
     const double ry = double(source.height) / height;
     const double rx = double(source.width) / width;
@@ -165,6 +169,61 @@ void Image::ScaleFrom(const Image& source) {
     }
 }
 
+void Image::EnlargeFrom(const Image& source) {
+    // Sample centres mapped onto the source; colours weighted by alpha, so
+    // that the transparent pixels around a shape do not darken its edge.
+    const double rx = double(source.width) / width;
+    const double ry = double(source.height) / height;
+    const std::uint8_t* src = source.pixels32.get();
+    const auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, source.width - 1);
+        y = std::clamp(y, 0, source.height - 1);
+        return src + (std::size_t(y) * source.width + x) * 4;
+    };
+    for (int y = 0; y < height; ++y) {
+        const double fy = std::max((y + 0.5) * ry - 0.5, 0.0);
+        const int y0 = int(fy);
+        const double ty = fy - y0;
+        for (int x = 0; x < width; ++x) {
+            const double fx = std::max((x + 0.5) * rx - 0.5, 0.0);
+            const int x0 = int(fx);
+            const double tx = fx - x0;
+            const std::uint8_t* p[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1),
+                                        at(x0 + 1, y0 + 1)};
+            const double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+            double sumA = 0, sum[3] = {0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                const double a = w[k] * p[k][3];
+                sumA += a;
+                for (int c = 0; c < 3; ++c) sum[c] += a * p[k][c];
+            }
+            std::uint8_t* out = &pixels32[(std::size_t(y) * width + x) * 4];
+            const int alpha = std::min(int(sumA + 0.5), 255);
+            out[3] = std::uint8_t(alpha);
+            if (sumA <= 0) continue;
+            for (int c = 0; c < 3; ++c)
+                out[c] = std::uint8_t(std::min(int(sum[c] / sumA + 0.5), 255));
+        }
+    }
+}
+
+Image Image::Copy() const {
+    Image copy;
+    copy.is32Bit = is32Bit;
+    copy.width = width;
+    copy.height = height;
+    const std::size_t count = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
+    if (pixels32) {
+        copy.pixels32 = std::make_unique<std::uint8_t[]>(count * 4);
+        std::memcpy(copy.pixels32.get(), pixels32.get(), count * 4);
+    }
+    if (pixels16) {
+        copy.pixels16 = std::make_unique<std::uint16_t[]>(count);
+        std::memcpy(copy.pixels16.get(), pixels16.get(), count * 2);
+    }
+    return copy;
+}
+
 void Image::DrawImage(int x, int y, const Image& source, bool half) {
     // Callers keep (x, y) inside the image; a block that reaches out of it on
     // any side is cut to the part that lies inside.
@@ -208,16 +267,20 @@ void Image::DrawImage(int x, int y, const Image& source, bool half) {
         } else {
             if (pixels16 == nullptr) return;
             std::uint16_t* d = &pixels16[dstIndex];
-            for (int i = 0; i < w; ++i, s += 4, ++d) {
-                const int a = s[3];
-                if (a == 0) continue;
-                const Rgb c = Unpack565(*d);
-                if (half)
-                    *d = Pack565(BlendHalf(c.blue, s[0], a), BlendHalf(c.green, s[1], a),
-                                 BlendHalf(c.red, s[2], a));
-                else
-                    *d = Pack565(Blend(c.blue, s[0], a), Blend(c.green, s[1], a),
-                                 Blend(c.red, s[2], a));
+            // Without a test for transparent pixels (both blends leave the
+            // pixel as it is at alpha 0), so that the loop can be vectorised.
+            if (half) {
+                for (int i = 0; i < w; ++i, s += 4, ++d) {
+                    const Rgb c = Unpack565(*d);
+                    *d = Pack565(BlendHalf(c.blue, s[0], s[3]), BlendHalf(c.green, s[1], s[3]),
+                                 BlendHalf(c.red, s[2], s[3]));
+                }
+            } else {
+                for (int i = 0; i < w; ++i, s += 4, ++d) {
+                    const Rgb c = Unpack565(*d);
+                    *d = Pack565(Blend(c.blue, s[0], s[3]), Blend(c.green, s[1], s[3]),
+                                 Blend(c.red, s[2], s[3]));
+                }
             }
         }
     }
@@ -284,9 +347,19 @@ void ForEachChannel(Image& image, const Rect& r, Op op) {
         } else {
             if (image.pixels16 == nullptr) return;
             std::uint16_t* d = &image.pixels16[std::size_t(row) * image.width + r.left];
+            // The result depends on the pixel alone, and large washes lie
+            // over runs of one colour: the last pixel's result is reused.
+            int lastIn = -1;
+            std::uint16_t lastOut = 0;
             for (int i = 0; i < r.Width(); ++i, ++d) {
+                if (*d == lastIn) {
+                    *d = lastOut;
+                    continue;
+                }
+                lastIn = *d;
                 const Rgb c = Unpack565(*d);
-                *d = Pack565(op(c.blue, 0) & 0xFF, op(c.green, 1) & 0xFF, op(c.red, 2) & 0xFF);
+                *d = lastOut =
+                    Pack565(op(c.blue, 0) & 0xFF, op(c.green, 1) & 0xFF, op(c.red, 2) & 0xFF);
             }
         }
     }

@@ -58,8 +58,13 @@ class Image {
     void Resize(int newWidth, int newHeight);
 
     // Fills this 32-bit image (its size already set) with the 32-bit source
-    // shrunk to this size by alpha-weighted area averaging.
+    // shrunk to this size by alpha-weighted area averaging. A source smaller
+    // than this image in either direction is enlarged by bilinear
+    // interpolation instead, so that its pixels never show as blocks.
     void ScaleFrom(const Image& source);
+
+    // This image's pixels copied into a new one of the same form and size.
+    Image Copy() const;
 
     // Blends the source onto this image with its top-left corner at (x, y);
     // with half set the source counts at half strength. A 16-bit source on a
@@ -104,6 +109,7 @@ class Image {
   private:
     // The part of the rectangle (x, y, w, h) that lies inside the image.
     Rect Clip(int x, int y, int w, int h) const;
+    void EnlargeFrom(const Image& source);
     // Sets blue, green and red over a clipped rectangle of a 32-bit image.
     void Paint32(const Rect& r, std::uint32_t colour, bool clearAlpha);
 };

@@ -1,5 +1,7 @@
 #include "image/SkinImages.h"
 
+#include <algorithm>
+
 namespace kalvano {
 
 namespace {
@@ -48,10 +50,58 @@ void SkinImages::Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32
     starPoint.SetColor(starPoint.GetBounds(), clrHosi);
     whiteMarker.SetColor(whiteMarker.GetBounds(), clrWhite);
     blackMarker.SetColor(blackMarker.GetBounds(), clrBlack);
+    // Pictures made from the previous sources (or none) are of no use now.
+    cellCache.clear();
+    loaded_.clear();
+    for (Image* picture : SmallPictures()) loaded_.push_back(picture->Copy());
+    const int unit = unit_;
+    unit_ = 1;
+    SetUnit(unit);
+}
+
+std::vector<Image*> SkinImages::SmallPictures() {
+    std::vector<Image*> pictures = {&treeNodeBlack,         &treeNodeWhite,      &toMoveBlack,
+                                    &toMoveWhite,           &whiteMarker,        &blackMarker,
+                                    &closeButton,           &closeButtonPressed, &minimizeButton,
+                                    &minimizeButtonPressed, &thinkingLabel};
+    for (Image& frame : thinkingFrames) pictures.push_back(&frame);
+    return pictures;
+}
+
+void SkinImages::SetUnit(int unit) {
+    unit = std::max(unit, 1);
+    if (unit == unit_) return;
+    unit_ = unit;
+    const std::vector<Image*> pictures = SmallPictures();
+    for (std::size_t i = 0; i < pictures.size() && i < loaded_.size(); ++i) {
+        const Image& source = loaded_[i];
+        if (!source.pixels32) continue;
+        if (unit == 1) {
+            *pictures[i] = source.Copy();
+            continue;
+        }
+        pictures[i]->Resize(source.width * unit, source.height * unit);
+        pictures[i]->ScaleFrom(source);
+    }
 }
 
 void SkinImages::ComputeLayout(int clientWidth, int clientHeight, int cellSize) {
-    backBuffer.CreateDib(clientWidth, clientHeight, 16);
+    if (!backBuffer.pixels16 || backBuffer.width != clientWidth ||
+        backBuffer.height != clientHeight)
+        backBuffer.CreateDib(clientWidth, clientHeight, 16);
+    const auto hit =
+        std::find_if(cellCache.begin(), cellCache.end(),
+                     [cellSize](const CellPictures& p) { return p.cellSize == cellSize; });
+    if (hit != cellCache.end()) {
+        std::rotate(cellCache.begin(), hit, hit + 1);
+        const CellPictures& p = cellCache.front();
+        starPointScaled = p.starPoint.Copy();
+        whiteStoneScaled = p.whiteStone.Copy();
+        blackStoneScaled = p.blackStone.Copy();
+        whiteStoneSmall = p.whiteSmall.Copy();
+        blackStoneSmall = p.blackSmall.Copy();
+        return;
+    }
     // A picture that failed to load has no pixels; its shrunk copy stays
     // fully transparent, so it is simply not seen.
     Shrink(starPointScaled, starPoint, StarPointScaledSize(cellSize));
@@ -59,13 +109,28 @@ void SkinImages::ComputeLayout(int clientWidth, int clientHeight, int cellSize) 
     Shrink(blackStoneScaled, blackStone, StoneScaledSize(cellSize));
     Shrink(whiteStoneSmall, whiteStone, StoneSmallSize(cellSize));
     Shrink(blackStoneSmall, blackStone, StoneSmallSize(cellSize));
+    if (cellCache.size() >= kCachedCellSizes) cellCache.pop_back();
+    CellPictures made;
+    made.cellSize = cellSize;
+    made.starPoint = starPointScaled.Copy();
+    made.whiteStone = whiteStoneScaled.Copy();
+    made.blackStone = blackStoneScaled.Copy();
+    made.whiteSmall = whiteStoneSmall.Copy();
+    made.blackSmall = blackStoneSmall.Copy();
+    cellCache.insert(cellCache.begin(), std::move(made));
 }
 
 void SkinImages::Recolor(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack) {
     starPoint.SetColor(starPoint.GetBounds(), clrHosi);
     starPointScaled.SetColor(starPointScaled.GetBounds(), clrHosi);
+    for (CellPictures& p : cellCache) p.starPoint.SetColor(p.starPoint.GetBounds(), clrHosi);
     whiteMarker.SetColor(whiteMarker.GetBounds(), clrWhite);
     blackMarker.SetColor(blackMarker.GetBounds(), clrBlack);
+    // The copies as loaded too, for the next change of unit (dots 4 and 5).
+    if (loaded_.size() > 5) {
+        loaded_[4].SetColor(loaded_[4].GetBounds(), clrWhite);
+        loaded_[5].SetColor(loaded_[5].GetBounds(), clrBlack);
+    }
 }
 
 }  // namespace kalvano

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "image/Image.h"
 
@@ -42,14 +43,22 @@ struct SkinImages {
     // drawn) and recolours the star point and the two marker dots.
     void Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack);
 
-    // Remakes backBuffer as a 16-bit surface of the client size and shrinks
+    // Remakes backBuffer as a 16-bit surface of the client size and makes
     // the star point and the stones for this cell size (pixels between grid
-    // lines).
+    // lines) from the large sources. The pictures of the last few cell
+    // sizes are kept, so that resizing back and forth does not make them
+    // again.
     void ComputeLayout(int clientWidth, int clientHeight, int cellSize);
 
     // After a colour change: recolours the star point (both sizes) and the
     // marker dots.
     void Recolor(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32_t clrBlack);
+
+    // Makes the small fixed-size pictures (status dots and buttons, side to
+    // move, tree nodes, the thinking animation) unit times their size, from
+    // the pictures as loaded; 1 gives them back as they are.
+    void SetUnit(int unit);
+    int Unit() const { return unit_; }
 
     // Side of the shrunk star point: about 27/160 of a cell, always odd.
     static int StarPointScaledSize(int cellSize);
@@ -79,6 +88,25 @@ struct SkinImages {
     Image blackStoneSmall;
     std::array<Image, kThinkingFrameCount> thinkingFrames;
     Image thinkingLabel;
+
+    // The pictures made for one cell size.
+    struct CellPictures {
+        int cellSize = 0;
+        Image starPoint;
+        Image whiteStone;
+        Image blackStone;
+        Image whiteSmall;
+        Image blackSmall;
+    };
+    static constexpr std::size_t kCachedCellSizes = 8;
+    // Most recently used first.
+    std::vector<CellPictures> cellCache;
+
+  private:
+    // The small pictures, each with its copy as loaded.
+    std::vector<Image*> SmallPictures();
+    int unit_ = 1;
+    std::vector<Image> loaded_;
 };
 
 }  // namespace kalvano

@@ -79,6 +79,8 @@ class Board {
     StoneColor sideToMove = StoneColor::Black;
     float komi = 0.5f;
     std::int32_t handicap = 0;
+    // Counted by area (Chinese rules) rather than territory; Reset keeps it.
+    bool countByArea = false;
     std::int32_t capturedWhite = 0;  // white stones removed (Black's prisoners)
     std::int32_t capturedBlack = 0;  // black stones removed (White's prisoners)
 
@@ -164,7 +166,10 @@ class Board {
 
     // The score of the display grid: capturedBlack + komi + (one for each
     // code 3, minus one for each 4, two for each 5, minus two for each 6)
-    // - capturedWhite. Positive means White is ahead.
+    // - capturedWhite. Counted by area instead (countByArea): komi + (one for
+    // each white stone and each code 3 and 5, minus one for each black stone
+    // and each code 4 and 6); prisoners count for nothing. Positive means
+    // White is ahead.
     float ScoreValue() const;
 
     // In counting mode: the analyzer's verdict (a full estimate first when

@@ -6,6 +6,27 @@ namespace kalvano {
 
 float Board::ScoreValue() const {
     std::int32_t sum = 0;
+    if (countByArea) {
+        // A dead stone's point belongs to the other side's area; the stone
+        // itself, once off the board, is not counted again.
+        for (std::int32_t code : display) {
+            switch (code) {
+                case DisplayCode::White:
+                case DisplayCode::WhiteTerritory:
+                case DisplayCode::DeadBlack:
+                    sum += 1;
+                    break;
+                case DisplayCode::Black:
+                case DisplayCode::BlackTerritory:
+                case DisplayCode::DeadWhite:
+                    sum -= 1;
+                    break;
+                default:
+                    break;
+            }
+        }
+        return komi + static_cast<float>(sum);
+    }
     for (std::int32_t code : display) {
         switch (code) {
             case DisplayCode::WhiteTerritory:

@@ -14,17 +14,6 @@ namespace {
 
 constexpr std::int32_t kDefaultSize = 19;
 
-// Black's handicap stones on 19 x 19, in the order they are placed; the
-// first n entries of the row for n stones.
-struct HandicapPoint {
-    std::int32_t row;
-    std::int32_t col;
-};
-constexpr HandicapPoint kHandicap2[] = {{3, 15}, {15, 3}};
-constexpr HandicapPoint kHandicap3[] = {{3, 3}, {3, 15}, {15, 3}};
-constexpr HandicapPoint kHandicap4To9[] = {{3, 3}, {15, 3}, {3, 15}, {15, 15},
-                                           {9, 3}, {9, 15}, {3, 9},  {15, 9}};
-
 // KM as a new game writes it: the integer part and ".5" for any fraction.
 // A komi between -1 and 0 keeps its sign ("-0.5"), which the integer part
 // alone would lose.
@@ -80,7 +69,11 @@ void GameDocument::NewGame(int size, float komi, int handicap, int timeSystemVal
     if (!std::isfinite(komi)) {
         komi = 0.0f;
     }
+    // No more stones than the size has standard points for; none where it
+    // has none (HA[1], which places nothing, stays as asked).
+    if (handicap > 1) handicap = std::min(handicap, MaxHandicap(size));
     board.Reset(size, komi, handicap);
+    board.countByArea = rules == Rules::Chinese;
     resultSet = false;
     lastWasPass = false;
     passCount = 0;
@@ -95,34 +88,21 @@ void GameDocument::NewGame(int size, float komi, int handicap, int timeSystemVal
     root.SetValue(PropertyId::CA, u"UTF-8");
     root.SetValue(PropertyId::AP, u"Kalvano:0.4b");
     root.SetValue(PropertyId::ST, u"1");
-    root.SetValue(PropertyId::RU, u"Japanese");
+    root.SetValue(PropertyId::RU, std::u16string(RulesSgfText(rules)));
     root.SetNumber(PropertyId::SZ, size);
     root.SetValue(PropertyId::KM, KomiText(komi));
     if (handicap > 1) {
         root.SetNumber(PropertyId::HA, handicap);
     }
+    if (!startDate.empty()) root.SetValue(PropertyId::DT, startDate);
     SetupTime(timeSystemValue, mainTimeValue, periodTimeValue, periodCountValue);
     whiteInOvertime = false;
     blackInOvertime = false;
     root.SetValue(PropertyId::PW, whiteName);
     root.SetValue(PropertyId::PB, blackName);
 
-    if (size == 19 && handicap >= 2 && handicap <= 9) {
-        const HandicapPoint* points = kHandicap4To9;
-        if (handicap == 2) {
-            points = kHandicap2;
-        } else if (handicap == 3) {
-            points = kHandicap3;
-        }
-        // 5, 7 and 9 add the centre to the corners and sides of 4, 6 and 8.
-        const int ordinary = handicap <= 4 ? handicap : handicap - handicap % 2;
-        for (int i = 0; i < ordinary; ++i) {
-            AddSetupStone(points[i].row, points[i].col, StoneColor::Black);
-        }
-        if (handicap >= 5 && handicap % 2 == 1) {
-            AddSetupStone(9, 9, StoneColor::Black);
-        }
-    }
+    for (const HandicapStone& stone : HandicapStones(size, handicap))
+        AddSetupStone(stone.row, stone.col, StoneColor::Black);
 
     collection.SetModified(false);
     if (engine->Enabled() && size >= 5) {
@@ -152,6 +132,8 @@ bool GameDocument::AdoptCurrentGame(bool resetTimeSystem) {
     }
     RememberTimeSettings();
     board.Reset(size, komi, handicap);
+    rules = RulesFromSgf(root->GetValue(PropertyId::RU));
+    board.countByArea = rules == Rules::Chinese;
     collection.GoToRoot();
     ReplayToCurrent();
     if (engine->Enabled() && size >= 5) {

@@ -19,6 +19,7 @@
 #include "model/Board.h"
 #include "model/Engine.h"
 #include "model/GameCollection.h"
+#include "model/GameRules.h"
 #include "model/TimeSystem.h"
 #include "resources/StringIds.h"
 
@@ -67,8 +68,10 @@ class GameDocument {
     void Init();
 
     // Replaces the collection with one new game: root properties GM FF AP ST
-    // RU SZ KM (HA above 1), the time setup (TM, OT), PW and PB from the
-    // names; handicap stones on 19 x 19 for 2 to 9; nothing marked modified.
+    // RU (from rules) SZ KM (HA above 1), DT when startDate is set, the time
+    // setup (TM, OT), PW and PB from the names; the handicap stones on their
+    // standard points (a handicap above the size's largest is that largest);
+    // nothing marked modified.
     void NewGame(int size, float komi, int handicap, int timeSystem, int mainTime, int periodTime,
                  int periodCount);
 
@@ -228,6 +231,11 @@ class GameDocument {
     GameCollection collection;
     std::u16string whiteName;
     std::u16string blackName;
+    // The rules NewGame writes and counting follows; a game taken from a
+    // file gets them from its RU.
+    Rules rules = Rules::Japanese;
+    // DT of the next NewGame ("2026-12-26"); empty writes none.
+    std::u16string startDate;
     double whiteTime = 0.0;
     double blackTime = 0.0;
     bool whiteInOvertime = false;

@@ -91,9 +91,32 @@ QWidget* QtPlatform::DialogOwner() const {
     return owner_.data();
 }
 
+namespace {
+
+// A message box centred on the window it belongs to once it has its final
+// size (a box shown while that window is still being mapped would land
+// where the window manager puts new windows), or on the screen without one.
+class CentredMessageBox final : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        QRect over;
+        if (QWidget* owner = parentWidget(); owner && owner->isVisible())
+            over = owner->window()->frameGeometry();
+        else if (QScreen* where = screen())
+            over = where->availableGeometry();
+        if (over.isValid()) move(over.center() - QPoint(width() / 2, height() / 2));
+    }
+};
+
+}  // namespace
+
 MessageAnswer QtPlatform::ShowMessage(const std::u16string& text, const std::u16string& caption,
                                       MessageButtons buttons, MessageIcon icon) {
-    QMessageBox box(DialogOwner());
+    CentredMessageBox box(DialogOwner());
     box.setWindowTitle(ToQString(caption));
     box.setText(ToQString(text));
     box.setTextFormat(Qt::PlainText);

@@ -16,8 +16,8 @@ inline constexpr int kScore = 268;           // "Счёт"
 inline constexpr int kWhiteShort = 270;      // "Б"
 inline constexpr int kBlackShort = 271;      // "Ч"
 inline constexpr int kMarkDeadGroups = 272;  // "  Пометьте мертвые группы"
-inline constexpr int kEngineMovePass = 273;  // "Ход КПК: Пас"
-inline constexpr int kEngineMove = 274;      // "Ход КПК: %C%i"
+inline constexpr int kEngineMovePass = 273;  // "Ход компьютера: Пас"
+inline constexpr int kEngineMove = 274;      // "Ход компьютера: %C%i"
 inline constexpr int kPass = 275;            // "Пас"
 inline constexpr int kBlackPlayers = 276;    // "Черные"
 inline constexpr int kWinsBy = 278;          // "%s выиграли %i%s"
@@ -66,8 +66,8 @@ inline constexpr int kHandOverCaption = 372;      // "Открыть"
 inline constexpr int kComputerName = 373;         // "Компьютер"
 inline constexpr int kFirstTimeSystemName = 374;  // "Нет" .. "Канадское" (374..377)
 inline constexpr int kFirstComputerPlaysName = 378;  // "Не играет" .. "Обоими" (378..381)
-inline constexpr int kStonesFor = 382;               // "камней за"
-inline constexpr int kPeriods = 383;                 // "периодов"
+inline constexpr int kStonesFor = 382;  // "камень за|камня за|камней за"
+inline constexpr int kPeriods = 383;    // "период|периода|периодов"
 
 // The options pages and the colour labels.
 inline constexpr int kOptionsPageView = 384;
@@ -92,6 +92,29 @@ inline constexpr int kSystemReason = 461;  // "Причина: %s"
 inline constexpr int kNotSgf = 462;
 inline constexpr int kSyntaxErrorAt = 463;  // "... строка %i, столбец %i."
 inline constexpr int kNotRegularFile = 464;
+
+// The new-game dialog's rules and the engine as a player.
+inline constexpr int kFirstRulesName = 2001;    // "Японские", "Китайские"
+inline constexpr int kEnginePlayerName = 2003;  // "%s, уровень %i"
+
+// The desktop window, the About box, the options and the count.
+inline constexpr int kOptionsCaption = 2004;  // "Настройки"
+inline constexpr int kEngineNotFound = 2005;  // "GNU Go не найден"
+inline constexpr int kLicence = 2006;
+inline constexpr int kDocumentation = 2007;
+inline constexpr int kGnuGoHomePage = 2008;
+inline constexpr int kCanadianPeriod = 2009;  // "Период"
+inline constexpr int kSizeMenu = 2010;        // "Масштаб"
+inline constexpr int kFillScreen = 2011;      // "По размеру экрана"
+inline constexpr int kAboutCaption = 2012;    // "О программе"
+inline constexpr int kProgramVersion = 2013;  // "Kalvano, версия %s"
+inline constexpr int kLanguage = 2014;        // "Язык"
+inline constexpr int kFirstLanguageName = 2015;  // "Русский", "English", "Как в системе"
+inline constexpr int kLanguageNextStart = 2018;
+inline constexpr int kByTerritory = 2019;  // "по территории"
+inline constexpr int kByArea = 2020;       // "по площади"
+inline constexpr int kDevelopers = 2021;   // "Команда разработчиков"
+inline constexpr int kFirstCredit = 2022;  // five lines, 2022..2026
 
 // Before a save over a file that is not the one read from its path.
 inline constexpr int kFileChangedQuestion = 4300;  // "Файл изменился на диске ..."

@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "resources/Strings.h"
 
@@ -16,8 +20,8 @@ constexpr StringEntry kStrings[] = {
     {270, u"Б"},
     {271, u"Ч"},
     {272, u"  Пометьте мертвые группы"},
-    {273, u"Ход КПК: Пас"},
-    {274, u"Ход КПК: %C%i"},
+    {273, u"Ход компьютера: Пас"},
+    {274, u"Ход компьютера: %C%i"},
     {275, u"Пас"},
     {276, u"Черные"},
     {278, u"%s выиграли %i%s"},
@@ -43,9 +47,7 @@ constexpr StringEntry kStrings[] = {
     {297, u"Ничья."},
     // About box and game information tabs.
     {299, u"вер. "},
-    {300,
-     u"Kalvano использует протокол GTP\r\nи потдерживает следующие "
-     u"модули:\r\nGNU_Go_CE.exe\r\n\r\nДоступные модули:\r\n"},
+    {300, u"Kalvano играет с GNU Go по протоколу GTP.\r\n\r\nНайден:\r\n"},
     {301, u"Главная"},
     {302, u"Дата/Время"},
     {303, u"Остальное"},
@@ -99,8 +101,9 @@ constexpr StringEntry kStrings[] = {
     {379, u"Белыми"},
     {380, u"Черными"},
     {381, u"Обоими"},
-    {382, u"камней за"},
-    {383, u"периодов"},
+    // Plural forms, one, few and many, between bars.
+    {382, u"камень за|камня за|камней за"},
+    {383, u"период|периода|периодов"},
     // Options tabs and colour labels.
     {384, u"Вид"},
     {386, u"Кнопки"},
@@ -128,7 +131,7 @@ constexpr StringEntry kStrings[] = {
     {408, u"Дерево"},
     // Engine start failure and the caption of every engine error.
     {409, u"Невозможно запустить gnugoce"},
-    {411, u"Работа gnugoce"},
+    {411, u"GNU Go"},
     // The question at start-up when a game was left unsaved by a crash.
     {412, u"Обнаружена несохранённая партия.\nВосстановить её?"},
     {413, u"Восстановление"},
@@ -143,6 +146,34 @@ constexpr StringEntry kStrings[] = {
     {462, u"Это не SGF: в файле нет ни одной партии."},
     {463, u"Ошибка в записи: строка %i, столбец %i."},
     {464, u"Это не обычный файл, а папка, канал или устройство."},
+    // The new-game dialog's rules, and the engine's name as a player.
+    {2001, u"Японские"},
+    {2002, u"Китайские"},
+    {2003, u"%s, уровень %i"},
+    // Window, About box, options and counting texts of the desktop program.
+    {2004, u"Настройки"},
+    {2005, u"GNU Go не найден"},
+    {2006, u"Свободная программа: GNU GPL версии 3 или более поздней."},
+    {2007, u"Документация"},
+    {2008, u"Сайт GNU Go"},
+    {2009, u"Период"},
+    {2010, u"Масштаб"},
+    {2011, u"По размеру экрана"},
+    {2012, u"О программе"},
+    {2013, u"Kalvano, версия %s"},
+    {2014, u"Язык"},
+    {2015, u"Русский"},
+    {2016, u"English"},
+    {2017, u"Как в системе"},
+    {2018, u"Язык интерфейса сменится при следующем запуске."},
+    {2019, u"по территории"},
+    {2020, u"по площади"},
+    {2021, u"Команда разработчиков"},
+    {2022, u"Правила и дерево игры"},
+    {2023, u"Файлы SGF"},
+    {2024, u"Анализ позиции"},
+    {2025, u"Связь с GNU Go"},
+    {2026, u"Окно и рисунки"},
     // Before a save over a file that is not the one read from its path;
     // the path follows on a line of its own.
     {4300, u"Файл изменился на диске после открытия.\nСохранить поверх?"},
@@ -165,7 +196,7 @@ constexpr StringEntry kStrings[] = {
     {32792, u"Вариант"},
     {32793, u"К началу варианта"},
     {32794, u"К ходу номер..."},
-    {32799, u"Игра против КПК"},
+    {32799, u"Игра против компьютера"},
     {32800, u"Редактор позиции"},
     {32802, u"Пас"},
     {32803, u"Удалить"},
@@ -187,25 +218,25 @@ constexpr StringEntry kStrings[] = {
     {32837, u"Открыть задачу"},
     {32838, u"Основной вариант"},
     // Toolbar tooltips: the command's id plus text::kTooltipOffset.
-    {33786, u"Start"},
-    {33788, u"Back"},
-    {33789, u"Forvard"},
-    {33791, u"End"},
-    {33792, u"Variant"},
-    {33793, u"Start of variant"},
-    {33800, u"Position"},
-    {33801, u"Score"},
-    {33803, u"Delete"},
-    {33805, u"Dagger"},
-    {33806, u"Square"},
-    {33807, u"Triangle"},
-    {33808, u"Character"},
-    {33809, u"Number"},
-    {33810, u"Black+"},
-    {33811, u"White+"},
-    {33812, u"Circle"},
-    {33814, u"Tree"},
-    {33816, u"Character caps"},
+    {33786, u"В начало"},
+    {33788, u"Назад"},
+    {33789, u"Вперёд"},
+    {33791, u"В конец"},
+    {33792, u"Следующий вариант"},
+    {33793, u"К началу варианта"},
+    {33800, u"Редактор позиции"},
+    {33801, u"Подсчёт очков"},
+    {33803, u"Удалить ход"},
+    {33805, u"Крест"},
+    {33806, u"Квадрат"},
+    {33807, u"Треугольник"},
+    {33808, u"Строчная буква"},
+    {33809, u"Число"},
+    {33810, u"Чёрный камень"},
+    {33811, u"Белый камень"},
+    {33812, u"Круг"},
+    {33814, u"Дерево игры"},
+    {33816, u"Прописная буква"},
     {57600, u"Создать..."},
     {57601, u"Открыть"},
     {57603, u"Сохранить"},
@@ -220,13 +251,91 @@ constexpr bool StrictlyIncreasing() {
 }
 static_assert(StrictlyIncreasing(), "string table ids must be sorted and unique");
 
+std::atomic<Language> gLanguage{Language::Russian};
+
+// The English table sorted by its Russian texts, made on first use.
+const std::vector<Translation>& SortedEnglish() {
+    static const std::vector<Translation> sorted = [] {
+        std::span<const Translation> table = EnglishTable();
+        std::vector<Translation> rows(table.begin(), table.end());
+        std::sort(rows.begin(), rows.end(),
+                  [](const Translation& a, const Translation& b) { return a.russian < b.russian; });
+        return rows;
+    }();
+    return sorted;
+}
+
+bool StartsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
 }  // namespace
 
-std::u16string_view LoadString(int id) {
+void SetLanguage(Language language) {
+    gLanguage = language;
+}
+
+Language CurrentLanguage() {
+    return gLanguage;
+}
+
+Language LanguageFromEnvironment(const char* language, const char* lcAll, const char* lcMessages,
+                                 const char* lang) {
+    for (const char* value : {language, lcAll, lcMessages, lang}) {
+        if (value == nullptr || value[0] == '\0') continue;
+        std::string first(value, std::strcspn(value, ":"));
+        if (first.empty()) continue;
+        const char* v = first.c_str();
+        if (first == "C" || first == "POSIX" || StartsWith(v, "C.") || StartsWith(v, "POSIX."))
+            return Language::Russian;
+        if (StartsWith(v, "ru") && (v[2] == '\0' || v[2] == '_' || v[2] == '.' || v[2] == '@'))
+            return Language::Russian;
+        return Language::English;
+    }
+    return Language::Russian;
+}
+
+std::u16string_view LoadReferenceString(int id) {
     auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                                [](const StringEntry& e, int key) { return e.id < key; });
     if (it == std::end(kStrings) || it->id != id) return {};
     return it->text;
+}
+
+std::u16string_view Translate(std::u16string_view russian) {
+    if (gLanguage == Language::Russian || russian.empty()) return russian;
+    const std::vector<Translation>& rows = SortedEnglish();
+    auto it = std::lower_bound(
+        rows.begin(), rows.end(), russian,
+        [](const Translation& row, std::u16string_view key) { return row.russian < key; });
+    return it != rows.end() && it->russian == russian ? it->translated : russian;
+}
+
+std::u16string_view LoadString(int id) {
+    return Translate(LoadReferenceString(id));
+}
+
+int PluralForm(Language language, long long n) {
+    if (n < 0) n = -n;
+    if (language == Language::English) return n == 1 ? 0 : 1;
+    const long long lastTwo = n % 100, last = n % 10;
+    if (last == 1 && lastTwo != 11) return 0;
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) return 1;
+    return 2;
+}
+
+std::u16string_view LoadPluralString(int id, long long n) {
+    std::u16string_view forms = LoadString(id);
+    // A translation may have fewer forms than its language's rule asks for;
+    // the last one stands in.
+    int wanted = PluralForm(gLanguage, n);
+    if (forms.find(u'|') == std::u16string_view::npos) return forms;
+    for (;;) {
+        const std::size_t bar = forms.find(u'|');
+        if (wanted == 0 || bar == std::u16string_view::npos) return forms.substr(0, bar);
+        forms.remove_prefix(bar + 1);
+        --wanted;
+    }
 }
 
 std::span<const StringEntry> StringTable() {

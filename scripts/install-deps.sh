@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpng-dev
   libgl-dev libxkbcommon-dev qt6-base-dev
   gnugo
-  xvfb xauth fonts-dejavu-core imagemagick x11-apps xdotool
+  xvfb xauth fonts-dejavu-core fonts-noto-cjk imagemagick x11-apps xdotool
   clang libclang-rt-14-dev
   python3 dpkg-dev desktop-file-utils shared-mime-info groff-base qt6-translations-l10n
   locales

@@ -35,8 +35,9 @@ std::u16string_view KeyBindings::ActionName(int action) {
 }
 
 std::u16string KeyBindings::ValueName(int action) {
+    // Stored names stay Russian whatever the interface's language.
     std::u16string name = u"Key ";
-    name.append(ActionName(action));
+    name.append(LoadReferenceString(kActionStrings[action]));
     return name;
 }
 

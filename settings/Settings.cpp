@@ -150,6 +150,8 @@ bool ReadNewGameSettings(NewGameSettings& s) {
         store.ReadInt(setting::ByoYomiTime, s.byoYomiTime);
         store.ReadInt(setting::ByoYomiCount, s.byoYomiCount);
         store.ReadInt(setting::Level, s.level);
+        store.ReadInt(setting::Rules, s.rules);
+        if (s.rules != 0 && s.rules != 1) s.rules = 0;
         store.Close();
     }
     // The dialog always opens with both players human.
@@ -172,6 +174,7 @@ bool WriteNewGameSettings(const NewGameSettings& s) {
         store.WriteInt(setting::ByoYomiTime, s.byoYomiTime);
         store.WriteInt(setting::ByoYomiCount, s.byoYomiCount);
         store.WriteInt(setting::Level, s.level);
+        store.WriteInt(setting::Rules, s.rules);
     });
 }
 
@@ -203,6 +206,52 @@ bool WriteShowTree(bool show) {
 
 bool WriteZoom(int zoom) {
     return WriteGroup([&](SettingsStore& store) { store.WriteInt(setting::Zoom, zoom); });
+}
+
+int ReadLanguageChoice() {
+    SettingsStore store;
+    if (!store.Open(kSettingsApplication, kSettingsSection)) return kLanguageFromSystem;
+    int choice = kLanguageFromSystem;
+    store.ReadInt(setting::Language, choice);
+    store.Close();
+    return choice == kLanguageRussian || choice == kLanguageEnglish ? choice : kLanguageFromSystem;
+}
+
+bool WriteLanguageChoice(int choice) {
+    return WriteGroup([&](SettingsStore& store) { store.WriteInt(setting::Language, choice); });
+}
+
+bool ReadWindowPlacement(WindowPlacement& placement) {
+    SettingsStore store;
+    if (!store.Open(kSettingsApplication, kSettingsSection)) return false;
+    int width = 0, height = 0;
+    placement.sizeStored = store.ReadInt(setting::WindowWidth, width) &&
+                           store.ReadInt(setting::WindowHeight, height) && width >= 1 &&
+                           height >= 1 && width <= 100000 && height <= 100000;
+    if (placement.sizeStored) {
+        placement.width = width;
+        placement.height = height;
+        int left = 0, top = 0;
+        placement.placeStored =
+            store.ReadInt(setting::WindowLeft, left) && store.ReadInt(setting::WindowTop, top);
+        if (placement.placeStored) {
+            placement.left = left;
+            placement.top = top;
+        }
+    }
+    store.ReadFlag(setting::WindowMaximized, placement.maximized);
+    store.Close();
+    return true;
+}
+
+bool WriteWindowPlacement(const WindowPlacement& placement) {
+    return WriteGroup([&](SettingsStore& store) {
+        store.WriteInt(setting::WindowWidth, placement.width);
+        store.WriteInt(setting::WindowHeight, placement.height);
+        store.WriteInt(setting::WindowLeft, placement.left);
+        store.WriteInt(setting::WindowTop, placement.top);
+        store.WriteFlag(setting::WindowMaximized, placement.maximized);
+    });
 }
 
 std::vector<SettingDescription> DescribeSettings(bool& opened) {

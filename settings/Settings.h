@@ -40,12 +40,22 @@ inline constexpr std::u16string_view BlackName = u"BlackName";
 inline constexpr std::u16string_view WhiteName = u"WhiteName";
 inline constexpr std::u16string_view BlackIsHuman = u"BlackIsHuman";
 inline constexpr std::u16string_view WhiteIsHuman = u"WhiteIsHuman";
+// Integer: the new game's rules, 0 Japanese, 1 Chinese.
+inline constexpr std::u16string_view Rules = u"Rules";
 // Text: extra arguments for the engine's command line, split at spaces.
 inline constexpr std::u16string_view GNUGoArgs = u"GNUGoArgs";
 // Integer: seconds a move request may go unanswered before the engine counts as failed.
 inline constexpr std::u16string_view EngineTimeout = u"EngineTimeout";
 // Integer: the board view's scale 1..3; 0 chooses from the screen's pixel density.
 inline constexpr std::u16string_view Zoom = u"Zoom";
+// The main window's normal size and place (frame pixels) and whether it was
+// maximised when it closed.
+inline constexpr std::u16string_view Language = u"Language";
+inline constexpr std::u16string_view WindowWidth = u"WindowWidth";
+inline constexpr std::u16string_view WindowHeight = u"WindowHeight";
+inline constexpr std::u16string_view WindowLeft = u"WindowLeft";
+inline constexpr std::u16string_view WindowTop = u"WindowTop";
+inline constexpr std::u16string_view WindowMaximized = u"WindowMaximized";
 }  // namespace setting
 
 inline constexpr int kEngineOwnLevel = 10;  // the engine's level when "Level" is absent
@@ -88,20 +98,21 @@ struct NewGameSettings {
     std::u16string blackName;
     std::u16string whiteName;
     int boardSize = 19;
-    float komi = 0.5f;
+    float komi = 6.5f;  // a new game's without handicap under Japanese rules
     int handicap = 0;
     int timeSystem = 0;
     int mainTime = 0;
     int byoYomiTime = 0;
     int byoYomiCount = 1;
     int level = 0;
+    int rules = 0;  // 0 Japanese, 1 Chinese; anything else reads as 0
 };
 
 // Read point 2: BlackIsHuman, WhiteIsHuman, BlackName, WhiteName, BoardSize,
-// Komi, Handikap, TymeSystem, MainTime, ByoYomiTime, ByoYomiCount, Level;
-// then both player flags are set to true whatever was read.
+// Komi, Handikap, TymeSystem, MainTime, ByoYomiTime, ByoYomiCount, Level,
+// Rules; then both player flags are set to true whatever was read.
 bool ReadNewGameSettings(NewGameSettings& settings);
-// Write point 3: the same twelve values in the same order.
+// Write point 3: the same thirteen values in the same order.
 bool WriteNewGameSettings(const NewGameSettings& settings);
 
 // Write point 4, after the options dialog's OK.
@@ -124,6 +135,28 @@ bool WriteOptionsSettings(const OptionsSettings& options);
 bool WriteShowCoordinates(bool show);
 bool WriteShowTree(bool show);
 bool WriteZoom(int zoom);
+
+// The interface's language: 0 as the desktop's locale says, 1 Russian,
+// 2 English. Anything else, and nothing stored, reads as 0.
+inline constexpr int kLanguageFromSystem = 0;
+inline constexpr int kLanguageRussian = 1;
+inline constexpr int kLanguageEnglish = 2;
+int ReadLanguageChoice();
+bool WriteLanguageChoice(int choice);
+
+// The main window's size and place as it closed. A size below 1 or above
+// 100,000 pixels reads as not stored; so does a place without a size.
+struct WindowPlacement {
+    bool sizeStored = false;
+    int width = 0;
+    int height = 0;
+    bool placeStored = false;
+    int left = 0;
+    int top = 0;
+    bool maximized = false;
+};
+bool ReadWindowPlacement(WindowPlacement& placement);
+bool WriteWindowPlacement(const WindowPlacement& placement);
 
 // One line of `kalvano-tool settings`: a value as the program reads it at
 // start, after the kind rules and the defaults.

@@ -4,18 +4,20 @@
 
 namespace kalvano {
 
-BoardLayout ComputeBoardLayout(const Rect& client, int n) {
+BoardLayout ComputeBoardLayout(const Rect& client, int n, int unit) {
     n = std::max(n, 1);
+    const int u = std::max(unit, 1);
     BoardLayout layout;
+    layout.unit = u;
     layout.client = client;
     layout.boardSize = n;
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
-    layout.statusRect = {L, T, R, T + 16};
-    layout.treeRect = {L, B - 26, R, B};
-    const int bx = L + 7;
-    const int by = T + 23;
+    layout.statusRect = {L, T, R, T + 16 * u};
+    layout.treeRect = {L, B - 26 * u, R, B};
+    const int bx = L + 7 * u;
+    const int by = T + 23 * u;
     const int width = R - bx;
-    const int height = (B - 49) - by;
+    const int height = (B - 49 * u) - by;
     const int extent = width >= height ? height : width;
     layout.cellSize = std::max(extent / n, 1);
     const int span = n * layout.cellSize;
@@ -25,10 +27,10 @@ BoardLayout ComputeBoardLayout(const Rect& client, int n) {
         layout.boardRect.left += shift;
         layout.boardRect.right += shift;
     }
-    layout.boardAreaRect = {L, T + 16, R, layout.boardRect.bottom};
+    layout.boardAreaRect = {L, T + 16 * u, R, layout.boardRect.bottom};
     layout.lowerArea = {layout.boardRect.left, layout.boardRect.bottom + 1, R, B};
     layout.infoLineRect = {layout.boardRect.left, layout.boardRect.bottom + 1, R,
-                           layout.boardRect.bottom + 12};
+                           layout.boardRect.bottom + 1 + 11 * u};
     return layout;
 }
 
@@ -44,28 +46,32 @@ bool InStatusRows(const BoardLayout& layout, int y) {
 }
 
 bool InCloseButton(const BoardLayout& layout, int x, int y) {
-    return InStatusRows(layout, y) && x >= layout.statusRect.right - 14 &&
+    const int u = layout.unit;
+    return InStatusRows(layout, y) && x >= layout.statusRect.right - 14 * u &&
            x < layout.statusRect.right;
 }
 
 bool InMinimizeButton(const BoardLayout& layout, int x, int y) {
-    return InStatusRows(layout, y) && x >= layout.statusRect.right - 27 &&
-           x <= layout.statusRect.right - 15;
+    const int u = layout.unit;
+    return InStatusRows(layout, y) && x >= layout.statusRect.right - 27 * u &&
+           x < layout.statusRect.right - 14 * u;
 }
 
 bool InStatusText(const BoardLayout& layout, int x, int y, bool statusShowsGame) {
-    return InStatusRows(layout, y) && x > layout.statusRect.left + (statusShowsGame ? 28 : 0) &&
-           x < layout.statusRect.right - 26;
+    const int u = layout.unit;
+    return InStatusRows(layout, y) && x > layout.statusRect.left + (statusShowsGame ? 28 * u : 0) &&
+           x < layout.statusRect.right - 26 * u;
 }
 
 bool InMoveNumberCorner(const BoardLayout& layout, int x, int y, bool statusShowsGame) {
     return statusShowsGame && InStatusRows(layout, y) && x > layout.statusRect.left &&
-           x <= layout.statusRect.left + 28;
+           x <= layout.statusRect.left + 28 * layout.unit;
 }
 
 bool InSideToMoveSquare(const BoardLayout& layout, int x, int y) {
     const Rect& area = layout.boardAreaRect;
-    return x >= area.left && x <= area.left + 6 && y >= area.top && y <= area.top + 6;
+    const int u = layout.unit;
+    return x >= area.left && x < area.left + 7 * u && y >= area.top && y < area.top + 7 * u;
 }
 
 bool InCommentArea(const BoardLayout& layout, int x, int y, bool treeShown) {

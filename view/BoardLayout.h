@@ -12,6 +12,10 @@
 namespace kalvano {
 
 struct BoardLayout {
+    // Device pixels per layout pixel: 2 on a screen of twice the density,
+    // where every fixed size below (strips, margins, text lines) doubles and
+    // the cells fill what is left, as on any other screen.
+    int unit = 1;
     int cellSize = 0;   // distance between grid lines; a point owns a cell this size
     int boardSize = 0;  // lines
     Rect client;
@@ -23,10 +27,11 @@ struct BoardLayout {
     Rect treeRect;       // the game-tree strip at the bottom (overlaps lowerArea)
 };
 
-// The layout for a client rectangle and a board of n lines. A client too
-// small for the board still gets cells of one pixel, so that nothing divides
-// by zero; n below 1 is taken as 1.
-BoardLayout ComputeBoardLayout(const Rect& client, int n);
+// The layout for a client rectangle and a board of n lines, with the fixed
+// sizes times unit (below 1 taken as 1). A client too small for the board
+// still gets cells of one pixel, so that nothing divides by zero; n below 1
+// is taken as 1.
+BoardLayout ComputeBoardLayout(const Rect& client, int n, int unit = 1);
 
 // The board point under a pixel, or none off the board (the right and
 // bottom edges of boardRect are off it).

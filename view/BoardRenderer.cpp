@@ -153,12 +153,15 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
             return line + komi;
         }
         const long long scoreWhole = WholePart(state.score);
+        // The count says how it was made: by area or by territory.
         std::u16string line = FormatText(
-            u"%s %s+%i%s  %s",
+            u"%s %s+%i%s %s  %s",
             {std::u16string(LoadString(text::kScore)),
              std::u16string(LoadString(state.score > 0 ? text::kWhiteShort : text::kBlackShort)),
              scoreWhole < 0 ? -scoreWhole : scoreWhole,
-             std::u16string(HasHalf(state.score) ? u".5" : u""), komi});
+             std::u16string(HasHalf(state.score) ? u".5" : u""),
+             std::u16string(LoadString(scene.countByArea ? text::kByArea : text::kByTerritory)),
+             komi});
         return line + std::u16string(LoadString(text::kMarkDeadGroups));
     }
     if (scene.lastMoveByEngine) {
@@ -175,13 +178,14 @@ std::u16string InformationLine(const BoardScene& scene, const ViewState& state) 
 
 NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& whiteName,
                       const std::u16string& blackName,
-                      const std::function<int(const std::u16string&)>& measure) {
+                      const std::function<int(const std::u16string&)>& measure, int unit) {
     const int L = status.left, T = status.top, R = status.right;
-    const int limit = showClock ? R - 64 : R - 28;
+    const int u = std::max(unit, 1);
+    const int limit = showClock ? R - 64 * u : R - 28 * u;
     const int mid = L + (limit - L) / 2;
     NameBoxes boxes;
-    boxes.white = {L + 12, T, mid, status.bottom};
-    boxes.black = {mid + 12, T, limit, status.bottom};
+    boxes.white = {L + 12 * u, T, mid, status.bottom};
+    boxes.black = {mid + 12 * u, T, limit, status.bottom};
     boxes.whiteText = whiteName;
     boxes.blackText = blackName;
     // A name is measured only as far as could ever fit the status strip
@@ -192,9 +196,9 @@ NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& 
         return name.size() <= most ? measure(name) : std::numeric_limits<int>::max() / 4;
     };
     const int wW = width(whiteName), wB = width(blackName);
-    if (wW + wB + 4 < 2 * (mid - (L + 12))) {
+    if (wW + wB + 4 * u < 2 * (mid - (L + 12 * u))) {
         boxes.white.right = boxes.white.left + wW;
-        boxes.black.left = boxes.white.left + wW + 16;
+        boxes.black.left = boxes.white.left + wW + 16 * u;
         return boxes;
     }
     auto shorten = [&](const std::u16string& name, int room) {
@@ -318,6 +322,7 @@ BoardRenderer::BoardRenderer(int dpiY) : dpiY_(dpiY) {
     // 7 points at the screen's resolution, rounded as a multiply-divide.
     labelFont_.setPixelSize(std::max(1, (7 * dpiY_ + 36) / 72));
     labelFont_.setWeight(QFont::Normal);
+    markFont_ = labelFont_;
     statusFont_ = QFont(QStringLiteral("Tahoma"));
     statusFont_.setPixelSize(std::max(1, (8 * dpiY_ + 36) / 72));
     statusFont_.setWeight(QFont::Normal);
@@ -335,9 +340,21 @@ void BoardRenderer::SetColors(const ColorValues& colors) {
                     ColorOf(colors_, ColorScheme::Black));
 }
 
-void BoardRenderer::ComputeLayout(const Rect& client, int n) {
-    layout_ = ComputeBoardLayout(client, n);
+void BoardRenderer::ComputeLayout(const Rect& client, int n, int unit) {
+    layout_ = ComputeBoardLayout(client, n, unit);
+    const int u = layout_.unit;
     images_.ComputeLayout(client.Width(), client.Height(), layout_.cellSize);
+    images_.SetUnit(u);
+    // The fonts keep their size in layout pixels: unit times as many
+    // device pixels.
+    labelFont_.setPixelSize(std::max(1, (7 * dpiY_ + 36) / 72) * u);
+    statusFont_.setPixelSize(std::max(1, (8 * dpiY_ + 36) / 72) * u);
+    // The comment's lines were broken for the old font and box.
+    commentWidth_ = -1;
+    // Labels on the board grow with the cells they stand in: the 7-point
+    // size belongs to the 24-pixel cell of the smallest window.
+    markFont_.setPixelSize(
+        std::max(labelFont_.pixelSize(), layout_.cellSize * labelFont_.pixelSize() / 24));
 }
 
 QImage BoardRenderer::SurfaceImage() const {
@@ -481,7 +498,7 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
             if (!painter) {
                 target = DrawingTarget();
                 painter.emplace(&target);
-                painter->setFont(labelFont_);
+                painter->setFont(markFont_);
             }
             DrawMark(*painter, x0, y0, code, mark);
         }
@@ -502,14 +519,15 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     painter.reset();
     if (!state.scoreShown) DrawBoardMarkup(scene);
 
+    const int k = L.unit;  // the small marks in layout pixels
     if (state.showVariants && !scene.variations.empty()) {
         const std::uint32_t variant = ColorOf(colors_, ColorScheme::Variant);
         for (const ScenePoint& p : scene.variations) {
             if (p.row == scene.lastMove.row && p.col == scene.lastMove.col) continue;
             const int xc = board.left + p.col * cs + h, yc = board.top + p.row * cs + h;
-            surface.FillRect(xc - 1, yc - 1, 3, 3, variant);
-            surface.FillRect(xc - 2, yc, 5, 1, variant);
-            surface.FillRect(xc, yc - 2, 1, 5, variant);
+            surface.FillRect(xc - k, yc - k, 3 * k, 3 * k, variant);
+            surface.FillRect(xc - 2 * k, yc, 5 * k, k, variant);
+            surface.FillRect(xc, yc - 2 * k, k, 5 * k, variant);
         }
     }
 
@@ -517,8 +535,8 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
         const std::uint32_t move = ColorOf(colors_, ColorScheme::LastMove);
         const int xc = board.left + scene.lastMove.col * cs + h,
                   yc = board.top + scene.lastMove.row * cs + h;
-        surface.FillRect(xc - 2, yc - 1, 4, 2, move);
-        surface.FillRect(xc - 1, yc - 2, 2, 4, move);
+        surface.FillRect(xc - 2 * k, yc - k, 4 * k, 2 * k, move);
+        surface.FillRect(xc - k, yc - 2 * k, 2 * k, 4 * k, move);
     }
 
     const Rect& area = L.boardAreaRect;
@@ -528,9 +546,10 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     surface.Lighten(background, 128, area.left, board.bottom, area.right - area.left,
                     L.treeRect.top - board.bottom);
 
+    const int u = L.unit;
     if (state.showCoordinates) DrawCoordinates(n);
 
-    draw(area.left + 2, area.top + 2,
+    draw(area.left + 2 * u, area.top + 2 * u,
          scene.sideToMove == StoneColor::Black ? images_.toMoveBlack : images_.toMoveWhite, false);
 }
 
@@ -538,27 +557,27 @@ void BoardRenderer::DrawCoordinates(int n) {
     Image& surface = images_.backBuffer;
     const Rect& board = layout_.boardRect;
     const Rect& area = layout_.boardAreaRect;
-    const int cs = layout_.cellSize, h = cs / 2;
+    const int cs = layout_.cellSize, h = cs / 2, u = layout_.unit;
     const std::uint16_t ink = Pixel(ColorScheme::Coordinates);
     for (int c = 0; c < n; ++c) {
         const std::uint8_t* glyphs[2] = {nullptr, nullptr};
         const int count = ColumnGlyphs(c, glyphs);
         // Two letters need room for both; on a board too fine for them,
         // every other column is lettered.
-        if (count == 2 && cs < 11 && c % 2 != 0) continue;
-        const int x = board.left + c * cs + h - (count == 2 ? 5 : 2);
+        if (count == 2 && cs < 11 * u && c % 2 != 0) continue;
+        const int x = board.left + c * cs + h - (count == 2 ? 5 : 2) * u;
         for (int i = 0; i < count; ++i)
-            raster::Glyph(surface, x + 6 * i, area.top + 1, glyphs[i], 6, ink);
+            raster::Glyph(surface, x + 6 * u * i, area.top + u, glyphs[i], 6, ink, u);
     }
     for (int r = 0; r < n; ++r) {
         const int number = n - r;
-        const int y = board.top + r * cs + h - 2;
+        const int y = board.top + r * cs + h - 2 * u;
         if (number <= 19) {
-            raster::Glyph(surface, area.left + 1, y, kRowGlyphs[number - 1], 5, ink);
+            raster::Glyph(surface, area.left + u, y, kRowGlyphs[number - 1], 5, ink, u);
         } else {
-            if (cs < 6 && r % 2 != 0) continue;  // rows closer than the digits are tall
-            raster::Glyph(surface, area.left, y, kNarrowDigits[number / 10], 5, ink);
-            raster::Glyph(surface, area.left + 4, y, kNarrowDigits[number % 10], 5, ink);
+            if (cs < 6 * u && r % 2 != 0) continue;  // rows closer than the digits are tall
+            raster::Glyph(surface, area.left, y, kNarrowDigits[number / 10], 5, ink, u);
+            raster::Glyph(surface, area.left + 4 * u, y, kNarrowDigits[number % 10], 5, ink, u);
         }
     }
 }
@@ -671,20 +690,22 @@ void BoardRenderer::DrawMark(QPainter& painter, int x0, int y0, std::int32_t dis
 void BoardRenderer::DrawCloseButton(bool pressed) {
     const Image& picture = pressed ? images_.closeButtonPressed : images_.closeButton;
     if (picture.pixels32 && images_.backBuffer.pixels16)
-        images_.backBuffer.DrawImage(layout_.statusRect.right - 13, layout_.statusRect.top + 2,
-                                     picture, false);
+        images_.backBuffer.DrawImage(layout_.statusRect.right - 13 * layout_.unit,
+                                     layout_.statusRect.top + 2 * layout_.unit, picture, false);
 }
 
 void BoardRenderer::DrawMinimizeButton(bool pressed) {
     const Image& picture = pressed ? images_.minimizeButtonPressed : images_.minimizeButton;
     if (picture.pixels32 && images_.backBuffer.pixels16)
-        images_.backBuffer.DrawImage(layout_.statusRect.right - 26, layout_.statusRect.top + 2,
-                                     picture, false);
+        images_.backBuffer.DrawImage(layout_.statusRect.right - 26 * layout_.unit,
+                                     layout_.statusRect.top + 2 * layout_.unit, picture, false);
 }
 
 void BoardRenderer::DrawName(QPainter& painter, const Image& marker, const Rect& box,
                              const std::u16string& text, ColorScheme::Index colour) {
-    if (marker.pixels32) images_.backBuffer.DrawImage(box.left - 8, box.top + 5, marker, false);
+    const int u = layout_.unit;
+    if (marker.pixels32)
+        images_.backBuffer.DrawImage(box.left - 8 * u, box.top + 5 * u, marker, false);
     painter.save();
     painter.setClipRect(
         QRect(box.left, box.top, std::max(box.Width(), 0), std::max(box.Height(), 0)));
@@ -697,7 +718,7 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
     Image& surface = images_.backBuffer;
     if (!surface.pixels16) return;
     const Rect& status = layout_.statusRect;
-    const int L = status.left, T = status.top, R = status.right;
+    const int L = status.left, T = status.top, R = status.right, u = layout_.unit;
     surface.FillRect(status, ColorOf(colors_, ColorScheme::StatusBar));
     DrawMinimizeButton(false);
     DrawCloseButton(false);
@@ -706,15 +727,15 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
     painter.setFont(statusFont_);
     if (state.statusShowsGame) {
         painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::MoveNumber)));
-        TextAt(painter, L + 7, T, IntText(scene.moveNumber));
+        TextAt(painter, L + 7 * u, T, IntText(scene.moveNumber));
         if (images_.whiteMarker.pixels32)
-            surface.DrawImage(R - 86, T + 5, images_.whiteMarker, false);
+            surface.DrawImage(R - 86 * u, T + 5 * u, images_.whiteMarker, false);
         painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::White)));
-        TextAt(painter, R - 79, T, IntText(scene.capturedWhite));
+        TextAt(painter, R - 79 * u, T, IntText(scene.capturedWhite));
         if (images_.blackMarker.pixels32)
-            surface.DrawImage(R - 56, T + 5, images_.blackMarker, false);
+            surface.DrawImage(R - 56 * u, T + 5 * u, images_.blackMarker, false);
         painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::Black)));
-        TextAt(painter, R - 49, T, IntText(scene.capturedBlack));
+        TextAt(painter, R - 49 * u, T, IntText(scene.capturedBlack));
         return;
     }
     QFontMetrics metrics(statusFont_);
@@ -722,7 +743,7 @@ void BoardRenderer::DrawStatusStrip(const BoardScene& scene, const ViewState& st
         return metrics.horizontalAdvance(platform::ToQString(text));
     };
     NameBoxes boxes =
-        LayOutNames(status, state.showClock, scene.whiteName, scene.blackName, measure);
+        LayOutNames(status, state.showClock, scene.whiteName, scene.blackName, measure, u);
     DrawName(painter, images_.whiteMarker, boxes.white, boxes.whiteText, ColorScheme::White);
     DrawName(painter, images_.blackMarker, boxes.black, boxes.blackText, ColorScheme::Black);
 }
@@ -731,37 +752,37 @@ void BoardRenderer::DrawTimeOfDay(const BoardScene& scene, const ViewState& stat
     Image& surface = images_.backBuffer;
     if (state.statusShowsGame || !state.showClock || !surface.pixels16) return;
     const Rect& status = layout_.statusRect;
-    const int R = status.right, T = status.top;
+    const int R = status.right, T = status.top, u = layout_.unit;
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(statusFont_);
     painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::Clock)));
-    TextAt(painter, R - 61, T, IntText(scene.hour, 2));
-    TextAt(painter, R - 43, T, IntText(scene.minute, 2));
+    TextAt(painter, R - 61 * u, T, IntText(scene.hour, 2));
+    TextAt(painter, R - 43 * u, T, IntText(scene.minute, 2));
     painter.end();
     if (scene.second % 2 == 0) {
-        raster::SetPixel(surface, R - 46, T + 5, Pixel(ColorScheme::Clock));
-        raster::SetPixel(surface, R - 46, T + 9, Pixel(ColorScheme::Clock));
+        surface.FillRect(R - 46 * u, T + 5 * u, u, u, ColorOf(colors_, ColorScheme::Clock));
+        surface.FillRect(R - 46 * u, T + 9 * u, u, u, ColorOf(colors_, ColorScheme::Clock));
     }
 }
 
 void BoardRenderer::DrawClock(QPainter& painter, int x, double seconds, ColorScheme::Index colour,
                               int& widen) {
     const ClockText text = ClockTextFor(seconds);
-    widen = text.widen;
-    const int T = layout_.statusRect.top;
+    const int T = layout_.statusRect.top, u = layout_.unit;
+    widen = text.widen * u;
     painter.setPen(ToQColor(ColorOf(colors_, colour)));
     TextAt(painter, x, T, text.minutes);
-    raster::SetPixel(images_.backBuffer, x + 15 + widen, T + 5, Pixel(colour));
-    raster::SetPixel(images_.backBuffer, x + 15 + widen, T + 9, Pixel(colour));
-    TextAt(painter, x + 18 + widen, T, text.seconds);
+    images_.backBuffer.FillRect(x + 15 * u + widen, T + 5 * u, u, u, ColorOf(colors_, colour));
+    images_.backBuffer.FillRect(x + 15 * u + widen, T + 9 * u, u, u, ColorOf(colors_, colour));
+    TextAt(painter, x + 18 * u + widen, T, text.seconds);
 }
 
 void BoardRenderer::DrawClocks(const BoardScene& scene, const ViewState& state) {
     if (!state.statusShowsGame || scene.timeSystem == TimeSystem::None ||
         !images_.backBuffer.pixels16)
         return;
-    const int L = layout_.statusRect.left, T = layout_.statusRect.top;
+    const int L = layout_.statusRect.left, T = layout_.statusRect.top, u = layout_.unit;
     QImage target = DrawingTarget();
     QPainter painter(&target);
     painter.setFont(statusFont_);
@@ -770,15 +791,15 @@ void BoardRenderer::DrawClocks(const BoardScene& scene, const ViewState& state) 
                                                         : u"(" + IntText(value) + u")";
     };
     int widenW = 0, widenB = 0;
-    DrawClock(painter, L + 33, scene.whiteTime, ColorScheme::White, widenW);
+    DrawClock(painter, L + 33 * u, scene.whiteTime, ColorScheme::White, widenW);
     int shift = widenW;
     if (scene.whiteInOvertime) {
-        TextAt(painter, L + 65 + widenW, T, counter(scene.whitePeriodsLeft));
-        shift = widenW + 22;
+        TextAt(painter, L + 65 * u + widenW, T, counter(scene.whitePeriodsLeft));
+        shift = widenW + 22 * u;
     }
-    DrawClock(painter, L + 71 + shift, scene.blackTime, ColorScheme::Black, widenB);
+    DrawClock(painter, L + 71 * u + shift, scene.blackTime, ColorScheme::Black, widenB);
     if (scene.blackInOvertime)
-        TextAt(painter, L + 103 + shift + widenB, T, counter(scene.blackPeriodsLeft));
+        TextAt(painter, L + 103 * u + shift + widenB, T, counter(scene.blackPeriodsLeft));
 }
 
 void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& state) {
@@ -792,9 +813,10 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         const Image& label = images_.thinkingLabel;
         const int x = box.left + (box.right - label.width - box.left - frame.width) / 2;
         const int y = box.top + (box.bottom - frame.height - box.top) / 2;
+        const int u = layout_.unit;
         if (frame.pixels32 && x >= 0 && y >= 0) surface.DrawImage(x, y, frame, false);
-        if (label.pixels32 && x + 36 >= 0 && y + 8 >= 0)
-            surface.DrawImage(x + 36, y + 8, label, false);
+        if (label.pixels32 && x + 36 * u >= 0 && y + 8 * u >= 0)
+            surface.DrawImage(x + 36 * u, y + 8 * u, label, false);
         return;
     }
     QImage target = DrawingTarget();
@@ -806,9 +828,11 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         TextAt(painter, layout_.infoLineRect.left, layout_.infoLineRect.top, line);
         box.top = layout_.infoLineRect.bottom;
     }
-    box.bottom = box.top + (std::max(box.Height(), 0) / 11) * 11;
+    // Whole lines of 11 layout pixels.
+    const int lineHeight = 11 * layout_.unit;
+    box.bottom = box.top + (std::max(box.Height(), 0) / lineHeight) * lineHeight;
     if (scene.comment.empty() || box.Height() <= 0) return;
-    const int lineCount = box.Height() / 11;
+    const int lineCount = box.Height() / lineHeight;
     // Broken again only when the text or the box changed: a repaint of the
     // same node at the same size reuses the lines.
     const std::u16string_view shown = CommentShownPart(scene.comment, box.Width(), lineCount);
@@ -827,9 +851,9 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
     painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::Comment)));
     int y = box.top;
     for (const std::u16string& text : commentLines_) {
-        if (y + 11 > box.bottom) break;
+        if (y + lineHeight > box.bottom) break;
         TextAt(painter, box.left, y, text);
-        y += 11;
+        y += lineHeight;
     }
 }
 
@@ -838,15 +862,17 @@ void BoardRenderer::DrawTreeStrip(const ViewState& state) {
     if (!state.treeShown || !surface.pixels16) return;
     const Rect& tree = layout_.treeRect;
     surface.FillRect(tree, ColorOf(colors_, ColorScheme::TreeBackground));
-    const std::uint16_t pen = Pixel(ColorScheme::TreeLines);
-    raster::Line(surface, tree.left, tree.top, tree.right, tree.top, pen);
+    const int u = layout_.unit;
+    surface.FillRect(tree.left, tree.top, tree.Width(), u,
+                     ColorOf(colors_, ColorScheme::TreeLines));
     for (int k = 0; k < 3; ++k) {
-        const int y = tree.top + 2 + 8 * k;
+        const int y = tree.top + (2 + 8 * k) * u;
         if (images_.treeNodeBlack.pixels32)
-            surface.DrawImage(tree.left + 1, y, images_.treeNodeBlack, false);
+            surface.DrawImage(tree.left + u, y, images_.treeNodeBlack, false);
         if (images_.treeNodeWhite.pixels32)
-            surface.DrawImage(tree.left + 11, y, images_.treeNodeWhite, false);
-        raster::Line(surface, tree.left + 8, y + 3, tree.left + 11, y + 3, pen);
+            surface.DrawImage(tree.left + 11 * u, y, images_.treeNodeWhite, false);
+        surface.FillRect(tree.left + 8 * u, y + 3 * u, 3 * u, u,
+                         ColorOf(colors_, ColorScheme::TreeLines));
     }
 }
 

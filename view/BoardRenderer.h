@@ -46,9 +46,10 @@ struct NameBoxes {
     std::u16string whiteText;
     std::u16string blackText;
 };
+// Fixed offsets are times unit.
 NameBoxes LayOutNames(const Rect& status, bool showClock, const std::u16string& whiteName,
                       const std::u16string& blackName,
-                      const std::function<int(const std::u16string&)>& measure);
+                      const std::function<int(const std::u16string&)>& measure, int unit = 1);
 
 // Whole lines of the comment broken at word boundaries to a width; only the
 // first maxLines are made, so a long text costs what its shown part does.
@@ -74,9 +75,10 @@ class BoardRenderer {
     void SetColors(const ColorValues& colors);
     const ColorValues& Colors() const { return colors_; }
 
-    // Lays the client area out for n lines and rebuilds the surface and
-    // the shrunk pictures.
-    void ComputeLayout(const Rect& client, int n);
+    // Lays the client area out for n lines with the fixed sizes times unit
+    // (device pixels per layout pixel), and rebuilds the surface, the
+    // pictures for the cell size and the unit, and the fonts.
+    void ComputeLayout(const Rect& client, int n, int unit = 1);
     const BoardLayout& Layout() const { return layout_; }
 
     // The whole picture.
@@ -101,6 +103,9 @@ class BoardRenderer {
     QImage SurfaceImage() const;
     std::uint16_t PixelAt(int x, int y) const;
 
+    // The status strip's font, at the layout's unit.
+    const QFont& StatusFont() const { return statusFont_; }
+
   private:
     std::uint16_t Pixel(ColorScheme::Index which) const;
     QImage DrawingTarget();
@@ -123,6 +128,7 @@ class BoardRenderer {
     int commentLineCount_ = -1;
     std::vector<std::u16string> commentLines_;
     QFont labelFont_;
+    QFont markFont_;  // labels on the board points, for the cell size
     QFont statusFont_;
     ColorValues colors_ = kDefaultColors;
     BoardLayout layout_;

@@ -19,9 +19,8 @@ ColorValues ValuesOf(const ColorScheme& scheme) {
 BoardView::BoardView(platform::Platform& platform, BoardViewHost& host)
     : platform_(platform),
       host_(host),
-      // The view draws in its own fixed pixel world (478 × 618); the zoom
-      // scales it on the way to the screen, so the fonts keep their 96-dpi
-      // pixel sizes.
+      // The fonts have their 96-dpi pixel sizes in layout pixels; the
+      // layout's unit makes them larger on a dense screen.
       renderer_(96),
       controller_(platform, *this) {}
 
@@ -46,7 +45,8 @@ void BoardView::ComputeLayout() {
 
 void BoardView::BoardSizeChanged() {
     const Size client = host_.ClientSize();
-    renderer_.ComputeLayout({0, 0, client.width, client.height}, controller_.document.board.size);
+    renderer_.ComputeLayout({0, 0, client.width, client.height}, controller_.document.board.size,
+                            host_.PixelUnit());
 }
 
 void BoardView::ColorsChanged() {

@@ -22,6 +22,8 @@ class BoardViewHost {
   public:
     virtual ~BoardViewHost() = default;
     virtual Size ClientSize() const = 0;
+    // Device pixels per layout pixel (the screen's pixel ratio, whole).
+    virtual int PixelUnit() const { return 1; }
     // Repaints the whole window at once (the host then calls Paint).
     virtual void RepaintNow() = 0;
     // Copies one rectangle of the surface to the same place of the window.

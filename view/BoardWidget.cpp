@@ -4,49 +4,85 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "platform/KeyCodes.h"
 
 namespace kalvano {
 
-BoardWidget::BoardWidget(platform::Platform& platform, Size clientSize, int zoom, QWidget* parent)
-    : QWidget(parent), clientSize_(clientSize) {
+BoardWidget::BoardWidget(platform::Platform& platform, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     view_ = std::make_unique<BoardView>(platform, *this);
-    SetZoom(zoom);
 }
 
 BoardWidget::~BoardWidget() {
     view_.reset();
 }
 
-void BoardWidget::SetZoom(int zoom) {
-    zoom_ = std::clamp(zoom, 1, 3);
-    setFixedSize(clientSize_.width * zoom_, clientSize_.height * zoom_);
-    update();
+double BoardWidget::PixelRatio() const {
+    const double ratio = devicePixelRatioF();
+    return ratio > 0 ? ratio : 1.0;
+}
+
+Size BoardWidget::ClientSize() const {
+    const double ratio = PixelRatio();
+    return {static_cast<int>(std::lround(width() * ratio)),
+            static_cast<int>(std::lround(height() * ratio))};
+}
+
+int BoardWidget::PixelUnit() const {
+    return std::max(1, static_cast<int>(std::lround(PixelRatio())));
 }
 
 void BoardWidget::RepaintNow() {
     fullPaintPending_ = true;
-    repaint();
+    if (!holdRepaint_) repaint();
 }
 
 void BoardWidget::CopyToWindow(const Rect& rect) {
-    // The surface already holds the new pixels; only this block goes out.
-    repaint(
-        QRect(rect.left * zoom_, rect.top * zoom_, rect.Width() * zoom_, rect.Height() * zoom_));
+    // The surface already holds the new pixels; only this block goes out,
+    // widened to whole widget pixels.
+    const double ratio = PixelRatio();
+    const int left = static_cast<int>(std::floor(rect.left / ratio));
+    const int top = static_cast<int>(std::floor(rect.top / ratio));
+    const int right = static_cast<int>(std::ceil(rect.right / ratio));
+    const int bottom = static_cast<int>(std::ceil(rect.bottom / ratio));
+    repaint(QRect(left, top, right - left, bottom - top));
 }
 
 void BoardWidget::MinimizeMainWindow() {
     window()->showMinimized();
 }
 
+bool BoardWidget::FollowClientSize() {
+    const Size client = ClientSize();
+    const BoardLayout& laidOut = view_->Layout();
+    if (laidOut.client.Width() == client.width && laidOut.client.Height() == client.height &&
+        laidOut.unit == PixelUnit())
+        return false;
+    // The view's repaint request is held: the caller paints (or asks for a
+    // paint) once the layout is made.
+    holdRepaint_ = true;
+    view_->ComputeLayout();
+    holdRepaint_ = false;
+    fullPaintPending_ = true;
+    return true;
+}
+
+void BoardWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (FollowClientSize()) update();
+}
+
 void BoardWidget::paintEvent(QPaintEvent* event) {
-    // A full repaint composes the picture anew; an expose or a partial copy
+    // Another screen's pixel ratio lays the view out again; then a full
+    // repaint composes the picture anew, and an expose or a partial copy
     // shows what the surface holds.
+    FollowClientSize();
     if (fullPaintPending_ || view_->Renderer().Surface().pixels16 == nullptr) {
         fullPaintPending_ = false;
         view_->Paint();
@@ -57,23 +93,22 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
         painter.fillRect(rect(), Qt::white);
         return;
     }
+    const double ratio = PixelRatio();
+    surface.setDevicePixelRatio(ratio);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect dirty = event->rect();
-    if (zoom_ == 1) {
-        painter.drawImage(dirty.topLeft(), surface, dirty);
-        return;
-    }
-    const QRect source(dirty.left() / zoom_, dirty.top() / zoom_,
-                       (dirty.width() + zoom_ - 1) / zoom_ + 1,
-                       (dirty.height() + zoom_ - 1) / zoom_ + 1);
+    const QRect source(static_cast<int>(std::floor(dirty.left() * ratio)),
+                       static_cast<int>(std::floor(dirty.top() * ratio)),
+                       static_cast<int>(std::ceil(dirty.width() * ratio)) + 1,
+                       static_cast<int>(std::ceil(dirty.height() * ratio)) + 1);
     const QRect clipped = source.intersected(surface.rect());
-    painter.drawImage(QRect(clipped.left() * zoom_, clipped.top() * zoom_, clipped.width() * zoom_,
-                            clipped.height() * zoom_),
-                      surface, clipped);
+    painter.drawImage(QPointF(clipped.left() / ratio, clipped.top() / ratio), surface, clipped);
 }
 
 QPoint BoardWidget::ToView(const QPointF& position) const {
-    return QPoint(static_cast<int>(position.x()) / zoom_, static_cast<int>(position.y()) / zoom_);
+    const double ratio = PixelRatio();
+    return QPoint(static_cast<int>(std::floor(position.x() * ratio)),
+                  static_cast<int>(std::floor(position.y() * ratio)));
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {

@@ -2,8 +2,11 @@
 
 // The Qt widget the board view lives in: it forwards paint, pointer,
 // double-tap and key events to the view, and copies the view's surface to
-// the screen in one block, scaled by a whole-number zoom so that every
-// pixel stays crisp. Pointer positions are mapped back to view pixels.
+// the screen in one block. The view works in the screen's device pixels:
+// its client size is the widget's size times the device pixel ratio, so
+// that on a high-density screen the board is drawn with every pixel the
+// screen has, never enlarged. Pointer positions are mapped back to view
+// pixels.
 
 #include <QWidget>
 #include <memory>
@@ -14,22 +17,26 @@ namespace kalvano {
 
 class BoardWidget final : public QWidget, public BoardViewHost {
   public:
-    // The view's own client size (478 × 618 in the main frame) and zoom.
-    BoardWidget(platform::Platform& platform, Size clientSize, int zoom, QWidget* parent = nullptr);
+    explicit BoardWidget(platform::Platform& platform, QWidget* parent = nullptr);
     ~BoardWidget() override;
 
     BoardView& View() { return *view_; }
-    int Zoom() const { return zoom_; }
-    // Changes the zoom (1 to 3); the widget's size follows.
-    void SetZoom(int zoom);
 
-    Size ClientSize() const override { return clientSize_; }
+    // Device pixels per widget pixel.
+    double PixelRatio() const;
+    // The view pixel under a widget position.
+    QPoint ToView(const QPointF& position) const;
+
+    Size ClientSize() const override;
+    // The pixel ratio rounded to a whole number, at least 1.
+    int PixelUnit() const override;
     void RepaintNow() override;
     void CopyToWindow(const Rect& rect) override;
     void MinimizeMainWindow() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -37,11 +44,12 @@ class BoardWidget final : public QWidget, public BoardViewHost {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    QPoint ToView(const QPointF& position) const;
+    // Lays the view out again when the widget's size or the screen's pixel
+    // ratio has changed since the last layout; true when it did.
+    bool FollowClientSize();
 
-    Size clientSize_;
-    int zoom_ = 1;
     bool fullPaintPending_ = false;
+    bool holdRepaint_ = false;
     std::unique_ptr<BoardView> view_;
 };
 

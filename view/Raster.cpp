@@ -78,10 +78,13 @@ void EllipseOutline(Image& surface, int left, int top, int right, int bottom, st
 }
 
 void Glyph(Image& surface, int x, int y, const std::uint8_t* rows, int rowCount,
-           std::uint16_t pixel) {
+           std::uint16_t pixel, int scale) {
     for (int r = 0; r < rowCount; ++r)
         for (int bit = 0; bit < 5; ++bit)
-            if (rows[r] & (0x80 >> bit)) SetPixel(surface, x + bit, y + r, pixel);
+            if (rows[r] & (0x80 >> bit))
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        SetPixel(surface, x + bit * scale + dx, y + r * scale + dy, pixel);
 }
 
 }  // namespace kalvano::raster

@@ -19,8 +19,9 @@ void VerticalLine(Image& surface, int x, int y0, int y1, std::uint16_t pixel);  
 void Line(Image& surface, int x0, int y0, int x1, int y1, std::uint16_t pixel);
 // The outline of the ellipse inside left ≤ x < right, top ≤ y < bottom.
 void EllipseOutline(Image& surface, int left, int top, int right, int bottom, std::uint16_t pixel);
-// A glyph of rows bytes; bits 7..3 of each byte are its five pixels.
+// A glyph of rows bytes; bits 7..3 of each byte are its five pixels, each
+// drawn as a square of scale × scale.
 void Glyph(Image& surface, int x, int y, const std::uint8_t* rows, int rowCount,
-           std::uint16_t pixel);
+           std::uint16_t pixel, int scale = 1);
 
 }  // namespace kalvano::raster

@@ -1,5 +1,6 @@
 // A full paint of a busy 19 × 19 position, and the once-a-second status
-// refresh, in the main window's 478 × 618 view with the real pictures.
+// refresh, in the main window's 478 × 618 view with the real pictures; the
+// full paint of a large window, and the relayout of a resize.
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,64 @@ void BM_FullPaint19(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullPaint19)->Unit(benchmark::kMillisecond);
+
+// A maximised window on a 4K screen at twice the pixels has about this
+// board area. Target: under 8 ms.
+void BM_FullPaint19Large(benchmark::State& state) {
+    App();
+    BoardRenderer renderer(96);
+    renderer.LoadPictures(kDefaultColors);
+    renderer.ComputeLayout({0, 0, 1400, 1800}, 19);
+    const BoardScene scene = BusyScene();
+    ViewState view;
+    view.statusShowsGame = true;
+    for (auto _ : state) {
+        renderer.Paint(scene, view);
+        benchmark::DoNotOptimize(renderer.PixelAt(700, 700));
+    }
+}
+BENCHMARK(BM_FullPaint19Large)->Unit(benchmark::kMillisecond);
+
+// One step of a window being dragged larger: the layout for the new size,
+// with the pictures made for a cell size not seen before (the worst case:
+// every step a new cell size), and the full paint that follows. Target:
+// under 20 ms.
+void BM_ResizeRelayoutNewCellSize(benchmark::State& state) {
+    App();
+    BoardRenderer renderer(96);
+    renderer.LoadPictures(kDefaultColors);
+    const BoardScene scene = BusyScene();
+    ViewState view;
+    view.statusShowsGame = true;
+    int step = 0;
+    for (auto _ : state) {
+        // 40 sizes from 1,000 × 1,300 to 1,400 × 1,800 pixels, cells 52 to
+        // 73: more cell sizes than the cache keeps, so each is made again.
+        const int k = step++ % 40;
+        renderer.ComputeLayout({0, 0, 1000 + 10 * k, 1300 + 12 * k}, 19);
+        renderer.Paint(scene, view);
+        benchmark::DoNotOptimize(renderer.PixelAt(700, 700));
+    }
+}
+BENCHMARK(BM_ResizeRelayoutNewCellSize)->Unit(benchmark::kMillisecond);
+
+// The same back and forth between two sizes whose pictures are cached.
+void BM_ResizeRelayoutCached(benchmark::State& state) {
+    App();
+    BoardRenderer renderer(96);
+    renderer.LoadPictures(kDefaultColors);
+    const BoardScene scene = BusyScene();
+    ViewState view;
+    view.statusShowsGame = true;
+    int step = 0;
+    for (auto _ : state) {
+        const int k = step++ % 2;
+        renderer.ComputeLayout({0, 0, 1300 + 100 * k, 1700 + 100 * k}, 19);
+        renderer.Paint(scene, view);
+        benchmark::DoNotOptimize(renderer.PixelAt(700, 700));
+    }
+}
+BENCHMARK(BM_ResizeRelayoutCached)->Unit(benchmark::kMillisecond);
 
 void BM_StatusRefresh(benchmark::State& state) {
     App();

@@ -26,6 +26,8 @@ inline constexpr int NewGameComputerGroup = 1043;
 inline constexpr int NewGameComputerPlays = 1037;
 inline constexpr int NewGameLevelLabel = 1044;
 inline constexpr int NewGameLevel = 1003;
+inline constexpr int NewGameRulesLabel = 1051;
+inline constexpr int NewGameRules = 1009;
 
 // The comment.
 inline constexpr int CommentText = 1004;
@@ -75,6 +77,8 @@ inline constexpr int ViewVariants = 1073;
 inline constexpr int ViewClock = 1074;
 inline constexpr int ViewScore = 1075;
 inline constexpr int ViewTree = 1076;
+inline constexpr int ViewLanguageLabel = 1077;
+inline constexpr int ViewLanguage = 1078;
 
 // The options: the keys page.
 inline constexpr int KeysActionList = 1020;

@@ -15,10 +15,10 @@ constexpr std::u16string_view kFont = u"MS Sans Serif";
 
 // 255 "Новая игра". The drop-down sizes are those of the open list.
 constexpr ControlTemplate kNewGame[] = {
-    {-1, K::Label, u"Б", 2, 8, 10, 8},
-    {control_id::NewGameWhiteName, K::Edit, u"", 13, 7, 144, 12},
-    {-1, K::Label, u"Ч", 2, 25, 10, 8},
-    {control_id::NewGameBlackName, K::Edit, u"", 13, 24, 144, 12},
+    {-1, K::Label, u"Белые", 2, 9, 30, 8},
+    {control_id::NewGameWhiteName, K::Edit, u"", 33, 7, 124, 12},
+    {-1, K::Label, u"Черные", 2, 26, 30, 8},
+    {control_id::NewGameBlackName, K::Edit, u"", 33, 24, 124, 12},
     {control_id::NewGameBoardSize, K::DropDownList, u"", 13, 42, 36, 153},
     {control_id::NewGameHandicapLabel, K::Label, u"Гандикап", 50, 44, 36, 8, cs::AlignRight},
     {control_id::NewGameHandicap, K::DropDownList, u"", 87, 42, 20, 96},
@@ -37,6 +37,8 @@ constexpr ControlTemplate kNewGame[] = {
     {control_id::NewGameComputerPlays, K::DropDownList, u"", 13, 109, 50, 151},
     {control_id::NewGameLevelLabel, K::Label, u"Уровень", 65, 111, 30, 8, cs::AlignRight},
     {control_id::NewGameLevel, K::DropDownList, u"", 98, 109, 26, 140},
+    {control_id::NewGameRulesLabel, K::Label, u"Правила", 7, 136, 34, 8},
+    {control_id::NewGameRules, K::DropDownList, u"", 43, 134, 64, 40},
     {1, K::DefaultButton, u"OK", 13, 184, 34, 12},
     {2, K::Button, u"Отмена", 55, 184, 34, 12},
 };
@@ -146,6 +148,8 @@ constexpr ControlTemplate kOptionsView[] = {
     {control_id::ViewClock, K::CheckBox, u"Часы", 11, 41, 58, 10},
     {control_id::ViewScore, K::CheckBox, u"Счет", 11, 55, 58, 10},
     {control_id::ViewTree, K::CheckBox, u"Дерево", 11, 69, 58, 10, cs::Disabled},
+    {control_id::ViewLanguageLabel, K::Label, u"Язык", 80, 5, 72, 8},
+    {control_id::ViewLanguage, K::DropDownList, u"", 80, 15, 72, 50},
 };
 
 // 269 "Кнопки".
@@ -190,7 +194,7 @@ constexpr DialogTemplate kTemplates[] = {
     {dialog_id::KeyCapture, u"Захват кнопок", 94, 52, kFont, 8, false, kKeyCapture},
     {dialog_id::MoveNumber, u"Номер хода", 115, 49, kFont, 8, false, kMoveNumber},
     {dialog_id::GameSelection, u"Выбор игры", 160, 198, kFont, 8, false, kGameSelection},
-    {dialog_id::Tabbed, u"Информация о игре", 160, 198, kFont, 8, false, kTabbed},
+    {dialog_id::Tabbed, u"Информация об игре", 160, 198, kFont, 8, false, kTabbed},
     {dialog_id::GameInfoMain, u"", 160, 116, kFont, 8, true, kGameInfoMain},
     {dialog_id::GameInfoDateTime, u"", 160, 116, kFont, 8, true, kGameInfoDateTime},
     {dialog_id::GameInfoOther, u"", 160, 116, kFont, 8, true, kGameInfoOther},

@@ -61,7 +61,7 @@ constexpr MenuItem kMenu128[] = {
     {K::Separator, 0, nullptr},
     {K::Command, CmdSelectGame, u"Выбрать игру"},
     {K::EndSubmenu, 0, nullptr},
-    {K::Command, CmdPlayComputer, u"Игра против КПК"},
+    {K::Command, CmdPlayComputer, u"Игра против компьютера"},
     {K::Separator, 0, nullptr},
     {K::Command, CmdOptions, u"Настройки..."},
     {K::Separator, 0, nullptr},

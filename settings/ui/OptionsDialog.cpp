@@ -2,6 +2,9 @@
 
 #include <QTabWidget>
 
+#include "platform/QtText.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "resources/dialogs/ControlIds.h"
 #include "settings/Settings.h"
 #include "settings/ui/KeyCaptureDialog.h"
@@ -11,11 +14,14 @@ namespace {
 constexpr int kTabControl = control_id::TabControl;
 // "Вид", "Цвета", "Кнопки", "Модули".
 constexpr std::array<int, 4> kPageCaptions = {384, 388, 386, 387};
+constexpr int kOptionsCaption = text::kOptionsCaption;
 }  // namespace
 
 OptionsWindow::OptionsWindow(const OptionsDialog& values, QWidget* owner,
                              KeyCaptureFunction capture)
     : TemplateDialog(dialog_id::Tabbed, owner) {
+    // The tabbed frame is the game information's too; this one is the options.
+    setWindowTitle(platform::ToQString(LoadString(kOptionsCaption)));
     if (!capture) capture = [](QWidget* page) { return KeyCaptureDialog::Show(page); };
     view_ = new ViewPage(values, nullptr);
     colors_ = new ColorsPage(values.colors, nullptr);

@@ -22,6 +22,9 @@ struct OptionsDialog {
     // The board view's bindings: set from the keys page on OK (and stored).
     KeyBindings* keys = nullptr;
     ColorScheme colors;
+    // kLanguageFromSystem, kLanguageRussian or kLanguageEnglish; a change
+    // is stored on OK and takes effect at the next start.
+    int language = 0;
 
     int Show(QWidget* owner);
 };

@@ -1,11 +1,13 @@
 #pragma once
 
-// The options page "Вид" (template 267): the display switches.
+// The options page "Вид" (template 267): the display switches and the
+// interface's language.
 
 #include "dialogs/DialogBuilder.h"
 #include "settings/ui/OptionsRecord.h"
 
 class QCheckBox;
+class QComboBox;
 
 namespace kalvano {
 
@@ -15,6 +17,7 @@ class ViewPage final : public TemplatePage {
     ViewPage(const OptionsDialog& values, QWidget* parent);
     void Read(OptionsDialog& values) const;
     QCheckBox* Box(int id) const;
+    QComboBox* Languages() const;
 };
 
 }  // namespace kalvano

@@ -6,9 +6,7 @@
 namespace kalvano {
 namespace {
 
-const std::u16string kModules =
-    u"Kalvano использует протокол GTP\r\nи потдерживает следующие "
-    u"модули:\r\nGNU_Go_CE.exe\r\n\r\nДоступные модули:\r\n";
+const std::u16string kModules = u"Kalvano играет с GNU Go по протоколу GTP.\r\n\r\nНайден:\r\n";
 
 struct FakeEngine : NullEngine {
     bool enabled = true;
@@ -21,7 +19,7 @@ struct FakeEngine : NullEngine {
 TEST(AboutModuleText, EngineStateDecidesTheTail) {
     FakeEngine engine;
     engine.enabled = false;
-    EXPECT_EQ(AboutModuleText(engine), kModules);
+    EXPECT_EQ(AboutModuleText(engine), kModules + u"GNU Go не найден");
     engine.enabled = true;
     EXPECT_EQ(AboutModuleText(engine), kModules + u"GNU Go 3.8");
     engine.connected = true;

@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
+#include "settings/Settings.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace kalvano {
@@ -19,7 +20,7 @@ namespace {
 struct FrameFixture : ::testing::Test {
     FrameFixture() {
         test::App();
-        frame = std::make_unique<MainFrame>(platform, 1);
+        frame = std::make_unique<MainFrame>(platform);
         frame->Create();
     }
     platform::ScriptedPlatform platform;
@@ -44,7 +45,7 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
         QStringLiteral("Сохранить"),  QStringLiteral("Кодировка"), QStringLiteral("|"),
         QStringLiteral("Пас"),        QStringLiteral("Правка"),    QStringLiteral("Переход")};
     if (frame->Controller().document.GetEngine().Available())
-        expected << QStringLiteral("Игра против КПК");
+        expected << QStringLiteral("Игра против компьютера");
     expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
              << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
     EXPECT_EQ(MenuTexts(file), expected);
@@ -61,50 +62,94 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
             "К началу варианта,|,Выбрать игру"));
 }
 
-TEST_F(FrameFixture, BoardAreaIsExactlyTheViewSizeAndFixed) {
-    EXPECT_EQ(frame->Board().size(), QSize(478, 618));
-    frame->show();
-    EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
-    frame->SetZoom(2);
-    EXPECT_EQ(frame->Board().size(), QSize(956, 1236));
-    EXPECT_EQ(frame->View().Layout().client, (Rect{0, 0, 478, 618}));  // the view's pixels stay
-}
-
-// The offscreen screen is 800 × 600: only 100% fits, so the larger scales
-// are greyed in the menu and asked for by command they stay where they are;
-// a scale already set (as a test may) can still be left for a smaller one.
-TEST_F(FrameFixture, ZoomOffersOnlyWhatTheScreenHasRoomFor) {
-    frame->show();
-    ASSERT_LT(frame->screen()->availableGeometry().height(), 2 * (618 + 60));
-    QMenu* zoomMenu = nullptr;
-    for (QMenu* menu : frame->findChildren<QMenu*>())
-        if (menu->title() == QStringLiteral("Масштаб")) zoomMenu = menu;
-    ASSERT_NE(zoomMenu, nullptr);
-    emit zoomMenu->aboutToShow();
-    const QList<QAction*> choices = zoomMenu->actions();
-    ASSERT_EQ(choices.size(), 3);
-    EXPECT_TRUE(choices[0]->isEnabled());
-    EXPECT_FALSE(choices[1]->isEnabled());
-    EXPECT_FALSE(choices[2]->isEnabled());
-    frame->OnCommand(CmdZoom300);
-    EXPECT_EQ(frame->Board().size(), QSize(478, 618));
-    frame->SetZoom(3);
-    frame->OnCommand(CmdZoom200);
-    EXPECT_EQ(frame->Board().size(), QSize(956, 1236));
-}
-
 // Lets posted layout requests run, as the event loop would.
 void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
 }
 
+// The window opens with the smallest board area and can be made larger:
+// the view lays itself out for the area it gets, with larger cells.
+TEST_F(FrameFixture, WindowIsResizableAndTheViewFollows) {
+    frame->show();
+    Settle();
+    EXPECT_EQ(frame->Board().size(), QSize(478, 618));
+    EXPECT_EQ(frame->Board().minimumSize(), QSize(478, 618));
+    EXPECT_NE(frame->minimumSize(), frame->maximumSize());
+    const QSize bars = frame->size() - frame->Board().size();
+    frame->resize(bars + QSize(1000, 1300));
+    Settle();
+    frame->Board().repaint();
+    EXPECT_EQ(frame->Board().size(), QSize(1000, 1300));
+    EXPECT_EQ(frame->View().Layout().client, (Rect{0, 0, 1000, 1300}));
+    EXPECT_EQ(frame->View().Layout().cellSize, 52);
+    frame->resize(frame->minimumSizeHint() - QSize(100, 100));
+    Settle();
+    EXPECT_EQ(frame->Board().size(), QSize(478, 618));  // never below the smallest area
+}
+
+// The offscreen screen is 800 × 600: every size choice is offered, and one
+// larger than the screen is clamped to it; "По размеру экрана" maximises.
+TEST_F(FrameFixture, SizeChoicesAreAlwaysOfferedAndClampedToTheScreen) {
+    frame->show();
+    Settle();
+    QMenu* sizes = nullptr;
+    for (QMenu* menu : frame->findChildren<QMenu*>())
+        if (menu->title() == QStringLiteral("Масштаб")) sizes = menu;
+    ASSERT_NE(sizes, nullptr);
+    emit sizes->aboutToShow();
+    EXPECT_EQ(MenuTexts(sizes).join(u','), QStringLiteral("100%,150%,200%,По размеру экрана"));
+    for (QAction* choice : sizes->actions()) EXPECT_TRUE(choice->isEnabled());
+    const QSize room = frame->screen()->availableGeometry().size();
+    frame->ChooseSize(200);
+    Settle();
+    EXPECT_LE(frame->width(), room.width());
+    EXPECT_EQ(frame->height(), std::max(room.height(), frame->minimumSizeHint().height()));
+    EXPECT_GE(frame->Board().width(), 478);
+    frame->ChooseSize(100);
+    Settle();
+    EXPECT_EQ(frame->Board().size(), QSize(478, 618));
+    sizes->actions()[3]->trigger();
+    EXPECT_TRUE(frame->isMaximized());
+    frame->ChooseSize(100);
+    EXPECT_FALSE(frame->isMaximized());
+}
+
+// Closing stores the window's size, place and state; the next window
+// opens with them.
+TEST_F(FrameFixture, SizeAndPlaceAreStoredAndRestored) {
+    frame->show();
+    Settle();
+    frame->resize(frame->minimumSizeHint() + QSize(40, 30));
+    frame->move(20, 10);
+    Settle();
+    const QRect before = frame->geometry();
+    frame->StorePlacement();
+    WindowPlacement stored;
+    ASSERT_TRUE(ReadWindowPlacement(stored));
+    EXPECT_TRUE(stored.sizeStored);
+    EXPECT_EQ(QSize(stored.width, stored.height), before.size());
+    EXPECT_FALSE(stored.maximized);
+
+    MainFrame next(platform);
+    ASSERT_TRUE(next.Create());
+    next.ShowAtStoredPlacement();
+    Settle();
+    EXPECT_EQ(next.size(), before.size());
+    EXPECT_FALSE(next.isMaximized());
+    next.showMaximized();
+    next.StorePlacement();
+    ASSERT_TRUE(ReadWindowPlacement(stored));
+    EXPECT_TRUE(stored.maximized);
+    next.close();
+}
+
 // The markup toolbar comes and goes in the menu's row: the window keeps its
-// size and the board its place, at every zoom.
+// size and the board its place, at every size.
 TEST_F(FrameFixture, MarkupToolbarFollowsThePositionEditorWithoutMovingTheBoard) {
     frame->show();
-    for (int zoom : {1, 2, 3}) {
-        SCOPED_TRACE(zoom);
-        frame->SetZoom(zoom);
+    for (int percent : {100, 150}) {
+        SCOPED_TRACE(percent);
+        frame->ChooseSize(percent);
         Settle();
         const QSize size = frame->size();
         const QPoint board = frame->Board().mapTo(frame.get(), QPoint(0, 0));
@@ -134,13 +179,15 @@ TEST_F(FrameFixture, ToolbarsInTheirOrderWithTooltips) {
     EXPECT_EQ(
         tips.join(u','),
         QStringLiteral(
-            "Delete,|,Start,Back,Forvard,End,|,Tree,Variant,Start of variant,|,Score,Position"));
+            "Удалить ход,|,В начало,Назад,Вперёд,В конец,|,Дерево игры,Следующий вариант,К началу "
+            "варианта,|,Подсчёт очков,Редактор позиции"));
     tips.clear();
     for (QAction* action : frame->MarkupBar()->actions())
         tips << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
-    EXPECT_EQ(
-        tips.join(u','),
-        QStringLiteral("Dagger,Square,Triangle,Circle,|,Character caps,Number,|,Black+,White+"));
+    EXPECT_EQ(tips.join(u','),
+              QStringLiteral(
+                  "Крест,Квадрат,Треугольник,Круг,|,Прописная буква,Число,|,Чёрный камень,Белый "
+                  "камень"));
 }
 
 TEST_F(FrameFixture, LetterCommandSwapsTheLetterButton) {
@@ -155,7 +202,7 @@ TEST_F(FrameFixture, LetterCommandSwapsTheLetterButton) {
     EXPECT_EQ(frame->Controller().editTool, EditTool::Capital);
     EXPECT_EQ(frame->LetterButtonCommand(), CmdToolCapital);
     QAction* button = frame->MarkupBar()->actions()[5];
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Character caps"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Прописная буква"));
     EXPECT_TRUE(button->isChecked());
 }
 

@@ -53,7 +53,7 @@ struct RecoveryFixture : ::testing::Test {
     }
     void Launch() {
         keeper.reset();
-        frame = std::make_unique<MainFrame>(platform, 1);
+        frame = std::make_unique<MainFrame>(platform);
         frame->Create();
         keeper = std::make_unique<RecoveryKeeper>(platform, frame->View(), folder);
     }

@@ -31,7 +31,7 @@ TEST(StartUp, SecondStartHandsItsFileToTheFirstAndExitsZero) {
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 
     platform::ScriptedPlatform platform;
-    MainFrame frame(platform, 1);
+    MainFrame frame(platform);
     ASSERT_TRUE(frame.Create());
     platform::SingleInstance first(QStringLiteral("Kalvano"));
     ASSERT_EQ(first.Acquire(), platform::SingleInstance::Role::First);

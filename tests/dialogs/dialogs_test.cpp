@@ -124,9 +124,12 @@ TEST_F(DialogsTest, NewGameFillsTheListsFromTheRecord) {
     const Case cases[] = {
         {"Handicap4", 19, 4, 6.5f, "19x19", "4", "6.5"},
         {"HandicapOneIsNone", 19, 1, 6.0f, "19x19", "0", "6"},
-        {"HandicapTenIsNone", 19, 10, 0.75f, "19x19", "0", "0.5"},
+        {"HandicapTenIsNoneAndKomiInHalves", 19, 10, 0.75f, "19x19", "0", "1"},
         {"NegativeHalf", 13, 0, -0.5f, "13x13", "0", "-0.5"},
+        {"NineWithFive", 9, 5, 0.5f, "9x9", "5", "0.5"},
+        {"NineWithSixIsNone", 9, 6, 0.5f, "9x9", "0", "0.5"},
         {"Smallest", 5, 0, 7.5f, "5x5", "0", "7.5"},
+        {"KomiHeldToFifty", 19, 0, 80.0f, "19x19", "0", "50"},
     };
     for (const Case& c : cases) {
         NewGameDialog d = Defaults();
@@ -138,21 +141,74 @@ TEST_F(DialogsTest, NewGameFillsTheListsFromTheRecord) {
         EXPECT_EQ(w.BoardSizeList()->currentText(), QString(c.sizeText)) << c.name;
         EXPECT_EQ(w.HandicapList()->currentText(), QString(c.handicapText)) << c.name;
         EXPECT_EQ(w.KomiBox()->currentText(), QString(c.komiText)) << c.name;
-        EXPECT_EQ(w.HandicapList()->isVisibleTo(&w), c.boardSize == 19) << c.name;
+        EXPECT_EQ(w.HandicapList()->isVisibleTo(&w), c.boardSize >= 7) << c.name;
     }
 }
 
-TEST_F(DialogsTest, NewGameSmallerBoardDropsTheHandicap) {
+// Each size offers the handicaps it has standard points for; a choice the
+// new size cannot take is held at its largest, and a size without any
+// hides the list.
+TEST_F(DialogsTest, NewGameHandicapFollowsTheBoardSize) {
     NewGameDialog d = Defaults();
-    d.handicap = 4;
+    d.handicap = 9;
     NewGameWindow w(d, nullptr);
-    w.BoardSizeList()->setCurrentText("13x13");
-    EXPECT_FALSE(w.HandicapList()->isVisibleTo(&w));
-    EXPECT_FALSE(w.Control(control_id::NewGameHandicapLabel)->isVisibleTo(&w));
-    NewGameDialog out = d;
+    const struct {
+        const char* size;
+        int entries;
+        const char* shown;
+        int read;
+    } kSteps[] = {
+        {"19x19", 9, "9", 9}, {"13x13", 9, "9", 9}, {"9x9", 5, "5", 5},
+        {"8x8", 4, "4", 4},   {"6x6", 1, "0", 0},   {"11x11", 9, "0", 0},
+    };
+    for (const auto& step : kSteps) {
+        SCOPED_TRACE(step.size);
+        w.BoardSizeList()->setCurrentText(step.size);
+        EXPECT_EQ(w.HandicapList()->count(), step.entries);
+        EXPECT_EQ(w.HandicapList()->currentText(), QString(step.shown));
+        EXPECT_EQ(w.HandicapList()->isVisibleTo(&w), step.entries > 1);
+        EXPECT_EQ(w.Control(control_id::NewGameHandicapLabel)->isVisibleTo(&w), step.entries > 1);
+        NewGameDialog out = d;
+        w.Read(out);
+        EXPECT_EQ(out.handicap, step.read);
+    }
+}
+
+// The komi follows the handicap and the rules as a new game's default;
+// the rules are read back.
+TEST_F(DialogsTest, NewGameKomiFollowsHandicapAndRules) {
+    NewGameDialog d = Defaults();
+    d.komi = 6.5f;
+    NewGameWindow w(d, nullptr);
+    EXPECT_EQ(w.RulesList()->count(), 2);
+    EXPECT_EQ(w.RulesList()->currentText(), QStringLiteral("Японские"));
+    EXPECT_EQ(w.KomiBox()->currentText(), QStringLiteral("6.5"));
+    w.RulesList()->setCurrentIndex(1);
+    EXPECT_EQ(w.RulesList()->currentText(), QStringLiteral("Китайские"));
+    EXPECT_EQ(w.KomiBox()->currentText(), QStringLiteral("7.5"));
+    w.HandicapList()->setCurrentText(QStringLiteral("3"));
+    EXPECT_EQ(w.KomiBox()->currentText(), QStringLiteral("0.5"));
+    w.HandicapList()->setCurrentText(QStringLiteral("0"));
+    EXPECT_EQ(w.KomiBox()->currentText(), QStringLiteral("7.5"));
+    NewGameDialog out;
     w.Read(out);
-    EXPECT_EQ(out.boardSize, 13);
-    EXPECT_EQ(out.handicap, 0);
+    EXPECT_EQ(out.rules, Rules::Chinese);
+    EXPECT_FLOAT_EQ(out.komi, 7.5f);
+    d.rules = Rules::Chinese;
+    NewGameWindow chinese(d, nullptr);
+    EXPECT_EQ(chinese.RulesList()->currentIndex(), 1);
+    EXPECT_EQ(chinese.KomiBox()->currentText(), QStringLiteral("6.5"));  // the record's own
+}
+
+// The name fields are labelled with whole words.
+TEST_F(DialogsTest, NewGameNameLabelsAreWholeWords) {
+    NewGameWindow w(Defaults(), nullptr);
+    QStringList labels;
+    for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Белые")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Черные")));
+    EXPECT_FALSE(labels.contains(QStringLiteral("Б")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Правила")));
 }
 
 TEST_F(DialogsTest, NewGameKomiTextIsReadWithADecimalPoint) {
@@ -160,7 +216,11 @@ TEST_F(DialogsTest, NewGameKomiTextIsReadWithADecimalPoint) {
         const char* text;
         float komi;
     };
-    const Case cases[] = {{"6.5", 6.5f}, {"abc", 0.0f}, {"7", 7.0f}, {"-3.5", -3.5f}, {"", 0.0f}};
+    // The box takes only what a komi can be: digits, one sign, a point or
+    // a comma and a half; more than 50 points is held at 50.
+    const Case cases[] = {{"6.5", 6.5f}, {"abc", 0.0f}, {"7", 7.0f},     {"-3.5", -3.5f},
+                          {"", 0.0f},    {"6,5", 6.5f}, {"-50", -50.0f}, {"99", 50.0f},
+                          {"6.7", 6.0f}, {"123", 12.0f}};
     for (const Case& c : cases) {
         NewGameWindow w(Defaults(), nullptr);
         w.KomiBox()->lineEdit()->clear();
@@ -176,12 +236,14 @@ TEST_F(DialogsTest, NewGameTimeSystemShowsTheControlsItNeeds) {
         int system;
         bool mainTime, overtime;
         const char* countLabel;
+        const char* overtimeLabel;
     };
+    // The count is 1: "1 период", "1 камень за" a Canadian period.
     const Case cases[] = {
-        {0, false, false, "периодов"},
-        {1, true, false, "периодов"},
-        {2, true, true, "периодов"},
-        {3, true, true, "камней за"},
+        {0, false, false, "период", "Байоми"},
+        {1, true, false, "период", "Байоми"},
+        {2, true, true, "период", "Байоми"},
+        {3, true, true, "камень за", "Период"},
     };
     NewGameWindow w(Defaults(), nullptr);
     for (const Case& c : cases) {
@@ -195,6 +257,27 @@ TEST_F(DialogsTest, NewGameTimeSystemShowsTheControlsItNeeds) {
             EXPECT_EQ(w.Control(id)->isVisibleTo(&w), c.overtime) << id;
         EXPECT_EQ(w.Get<QLabel>(control_id::NewGamePeriodCountLabel)->text(),
                   QString::fromUtf8(c.countLabel));
+        EXPECT_EQ(w.Get<QLabel>(control_id::NewGamePeriodTimeLabel)->text(),
+                  QString::fromUtf8(c.overtimeLabel));
+    }
+}
+
+// The count's label agrees with the number in front of it.
+TEST_F(DialogsTest, NewGameCountLabelTakesThePluralOfTheCount) {
+    NewGameWindow w(Defaults(), nullptr);
+    const struct {
+        int system, count;
+        const char* label;
+    } kCases[] = {{2, 1, "период"},     {2, 2, "периода"},    {2, 4, "периода"},
+                  {2, 5, "периодов"},   {2, 11, "периодов"},  {2, 21, "период"},
+                  {2, 22, "периода"},   {3, 1, "камень за"},  {3, 2, "камня за"},
+                  {3, 25, "камней за"}, {3, 112, "камней за"}};
+    for (const auto& c : kCases) {
+        w.TimeSystemList()->setCurrentIndex(c.system);
+        w.CountSpin()->setValue(c.count);
+        EXPECT_EQ(w.Get<QLabel>(control_id::NewGamePeriodCountLabel)->text(),
+                  QString::fromUtf8(c.label))
+            << c.count;
     }
 }
 

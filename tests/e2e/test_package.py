@@ -46,7 +46,7 @@ def test():
         depends = {re.sub(r"\s*\(.*\)", "", d).strip() for d in fields["Depends"].split(",")}
         for package in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libc6", "libstdc++6"):
             check(package in depends, "Depends lacks %s: %s" % (package, fields["Depends"]))
-        for package in ("gnugo", "qt6-translations-l10n"):
+        for package in ("gnugo", "qt6-translations-l10n", "fonts-noto-cjk"):
             check(package in fields["Recommends"], "Recommends %r lacks %s" % (fields["Recommends"], package))
         check("gnugo" not in depends, "gnugo must stay optional")
 
@@ -73,7 +73,7 @@ def test():
         with open(os.path.join(session.artifacts, "apt-simulate.txt"), "w") as f:
             f.write(verdict)
         installs = set(re.findall(r"^Inst (\S+)", verdict, re.M))
-        for package in ("kalvano", "libqt6widgets6", "gnugo", "qt6-translations-l10n"):
+        for package in ("kalvano", "libqt6widgets6", "gnugo", "qt6-translations-l10n", "fonts-noto-cjk"):
             check(package in installs, "apt would not install %s:\n%s" % (package, verdict[-2000:]))
 
         root = os.path.join(session.root, "unpacked")

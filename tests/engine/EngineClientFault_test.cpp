@@ -242,6 +242,34 @@ TEST(EngineClientFaults, OptionsFromSettings) {
     EXPECT_EQ(EngineOptionsFromSettings(u"", 0).replyTimeout, std::chrono::seconds(120));
 }
 
+// The rules reach the engine as its command-line option; a new game under
+// other rules starts the engine again with theirs.
+TEST(EngineClientFaults, RulesArePassedAtStartAndAChangeRestarts) {
+    const std::string log = testing::TempDir() + "/kalvano-rules-args.txt";
+    std::remove(log.c_str());
+    EngineHarness h(PeerOptions("none", {"--args-log", log}));
+    h.document.rules = Rules::Chinese;
+    h.document.NewGame(9, 7.5f, 0, 0, 0, 0, 1);
+    h.client.RequestMove(StoneColor::Black);
+    ASSERT_TRUE(h.WaitForNotice());
+    h.document.NewGame(9, 7.5f, 0, 0, 0, 0, 1);  // same rules: the engine stays
+    h.client.MarkReconfigure();                  // as the document's own engine is told
+    h.client.RequestMove(StoneColor::Black);
+    ASSERT_TRUE(h.WaitForNotice());
+    h.document.rules = Rules::Japanese;
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    h.client.MarkReconfigure();
+    EXPECT_FALSE(h.client.Connected());
+    h.client.RequestMove(StoneColor::Black);
+    ASSERT_TRUE(h.WaitForNotice());
+    std::ifstream in(log);
+    std::vector<std::string> starts;
+    for (std::string line; std::getline(in, line);) starts.push_back(line);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NE(starts[0].find("--quiet --chinese-rules --fault"), std::string::npos) << starts[0];
+    EXPECT_NE(starts[1].find("--quiet --japanese-rules --fault"), std::string::npos) << starts[1];
+}
+
 TEST(EngineClientFaults, ConfigurationIsSentOncePerStart) {
     EngineHarness h(PeerOptions("none"));
     h.document.NewGame(9, 0.5f, 0, 0, 0, 0, 1);

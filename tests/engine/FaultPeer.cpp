@@ -112,6 +112,13 @@ int main(int argc, char** argv) {
             logPath = argv[++i];
         } else if (a == "--genmove") {
             genmove = argv[++i];
+        } else if (a == "--args-log") {
+            // One line per start: every argument it was given.
+            if (FILE* args = std::fopen(argv[++i], "a")) {
+                for (int k = 1; k < argc; ++k) std::fprintf(args, k > 1 ? " %s" : "%s", argv[k]);
+                std::fprintf(args, "\n");
+                std::fclose(args);
+            }
         }
     }
     if (fault == Fault::ExitAtOnce) {

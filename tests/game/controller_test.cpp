@@ -704,7 +704,7 @@ TEST_F(ControllerFixture, EngineErrorEndsPlayModeWithTheMessage) {
     EXPECT_FALSE(game.problemMode);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, u"? unknown command");
-    EXPECT_EQ(platform.messages[0].caption, u"Работа gnugoce");
+    EXPECT_EQ(platform.messages[0].caption, u"GNU Go");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
 }
 
@@ -842,7 +842,7 @@ TEST_F(EngineFixture, EngineKilledWhileThinkingGivesTheMessageAndKeepsTheGame) {
     ASSERT_GT(engine->ProcessId(), 0);
     kill(engine->ProcessId(), SIGKILL);
     ASSERT_TRUE(RunUntil([&] { return !platform.messages.empty(); }));
-    EXPECT_EQ(platform.messages[0].caption, u"Работа gnugoce");
+    EXPECT_EQ(platform.messages[0].caption, u"GNU Go");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
     EXPECT_FALSE(game.playMode);
     EXPECT_FALSE(game.engineThinking);
@@ -876,6 +876,35 @@ TEST_F(EngineFixture, NewGameAsksTheEngineOnlyWhenItIsToMove) {
         EXPECT_EQ(engine->Busy(), c.asked);
         engine->Stop();
     }
+}
+
+// A colour GNU Go plays is named after it with its level; a game set up
+// before the engine has said its version gets the version with the
+// engine's first answer. The names typed for people stay as they were.
+TEST_F(EngineFixture, TheEnginesColourIsNamedAfterItWithItsLevel) {
+    if (!engine->Available()) GTEST_SKIP() << "no gnugo";
+    NewGameValues values;
+    values.boardSize = 9;
+    values.handicap = 2;  // White, the engine, moves first
+    values.whiteHuman = false;
+    values.level = 1;
+    values.blackName = u"Ann";
+    values.whiteName = u"Bob";
+    values.rules = 1;
+    dialogs.newGames = {values};
+    game.OnCommand(CmdNewGame);
+    const GameNode& root = *game.document.collection.Root();
+    EXPECT_EQ(root.GetValue(PropertyId::PW), u"GNU Go, уровень 1");
+    EXPECT_EQ(root.GetValue(PropertyId::PB), u"Ann");
+    EXPECT_EQ(root.GetValue(PropertyId::RU), u"Chinese");
+    EXPECT_EQ(root.GetValue(PropertyId::DT).size(), 10u);  // the day it started
+    platform.DeliverPosted();
+    ASSERT_TRUE(RunUntil([&] { return game.document.MoveNumber() == 1; }));
+    const std::u16string version = engine->VersionText();
+    ASSERT_EQ(version.rfind(u"GNU Go 3.", 0), 0u) << Utf16ToUtf8(version);
+    EXPECT_EQ(game.document.collection.Root()->GetValue(PropertyId::PW), version + u", уровень 1");
+    EXPECT_EQ(game.document.whiteName, version + u", уровень 1");
+    EXPECT_EQ(game.document.collection.Root()->GetValue(PropertyId::PB), u"Ann");
 }
 
 }  // namespace

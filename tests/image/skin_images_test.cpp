@@ -27,8 +27,8 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {229, 130, 12, 6}, {230, 117, 12, 6},  {231, 200, 200, 3},  {232, 200, 200, 3},
-    {234, 27, 27, 3},  {235, 240, 320, 3}, {237, 5, 5, 3},      {238, 5, 5, 3},
+    {229, 130, 12, 6}, {230, 117, 12, 6},  {231, 400, 400, 3},  {232, 400, 400, 3},
+    {234, 54, 54, 3},  {235, 240, 320, 3}, {237, 5, 5, 3},      {238, 5, 5, 3},
     {239, 11, 11, 6},  {240, 11, 11, 6},   {241, 11, 11, 6},    {242, 11, 11, 6},
     {245, 7, 7, 6},    {246, 7, 7, 6},     {251, 144, 17, 3},   {252, 4, 4, 6},
     {253, 4, 4, 6},    {1094, 72, 17, 3},  {1200, 256, 256, 6},
@@ -60,21 +60,21 @@ TEST(BuiltInPictures, EveryPictureDecodesWithItsSizeAndForm) {
 }
 
 TEST(BuiltInPictures, StonesAreDiscsTouchingTheTopLeft) {
-    // The disc (about 160 across) starts at the picture's left and top, so
+    // The disc (about 320 across) starts at the picture's left and top, so
     // that shrunk to 1.25 cells it covers exactly its cell.
     for (const int id : {kPictureBlackStone, kPictureWhiteStone}) {
         Image stone;
         ASSERT_TRUE(stone.LoadPng(id));
-        ASSERT_TRUE(HasPixels(stone, {200, 200})) << id;
-        const auto alpha = [&](int x, int y) { return stone.pixels32[(y * 200 + x) * 4 + 3]; };
-        EXPECT_EQ(alpha(80, 80), 255) << id;
-        EXPECT_EQ(alpha(80, 3), 255) << id;
-        EXPECT_EQ(alpha(3, 80), 255) << id;
+        ASSERT_TRUE(HasPixels(stone, {400, 400})) << id;
+        const auto alpha = [&](int x, int y) { return stone.pixels32[(y * 400 + x) * 4 + 3]; };
+        EXPECT_EQ(alpha(160, 160), 255) << id;
+        EXPECT_EQ(alpha(160, 6), 255) << id;
+        EXPECT_EQ(alpha(6, 160), 255) << id;
         EXPECT_EQ(alpha(0, 0), 0) << id;
-        EXPECT_EQ(alpha(199, 199), 0) << id;
+        EXPECT_EQ(alpha(399, 399), 0) << id;
         // The shadow lies to the lower right, not to the upper left.
-        EXPECT_GT(alpha(168, 100), 0) << id;
-        EXPECT_LT(alpha(168, 100), 200) << id;
+        EXPECT_GT(alpha(336, 200), 0) << id;
+        EXPECT_LT(alpha(336, 200), 200) << id;
     }
 }
 
@@ -106,12 +106,12 @@ TEST(SkinImages, LoadRecolourAndLayout) {
         const std::uint8_t* p = &image.pixels32[(y * image.width + x) * 4];
         return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
     };
-    ASSERT_TRUE(HasPixels(skin.starPoint, {27, 27}));
+    ASSERT_TRUE(HasPixels(skin.starPoint, {54, 54}));
     ASSERT_TRUE(HasPixels(skin.blackMarker, {5, 5}));
     ASSERT_TRUE(HasPixels(skin.whiteMarker, {5, 5}));
     // Recoloured masks take the colour everywhere and keep their alpha.
-    EXPECT_EQ(bgr(skin.starPoint, 13, 13), 0x000000FFu);
-    EXPECT_EQ(skin.starPoint.pixels32[(13 * 27 + 13) * 4 + 3], 255);
+    EXPECT_EQ(bgr(skin.starPoint, 27, 27), 0x000000FFu);
+    EXPECT_EQ(skin.starPoint.pixels32[(27 * 54 + 27) * 4 + 3], 255);
     EXPECT_EQ(bgr(skin.blackMarker, 2, 2), 0x0000FFFFu);
     EXPECT_EQ(bgr(skin.whiteMarker, 0, 0), 0x00FFFFFFu);
     for (const Image& frame : skin.thinkingFrames) EXPECT_EQ(frame.GetSize(), (Size{32, 32}));
@@ -127,8 +127,109 @@ TEST(SkinImages, LoadRecolourAndLayout) {
     EXPECT_GT(skin.starPointScaled.pixels32[(2 * 5 + 2) * 4 + 3], 200);
 
     skin.Recolor(0x00123456, 0x00FFFFFF, 0x0000FFFF);
-    EXPECT_EQ(bgr(skin.starPoint, 13, 13), 0x00123456u);
+    EXPECT_EQ(bgr(skin.starPoint, 27, 27), 0x00123456u);
     EXPECT_EQ(bgr(skin.starPointScaled, 2, 2), 0x00123456u);
+}
+
+// The left edge of a stone along the row through its centre: where the
+// disc begins (the first pixel at least half covered) and how many pixels
+// are partly covered on the way in.
+struct EdgeProfile {
+    int start = -1;
+    int soft = 0;
+};
+EdgeProfile LeftEdge(const Image& stone) {
+    const int y = stone.height * 2 / 5;  // the disc's centre is 0.4 of the picture
+    EdgeProfile edge;
+    for (int x = 0; x < stone.width / 2; ++x) {
+        const int a = stone.pixels32[(y * stone.width + x) * 4 + 3];
+        if (a > 0 && a < 255) ++edge.soft;
+        if (edge.start < 0 && a >= 128) edge.start = x;
+    }
+    return edge;
+}
+
+// Pictures are made for each cell size from the large sources: the stone
+// of a cell twice as large has its edge where the small one's, scaled,
+// lies, and as sharp (an enlarged copy would be twice as soft).
+TEST(SkinImages, PicturesForLargerCellsAreAsSharpAsAtTheSmallest) {
+    SkinImages skin;
+    skin.Load(0, 0x00FFFFFF, 0);
+    skin.ComputeLayout(478, 618, 24);
+    ASSERT_TRUE(HasPixels(skin.blackStoneScaled, {30, 30}));
+    const EdgeProfile one = LeftEdge(skin.blackStoneScaled);
+    ASSERT_GE(one.start, 0);
+    for (const int cell : {48, 96, 200, 320}) {  // 320: the sources' own size
+        SCOPED_TRACE(cell);
+        skin.ComputeLayout(478, 618, cell);
+        const Image& stone = skin.blackStoneScaled;
+        const int size = SkinImages::StoneScaledSize(cell);
+        ASSERT_TRUE(HasPixels(stone, {size, size}));
+        const EdgeProfile edge = LeftEdge(stone);
+        EXPECT_NEAR(edge.start, one.start * cell / 24, 1 + cell / 48);
+        // An enlarged 24-pixel stone would be soft over about cell / 12
+        // pixels; a picture made at its size keeps the one or two pixels of
+        // anti-aliasing of the drawing itself.
+        EXPECT_LE(edge.soft, one.soft + 2);
+        // The star point is a round, filled dot at every size.
+        const Image& star = skin.starPointScaled;
+        const int starSize = SkinImages::StarPointScaledSize(cell);
+        ASSERT_TRUE(HasPixels(star, {starSize, starSize}));
+        const int c = star.width / 2;
+        EXPECT_EQ(star.pixels32[(c * star.width + c) * 4 + 3], 255);
+        EXPECT_EQ(star.pixels32[3], 0);
+    }
+}
+
+// Resizing back to a cell size made before takes its pictures from the
+// cache, recoloured like the rest when the colours changed meanwhile.
+TEST(SkinImages, CellSizesAreCachedAndRecoloured) {
+    SkinImages skin;
+    skin.Load(0x000000FF, 0x00FFFFFF, 0);
+    skin.ComputeLayout(478, 618, 24);
+    skin.ComputeLayout(800, 1000, 40);
+    EXPECT_EQ(skin.cellCache.size(), 2u);
+    skin.Recolor(0x00123456, 0x00FFFFFF, 0);
+    skin.ComputeLayout(478, 618, 24);
+    EXPECT_EQ(skin.cellCache.size(), 2u);
+    EXPECT_EQ(skin.cellCache.front().cellSize, 24);
+    EXPECT_EQ(skin.blackStoneScaled.GetSize(), (Size{30, 30}));
+    ASSERT_TRUE(HasPixels(skin.starPointScaled, {5, 5}));
+    const std::uint8_t* p = &skin.starPointScaled.pixels32[(2 * 5 + 2) * 4];
+    EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], 0x00123456u);
+    for (int cell = 50; cell < 70; ++cell) skin.ComputeLayout(478, 618, cell);
+    EXPECT_EQ(skin.cellCache.size(), SkinImages::kCachedCellSizes);
+}
+
+// A layout made before the pictures were loaded leaves nothing behind that
+// a later layout of the same cell size would take for the real pictures.
+TEST(SkinImages, LoadingForgetsPicturesMadeBefore) {
+    SkinImages skin;
+    skin.ComputeLayout(478, 618, 24);
+    skin.Load(0, 0x00FFFFFF, 0);
+    skin.ComputeLayout(478, 618, 24);
+    const Image& stone = skin.blackStoneScaled;
+    ASSERT_TRUE(HasPixels(stone, {30, 30}));
+    EXPECT_EQ(stone.pixels32[(12 * stone.width + 12) * 4 + 3], 255);
+}
+
+// The small pictures of the status strip and the tree at twice the size.
+TEST(SkinImages, UnitMakesTheSmallPicturesLarger) {
+    SkinImages skin;
+    skin.Load(0, 0x00FFFFFF, 0x000000FF);
+    skin.SetUnit(2);
+    EXPECT_EQ(skin.closeButton.GetSize(), (Size{22, 22}));
+    EXPECT_EQ(skin.whiteMarker.GetSize(), (Size{10, 10}));
+    EXPECT_EQ(skin.thinkingFrames[0].GetSize(), (Size{64, 64}));
+    skin.Recolor(0, 0x00FFFFFF, 0x00123456);
+    ASSERT_TRUE(HasPixels(skin.blackMarker, {10, 10}));
+    const std::uint8_t* p = &skin.blackMarker.pixels32[(5 * 10 + 5) * 4];
+    EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], 0x00123456u);
+    skin.SetUnit(1);
+    EXPECT_EQ(skin.closeButton.GetSize(), (Size{11, 11}));
+    ASSERT_TRUE(HasPixels(skin.blackMarker, {5, 5}));
+    p = &skin.blackMarker.pixels32[(2 * 5 + 2) * 4];
+    EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], 0x00123456u);
 }
 
 TEST(BuiltInPictures, IndexListsNoUnknownPicture) {

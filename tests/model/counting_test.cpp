@@ -45,6 +45,42 @@ TEST(BoardScore, ScoreValueCountsTerritoryDeadStonesPrisonersAndKomi) {
     EXPECT_FLOAT_EQ(board.ScoreValue(), 3 + 6.5f + (1 + 2 - 1 - 2) - 1);
 }
 
+// Area counting: stones on the board and surrounded points count, a dead
+// stone's point goes to the other side once, prisoners count for nothing.
+TEST(BoardScore, ScoreValueByAreaCountsStonesAndPointsNotPrisoners) {
+    Board board;
+    board.Reset(5, 7.5f, 0);
+    board.countByArea = true;
+    EXPECT_FLOAT_EQ(board.ScoreValue(), 7.5f);
+    board.display[0] = DisplayCode::WhiteTerritory;
+    board.display[1] = DisplayCode::DeadBlack;
+    board.display[2] = DisplayCode::BlackTerritory;
+    board.display[3] = DisplayCode::White;
+    board.display[4] = DisplayCode::White;
+    board.display[5] = DisplayCode::Black;
+    board.display[6] = 13;  // shading counts nothing
+    board.capturedBlack = 3;
+    board.capturedWhite = 1;
+    EXPECT_FLOAT_EQ(board.ScoreValue(), 7.5f + (1 + 1 - 1 + 2 - 1));
+}
+
+// The same finished game counted both ways: by area the margin differs from
+// the one by territory by the difference in stones played and captured.
+TEST(BoardScore, AreaAndTerritoryCountTheSamePositionApart) {
+    for (const bool area : {false, true}) {
+        SCOPED_TRACE(area);
+        GameDocument document;
+        document.rules = area ? Rules::Chinese : Rules::Japanese;
+        PlacePosition(document, 0.0f);
+        EXPECT_EQ(document.board.countByArea, area);
+        document.board.capturedBlack = 4;
+        const float score = document.CountScore(true);
+        // White: 7 stones and 34 points of area, or 34 points and 4
+        // prisoners of territory; Black: 5 stones and 3 points, or 3 points.
+        EXPECT_FLOAT_EQ(score, area ? (7 + 34) - (5 + 3) : (34 + 4) - 3);
+    }
+}
+
 TEST(BoardScore, TerritoryMapShadesWithoutChangingTheScore) {
     GameDocument document;
     PlacePosition(document, 6.5f);

@@ -10,6 +10,7 @@
 #include "model/GameDocument.h"
 #include "model/NullEngine.h"
 #include "model/SgfPoint.h"
+#include "resources/Strings.h"
 #include "tests/model/document_fixture.h"
 
 namespace kalvano {
@@ -56,9 +57,19 @@ TEST(DocumentNewGame, WritesRootPropertiesInOrder) {
          "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[19]KM[0.5]HA[2]PW[Ann]PB[Bob]AB["
          "pd][dp]",
          StoneColor::White},
-        {"SmallBoardGetsNoStones", 13, 0.5f, 3,
-         "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[13]KM[0.5]HA[3]PW[Ann]PB[Bob]",
+        {"ThirteenOnTheFourthLine", 13, 0.5f, 3,
+         "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[13]KM[0.5]HA[3]PW[Ann]PB[Bob]AB["
+         "dd][jd]["
+         "dj]",
          StoneColor::White},
+        {"NineOnTheThirdLineAtMostFive", 9, 0.5f, 9,
+         "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[9]KM[0.5]HA[5]PW[Ann]PB[Bob]AB[cc]"
+         "[cg][gc]["
+         "gg][ee]",
+         StoneColor::White},
+        {"TooSmallForAHandicap", 5, 0.5f, 2,
+         "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Japanese]SZ[5]KM[0.5]PW[Ann]PB[Bob]",
+         StoneColor::Black},
     };
     for (const NewGameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,6 +82,40 @@ TEST(DocumentNewGame, WritesRootPropertiesInOrder) {
         EXPECT_EQ(doc.board.sideToMove, c.toMove);
         EXPECT_FALSE(doc.collection.IsModified());
     }
+}
+
+// Rules go into RU and decide the counting; the start date into DT.
+TEST(DocumentNewGame, RulesAndDate) {
+    GameDocument doc;
+    doc.rules = Rules::Chinese;
+    doc.startDate = u"2026-12-26";
+    doc.NewGame(9, 7.5f, 0, 0, 0, 0, 1);
+    EXPECT_EQ(
+        NodeText(*doc.collection.Root()),
+        "GM[1]FF[4]CA[UTF-8]AP[Kalvano:0.4b]ST[1]RU[Chinese]SZ[9]KM[7.5]DT[2026-12-26]PW[]PB[]");
+    EXPECT_TRUE(doc.board.countByArea);
+    doc.rules = Rules::Japanese;
+    doc.startDate.clear();
+    doc.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    EXPECT_EQ(doc.collection.Root()->GetValue(PropertyId::RU), u"Japanese");
+    EXPECT_FALSE(doc.board.countByArea);
+}
+
+// What goes into a file never follows the interface's language.
+TEST(DocumentNewGame, RecordTextsDoNotDependOnTheLanguage) {
+    std::string written[2];
+    for (const Language language : {Language::Russian, Language::English}) {
+        SetLanguage(language);
+        GameDocument doc;
+        doc.rules = Rules::Chinese;
+        doc.NewGame(19, 0.5f, 2, 0, 0, 0, 1);
+        doc.SetResult(3.5, StoneColor::White);
+        written[language == Language::English] = NodeText(*doc.collection.Root());
+    }
+    SetLanguage(Language::Russian);
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_NE(written[1].find("RU[Chinese]"), std::string::npos);
+    EXPECT_NE(written[1].find("RE[W+3.5]"), std::string::npos);
 }
 
 TEST(DocumentNewGame, HandicapStonesOn19) {

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <thread>
 
@@ -306,6 +307,27 @@ TEST_F(QtPlatformTest, MessageBoxButtonsAreInRussian) {
     };
     for (const auto& [button, text] : cases)
         EXPECT_EQ(box.button(button)->text().remove(u'&'), text);
+}
+
+// A message box stands in the middle of the program's window, wherever
+// that window is; answered here by Escape.
+TEST_F(QtPlatformTest, MessageBoxIsCentredOnTheOwnerWindow) {
+    QtPlatform platform;
+    QWidget owner;
+    owner.setGeometry(150, 90, 478, 700);
+    owner.show();
+    platform.SetOwnerWindow(&owner);
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        centre = box->frameGeometry().center();
+        box->close();
+    });
+    EXPECT_EQ(platform.ShowMessage(u"Обнаружена несохранённая партия.\nВосстановить её?",
+                                   u"Восстановление", MessageButtons::YesNo, MessageIcon::Question),
+              MessageAnswer::No);
+    EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 2);
 }
 
 TEST_F(QtPlatformTest, GrabbedKeysReachTheSinkWhereverTheFocusIs) {

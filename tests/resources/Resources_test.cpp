@@ -33,7 +33,7 @@ TEST(StringTable, TextsByIdExactly) {
         {128, u"Kalvano"},
         {267, u"Коми=%i%s"},
         {272, u"  Пометьте мертвые группы"},
-        {274, u"Ход КПК: %C%i"},
+        {274, u"Ход компьютера: %C%i"},
         {278, u"%s выиграли %i%s"},
         {280, u" выиграли по времени."},
         {282, u"Подсчет результата.\n\nКликните на группе для изменения\nеё статуса жизни/смерти."},
@@ -43,10 +43,7 @@ TEST(StringTable, TextsByIdExactly) {
         {294, u"Удалить все последующие ходы,\nварианты и результат игры?"},
         {296, u"Результат игры."},
         {297, u"Ничья."},
-        {300,
-         u"Kalvano использует протокол GTP\r\nи потдерживает следующие "
-         u"модули:\r\nGNU_Go_CE.exe\r\n\r\n"
-         u"Доступные модули:\r\n"},
+        {300, u"Kalvano играет с GNU Go по протоколу GTP.\r\n\r\nНайден:\r\n"},
         {304, u"Передача данных на сервер не удалась. Ошибка: %d"},
         {305, u"Данные не получены. Error=%d"},
         {306, u"Обмен данными завершён."},
@@ -64,12 +61,12 @@ TEST(StringTable, TextsByIdExactly) {
         {389, u"Статусбар"},
         {408, u"Дерево"},
         {409, u"Невозможно запустить gnugoce"},
-        {411, u"Работа gnugoce"},
+        {411, u"GNU Go"},
         {CmdDelete, u"Удалить"},
-        {text::TooltipOf(CmdDelete), u"Delete"},
-        {text::TooltipOf(CmdShowScore), u"Score"},
+        {text::TooltipOf(CmdDelete), u"Удалить ход"},
+        {text::TooltipOf(CmdShowScore), u"Подсчёт очков"},
         {CmdToolLetter, u"Буква"},
-        {text::TooltipOf(CmdToolLetter), u"Character"},
+        {text::TooltipOf(CmdToolLetter), u"Строчная буква"},
         {57600, u"Создать..."},
     };
     for (const Case& c : kCases) EXPECT_EQ(LoadString(c.id), c.text) << c.id;

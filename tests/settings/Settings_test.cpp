@@ -128,7 +128,7 @@ TEST_F(Settings, StoredValuesThatAreNotUsed) {
     NewGameSettings game;
     ASSERT_TRUE(ReadNewGameSettings(game));
     EXPECT_TRUE(game.blackHuman && game.whiteHuman);
-    EXPECT_EQ(game.komi, 0.5f);
+    EXPECT_EQ(game.komi, 6.5f);  // the dialog's own start value
     EXPECT_EQ(game.level, 3);
     EXPECT_EQ(game.blackName, u"Сай");
     EXPECT_EQ(game.whiteName, u"A");
@@ -149,7 +149,8 @@ TEST_F(Settings, GroupsWriteTheirValuesInOrder) {
     ASSERT_TRUE(WriteNewGameSettings(game));
     const char* kNewGameOrder[] = {"BlackIsHuman", "WhiteIsHuman", "BlackName",    "WhiteName",
                                    "BoardSize",    "Komi",         "Handikap",     "TymeSystem",
-                                   "MainTime",     "ByoYomiTime",  "ByoYomiCount", "Level"};
+                                   "MainTime",     "ByoYomiTime",  "ByoYomiCount", "Level",
+                                   "Rules"};
     std::string file = ReadStoreFile();
     std::size_t last = 0;
     for (const char* name : kNewGameOrder) {
@@ -158,7 +159,7 @@ TEST_F(Settings, GroupsWriteTheirValuesInOrder) {
         EXPECT_GT(at, last) << name;
         last = at;
     }
-    EXPECT_NE(file.find("\"Komi\"=hex:00,00,00,3f\n"), std::string::npos);
+    EXPECT_NE(file.find("\"Komi\"=hex:00,00,d0,40\n"), std::string::npos);
 
     ASSERT_TRUE(WriteKeyBindings(KeyBindings::Defaults()));
     file = ReadStoreFile();
@@ -170,6 +171,18 @@ TEST_F(Settings, GroupsWriteTheirValuesInOrder) {
         last = at;
     }
     EXPECT_NE(file.find("\"Key Комментарии\"=dword:0000000d\n"), std::string::npos);
+}
+
+// The stored names of the key bindings stay Russian under the English
+// interface, so that a change of language loses no binding; the shown
+// names follow the language.
+TEST(KeyBindingTable, StoredNamesDoNotFollowTheLanguage) {
+    SetLanguage(Language::English);
+    const std::u16string stored = KeyBindings::ValueName(2);
+    const std::u16string shown(KeyBindings::ActionName(2));
+    SetLanguage(Language::Russian);
+    EXPECT_EQ(stored, u"Key Назад");
+    EXPECT_EQ(shown, u"Back");
 }
 
 TEST(KeyBindingTable, NamesCodesAndDefaults) {

@@ -209,39 +209,3 @@ TEST_F(ViewFixture, CloseButtonSlidOffDoesNotExit) {
 
 }  // namespace
 }  // namespace kalvano
-
-namespace kalvano {
-namespace {
-
-// At 200% the widget's pixels are the view's doubled: a tap anywhere on the
-// 2 × 2 block of a board point's centre pixel plays on that point, and the
-// widget is exactly twice the view's size.
-TEST(BoardWidgetZoom, PointerPositionsMapBackToViewPixels) {
-    test::EnsureGuiApp();
-    platform::ScriptedPlatform platform;
-    BoardWidget widget(platform, {478, 618}, 2);
-    EXPECT_EQ(widget.size(), QSize(956, 1236));
-    BoardView& view = widget.View();
-    view.Create();
-    view.Controller().document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
-    view.ComputeLayout();
-    const BoardLayout& l = view.Layout();
-    const int row = 2, col = 6;
-    const int x = l.boardRect.left + col * l.cellSize + l.cellSize / 2;
-    const int y = l.boardRect.top + row * l.cellSize + l.cellSize / 2;
-    const auto tap = [&widget](QPointF at) {
-        QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&widget, &press);
-        QCoreApplication::sendEvent(&widget, &release);
-    };
-    tap(QPointF(2 * x + 1.5, 2 * y + 1.5));
-    EXPECT_EQ(view.Controller().document.board.ColorAt(row, col), StoneColor::Black);
-    tap(QPointF(2 * (x + l.cellSize), 2 * y));  // the next point to the right
-    EXPECT_EQ(view.Controller().document.board.ColorAt(row, col + 1), StoneColor::White);
-}
-
-}  // namespace
-}  // namespace kalvano

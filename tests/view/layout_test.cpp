@@ -19,6 +19,11 @@ const LayoutCase kLayoutCases[] = {
     {"Taller19", 240, 294, 19, 11, {13, 23, 222, 232}},
     {"WideHeightLimits", 320, 240, 19, 8, {15, 23, 167, 175}},
     {"MainWindow19", 478, 618, 19, 24, {14, 23, 470, 479}},
+    // Larger windows: the same rules, larger cells.
+    {"Window1000x1300", 1000, 1300, 19, 52, {9, 23, 997, 1011}},
+    {"Window1600x2000", 1600, 2000, 19, 83, {15, 23, 1592, 1600}},
+    {"Window1600x2000Nine", 1600, 2000, 9, 177, {7, 23, 1600, 1616}},
+    {"Landscape1900x1000", 1900, 1000, 19, 48, {15, 23, 927, 935}},
 };
 
 TEST(ComputeBoardLayout, ExactRectanglesForEachClientSize) {
@@ -34,6 +39,29 @@ TEST(ComputeBoardLayout, ExactRectanglesForEachClientSize) {
         EXPECT_EQ(layout.lowerArea, (Rect{b.left, b.bottom + 1, c.width, c.height}));
         EXPECT_EQ(layout.treeRect, (Rect{0, c.height - 26, c.width, c.height}));
     }
+}
+
+// On a screen of twice the density the fixed sizes double and the cells
+// take what is left.
+TEST(ComputeBoardLayout, UnitTwoDoublesTheFixedSizes) {
+    const BoardLayout layout = ComputeBoardLayout({0, 0, 956, 1236}, 19, 2);
+    EXPECT_EQ(layout.unit, 2);
+    EXPECT_EQ(layout.cellSize, 49);
+    EXPECT_EQ(layout.boardRect, (Rect{19, 46, 950, 977}));
+    EXPECT_EQ(layout.statusRect, (Rect{0, 0, 956, 32}));
+    EXPECT_EQ(layout.boardAreaRect, (Rect{0, 32, 956, 977}));
+    EXPECT_EQ(layout.infoLineRect, (Rect{19, 978, 956, 1000}));
+    EXPECT_EQ(layout.treeRect, (Rect{0, 1184, 956, 1236}));
+    EXPECT_TRUE(InCloseButton(layout, 956 - 28, 31));
+    EXPECT_FALSE(InCloseButton(layout, 956 - 29, 10));
+    EXPECT_TRUE(InMinimizeButton(layout, 956 - 29, 10));
+    EXPECT_TRUE(InMinimizeButton(layout, 956 - 54, 10));
+    EXPECT_FALSE(InMinimizeButton(layout, 956 - 55, 10));
+    EXPECT_TRUE(InMoveNumberCorner(layout, 56, 5, true));
+    EXPECT_FALSE(InMoveNumberCorner(layout, 57, 5, true));
+    EXPECT_TRUE(InSideToMoveSquare(layout, 13, 45));
+    EXPECT_FALSE(InSideToMoveSquare(layout, 14, 45));
+    EXPECT_EQ(ComputeBoardLayout({0, 0, 478, 618}, 19, 0).unit, 1);  // below 1 is 1
 }
 
 TEST(ComputeBoardLayout, TooSmallClientStillHasCells) {

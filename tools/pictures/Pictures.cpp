@@ -52,17 +52,19 @@ void SaveRgba(int id, const std::string& file, const std::string& what, const Ca
 }
 
 void Stones() {
-    // The disc is 160 pixels across, touching the picture's top and left:
+    // The disc is 320 pixels across, touching the picture's top and left:
     // shrunk to 1.25 cells, it covers exactly the cell it is drawn on, and
     // the shadow falls into the remaining quarter to the right and below.
+    // Drawn at twice the size of a 160-pixel cell, so that every cell a
+    // window up to a 4K screen uses is made by shrinking, never enlarging.
     for (const bool black : {true, false}) {
-        Canvas canvas(200, 200);
+        Canvas canvas(400, 400);
         StoneStyle style;
         style.black = black;
-        style.rim = black ? 0.0f : 2.5f;
-        DrawStone(canvas, {80, 80}, 78.5f, style);
+        style.rim = black ? 0.0f : 5.0f;
+        DrawStone(canvas, {160, 160}, 157.0f, style);
         SavePalette(black ? 231 : 232, black ? "stone-black.png" : "stone-white.png",
-                    black ? "black stone, 200 × 200" : "white stone, 200 × 200", canvas, 256, true);
+                    black ? "black stone, 400 × 400" : "white stone, 400 × 400", canvas, 256, true);
     }
 }
 
@@ -75,9 +77,9 @@ void Disc(Canvas& canvas, Vec c, float r, float softness, const Colour& colour) 
 
 void Marks() {
     {
-        Canvas canvas(27, 27);
-        Disc(canvas, {13.5f, 13.5f}, 10.5f, 2.5f, {0, 0, 0, 1});
-        SavePalette(234, "star-point.png", "star point, 27 × 27, recoloured", canvas);
+        Canvas canvas(54, 54);
+        Disc(canvas, {27.0f, 27.0f}, 21.0f, 5.0f, {0, 0, 0, 1});
+        SavePalette(234, "star-point.png", "star point, 54 × 54, recoloured", canvas);
     }
     for (const int id : {237, 238}) {
         Canvas canvas(5, 5);
