@@ -343,10 +343,8 @@ void MainFrame::OnCommand(int command) {
             game.SetPlayMode(!game.playMode);
             break;
         case CmdPositionEditor:
-            game.positionMode = !game.positionMode;
-            game.statusShowsGame = true;
-            markupBar_->setVisible(game.positionMode);
-            board_->RepaintNow();
+            markupBar_->setVisible(!game.positionMode);
+            game.SetPositionMode(!game.positionMode);
             break;
         case CmdAbout:
             ShowAboutBox(this, game.document.GetEngine());

@@ -2,9 +2,9 @@
 
 // Qt dialogs built from the templates of resources/dialogs: every control
 // made at its place and size in dialog units, reachable by its control id.
-// The unit comes from the dialog font's metrics as on the original
-// platform: a quarter of the average character width across, an eighth of
-// the line height down.
+// The unit comes from the dialog font's metrics, a quarter of the average
+// character width across and an eighth of the line height down, so that the
+// templates keep their proportions with whatever font the desktop gives.
 
 #include <QDialog>
 #include <QFont>

@@ -159,8 +159,8 @@ NewGameWindow::NewGameWindow(const NewGameDialog& values, QWidget* owner)
     for (int l = 0; l <= maxLevel; ++l) levels->addItem(QString::number(l));
     levels->setCurrentIndex(values.level < 0 || values.level > maxLevel ? 0 : values.level);
 
-    // The nudges of the original layout: room for three digits in the count
-    // and for the pickers' text.
+    // A few pixels moved from the template's places: room for three digits
+    // in the count and for the pickers' text.
     NudgeControl(CountSpin(), 0, 0, 4, 0);
     NudgeControl(Control(CountLabel), 4, 0, 0, 0);
     NudgeControl(Control(MainTimeLabel), -6, 0, 0, 0);

@@ -81,7 +81,8 @@ struct BoardScene {
     std::int32_t& MarkupAt(int row, int col) { return markup[col + row * size]; }
 };
 
-// The view's switches that change what is drawn.
+// The controller's switches that change what is drawn (and the view's
+// animation frame).
 struct ViewState {
     bool showCoordinates = true;
     bool showVariants = true;

@@ -325,6 +325,12 @@ void GameController::SetScoreShown(bool on) {
     }
 }
 
+void GameController::SetPositionMode(bool on) {
+    positionMode = on;
+    statusShowsGame = true;
+    Repaint();
+}
+
 void GameController::SetPlayMode(bool on) {
     statusShowsGame = true;
     playMode = on;

@@ -118,6 +118,8 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // again; counting that was going on ends first.
     void SetScoreShown(bool on);
     void SetPlayMode(bool on);
+    // The position editor on or off (the main frame shows its toolbar).
+    void SetPositionMode(bool on);
     void SetTreeShown(bool on);
     void SetShowCoordinates(bool on);
     void SetThinking(bool on);

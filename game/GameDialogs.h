@@ -32,7 +32,7 @@ struct OptionsValues {
     int maxLevel = 10;
     bool engineFound = false;
     bool engineEnabled = false;
-    // The view's bindings; the dialog's key page writes and stores them on OK.
+    // The controller's bindings; the dialog's key page writes and stores them on OK.
     KeyBindings* keys = nullptr;
     ColorScheme colors;
 };

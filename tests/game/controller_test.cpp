@@ -618,7 +618,7 @@ TEST_F(ControllerFixture, OptionsTakeTheDialogsValuesAndRegisterTheButtonsAgain)
     game.whiteHuman = false;
     dialogs.options = [](OptionsValues& values) {
         EXPECT_TRUE(values.showCoordinates);
-        EXPECT_EQ(values.keys->Code(2), 37);  // the view's bindings
+        EXPECT_EQ(values.keys->Code(2), 37);  // the controller's bindings
         values.showCoordinates = false;
         values.treeShown = true;
         values.engineEnabled = false;

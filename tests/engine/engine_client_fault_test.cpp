@@ -245,8 +245,8 @@ TEST(EngineClientFaults, OptionsFromSettings) {
 // The rules reach the engine as its command-line option; a new game under
 // other rules starts the engine again with theirs.
 TEST(EngineClientFaults, RulesArePassedAtStartAndAChangeRestarts) {
-    const std::string log = testing::TempDir() + "/kalvano-rules-args.txt";
-    std::remove(log.c_str());
+    kalvano::test::TempFolder temp;
+    const std::string log = temp / "rules-args.txt";
     EngineHarness h(PeerOptions("none", {"--args-log", log}));
     h.document.rules = Rules::Chinese;
     h.document.NewGame(9, 7.5f, 0, 0, 0, 0, 1);

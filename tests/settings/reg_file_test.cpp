@@ -1,10 +1,9 @@
-#include "settings/RegFile.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "settings/RegFile.h"
 #include "text/Text.h"
 
 namespace kalvano {

@@ -1,5 +1,3 @@
-#include "settings/SettingsStore.h"
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 #include "tests/settings/SettingsFixture.h"
 #include "text/Text.h"
 

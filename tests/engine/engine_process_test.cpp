@@ -1,5 +1,3 @@
-#include "engine/EngineProcess.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/EngineProcess.h"
 #include "tests/TempFolder.h"
 
 namespace kalvano {

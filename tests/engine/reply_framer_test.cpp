@@ -1,6 +1,6 @@
-#include "engine/ReplyFramer.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/ReplyFramer.h"
 
 namespace kalvano {
 namespace {

@@ -1,7 +1,6 @@
-#include "engine/GtpText.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/GtpText.h"
 #include "model/GameNode.h"
 #include "text/Text.h"
 
