@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """GNU Go against itself (9 × 9, level 1, a fixed seed), set up in the
 new-game dialog with the computer playing both sides: the game runs by
-itself to two passes and the game-end message. A second run is stopped by
-a click on the board: the position then stays as it is."""
+itself to two passes and the game-end message. A second run (19 × 19) is
+stopped by a click on the board: the position then stays as it is."""
 
 import os
 import time
@@ -63,10 +63,12 @@ def test():
         session.settle(window, "ended")
         check(count(board.stones()) > 10, "the engines played only a few moves")
 
+    # On 19 × 19 the game lasts long enough that the click comes before its
+    # end even when the engines play as fast as the screenshots are taken.
     with e2e.Session(os.path.join(args.artifacts, "stopped")) as session:
-        s.write_settings(session, settings)
+        s.write_settings(session, dict(settings, BoardSize=19))
         program, window = run(session, args, "stopped")
-        board = s.Board(session, args.tool, window, 9)
+        board = s.Board(session, args.tool, window, 19)
         start_engine_game(session, program, window)
         s.wait_playing(session, program, lambda: count(board.stones()) >= 6, 30, "six engine moves")
         # A click on a corner point stops the engine game.
