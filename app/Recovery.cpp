@@ -391,24 +391,24 @@ RecoveryKeeper::Signature RecoveryKeeper::Look() const {
     MixNode(hash, collection.Current());
     Mix(hash, view_.Controller().filePath);
     look.contents = hash;
+    look.changes = collection.ChangeStamp();
     return look;
 }
 
-bool RecoveryKeeper::Unsaved(const Signature& look, std::uint32_t now) {
+bool RecoveryKeeper::Unsaved(const Signature& look) {
     // Every edit lands in the current game, whose flag answers at once. The
     // whole collection is walked (a large one takes a while) only when the
-    // look or that flag changed, and every so often for what a look misses.
+    // look, which holds the collection's change stamp, or that flag changed:
+    // an idle window walks nothing.
     const GameCollection& collection = view_.Controller().document.collection;
     const GameTree* game = collection.CurrentGame();
     const bool current = game && game->IsModified();
-    const bool fresh = look == lookedAt_ && current == currentUnsaved_ &&
-                       static_cast<std::uint32_t>(now - walkedMs_) < kLongestWaitMs && walked_;
+    const bool fresh = look == lookedAt_ && current == currentUnsaved_ && walked_;
     lookedAt_ = look;
     currentUnsaved_ = current;
     if (current) return true;
     if (fresh) return unsaved_;
     walked_ = true;
-    walkedMs_ = now;
     unsaved_ = collection.IsModified();
     return unsaved_;
 }
@@ -417,16 +417,19 @@ void RecoveryKeeper::Check() {
     if (!started_) return;
     const Signature look = Look();
     const std::uint32_t now = platform_.Clock().Milliseconds();
-    if (!Unsaved(look, now)) {
+    if (!Unsaved(look)) {
         if (copyExists_) Discard();
         return;
     }
-    // A change the look cannot see (a deeper node, the order of lines)
-    // still reaches the copy within the longest wait; an idle game is not
-    // written again when its bytes are the same.
-    const bool due = !tried_ || static_cast<std::uint32_t>(now - lastWriteMs_) >= kLongestWaitMs;
+    // The look's change stamp sees every change, so an unchanged look needs
+    // no new copy; a changed one is written at once when writing is cheap,
+    // else within the longest wait.
+    // A write that failed is tried again with the next change or after the
+    // longest wait.
     const bool changed = !tried_ || !(look == written_);
-    if (!due && !(changed && lastWriteCheap_)) return;
+    const bool due = !tried_ || static_cast<std::uint32_t>(now - lastWriteMs_) >= kLongestWaitMs;
+    if (!changed && !(writeFailed_ && due)) return;
+    if (!due && !lastWriteCheap_) return;
 
     const auto started = std::chrono::steady_clock::now();
     std::string bytes;
@@ -439,10 +442,9 @@ void RecoveryKeeper::Check() {
     tried_ = true;
     lastWriteMs_ = now;
     written_ = look;
-    if (!changed && copyExists_ && hash == writtenHash_) return;
-    // A failed write is tried again with the next change or the next long
-    // wait, not on every look.
-    if (Write(bytes)) {
+    if (copyExists_ && hash == writtenHash_ && !writeFailed_) return;
+    writeFailed_ = !Write(bytes);
+    if (!writeFailed_) {
         writtenHash_ = hash;
         copyExists_ = true;
         ++writes_;

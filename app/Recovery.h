@@ -67,7 +67,8 @@ class RecoveryKeeper final : public platform::TimerTarget {
 
   private:
     // What a look can tell cheaply: which node is current, in which game,
-    // and what the root and the current node hold.
+    // what the root and the current node hold, and whether anything in the
+    // collection changed.
     struct Signature {
         const void* game = nullptr;
         const void* root = nullptr;
@@ -75,10 +76,11 @@ class RecoveryKeeper final : public platform::TimerTarget {
         std::int32_t gameCount = 0;
         std::int32_t moveNumber = 0;
         std::uint64_t contents = 0;
+        std::uint64_t changes = 0;  // the collection's change stamp
         bool operator==(const Signature&) const = default;
     };
     Signature Look() const;
-    bool Unsaved(const Signature& look, std::uint32_t now);
+    bool Unsaved(const Signature& look);
     // The header line and the games in UTF-8.
     std::string CopyBytes() const;
     bool Write(const std::string& bytes);
@@ -91,14 +93,14 @@ class RecoveryKeeper final : public platform::TimerTarget {
     std::string copyPath_;
     bool started_ = false;
     bool copyExists_ = false;
-    bool tried_ = false;  // a write was tried since the copy last went
+    bool tried_ = false;        // a write was tried since the copy last went
+    bool writeFailed_ = false;  // the last one failed
     Signature written_;
     // The last look, and what the last walk of the collection found.
     Signature lookedAt_;
     bool currentUnsaved_ = false;
     bool walked_ = false;
     bool unsaved_ = false;
-    std::uint32_t walkedMs_ = 0;
     std::uint64_t writtenHash_ = 0;
     std::uint32_t lastWriteMs_ = 0;
     bool lastWriteCheap_ = true;

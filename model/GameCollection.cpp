@@ -130,7 +130,12 @@ bool GameCollection::IsModified() const {
     return false;
 }
 
+std::uint64_t GameCollection::ChangeStamp() const {
+    return TreeChangesOnThisThread();
+}
+
 void GameCollection::SetModified(bool flag) {
+    NoteTreeChange();
     for (GameTree& game : games) {
         game.SetModified(flag);
     }
@@ -162,6 +167,7 @@ std::u16string GameCollection::GetCurrentValue(PropertyId id) const {
 }
 
 void GameCollection::NewGame() {
+    NoteTreeChange();
     games.clear();
     trailingText.clear();
     fileName.clear();
@@ -172,6 +178,7 @@ void GameCollection::NewGame() {
 }
 
 void GameCollection::ReplaceGames(std::vector<GameTree> newGames, std::u16string newTrailingText) {
+    NoteTreeChange();
     games = std::move(newGames);
     trailingText = std::move(newTrailingText);
     currentGame = games.empty() ? -1 : 0;

@@ -68,6 +68,13 @@ class GameCollection {
     // Sets every game's flag; false also clears every node's flag.
     void SetModified(bool flag);
 
+    // A number that changes whenever a game, a node or a flag of the
+    // collection changes through the operations of the collection, its games
+    // and nodes (on the thread that asks, the one that changes the
+    // collection), found without a look at the games: equal stamps mean
+    // nothing changed in between. Changes to other trees may change it too.
+    std::uint64_t ChangeStamp() const;
+
     // The node operation on the current node, then the game's modified flag.
     // False when there is no game.
     bool SetCurrentValue(PropertyId id, std::u16string value);

@@ -1,5 +1,6 @@
 #include "model/GameNode.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -37,7 +38,52 @@ std::u16string_view FirstValue(const NodePool& pool, const PropertyRecord& recor
     return record.count == 0 ? std::u16string_view() : pool.text.Text(record.Values()[0]);
 }
 
+// The fixed move records: for B, then W, every pair of letters (in the
+// order of TextArena::FixedPair), the empty value, and the property before
+// its first value.
+constexpr std::uint32_t kPairs = 52 * 52;
+constexpr std::uint32_t kEmptyMove = kPairs;
+constexpr std::uint32_t kOpenMove = kPairs + 1;
+constexpr std::uint32_t kPerColour = kPairs + 2;
+static_assert(2 * kPerColour == kFixedMoveRecordCount);
+
+constexpr std::array<PropertyRecord, kFixedMoveRecordCount> MakeFixedRecords() {
+    std::array<PropertyRecord, kFixedMoveRecordCount> table{};
+    const PropertyId ids[] = {PropertyId::B, PropertyId::W};
+    for (std::uint32_t colour = 0; colour < 2; ++colour) {
+        for (std::uint32_t k = 0; k < kPerColour; ++k) {
+            PropertyRecord& record = table[colour * kPerColour + k];
+            record.name = static_cast<std::uint32_t>(ids[colour]);
+            record.count = k == kOpenMove ? 0 : 1;
+            record.one = k < kPairs ? ValueRecord{k * 2, 2} : ValueRecord{0, 0};
+        }
+    }
+    return table;
+}
+
+const PropertyRecord* FixedRecords() {
+    return kFixedMoveRecords.data();
+}
+
+// The colour of the fixed records a property of this name may use: 0 for
+// B, 1 for W, -1 for any other.
+int FixedColour(std::uint32_t name) {
+    if (name == static_cast<std::uint32_t>(PropertyId::B)) return 0;
+    if (name == static_cast<std::uint32_t>(PropertyId::W)) return 1;
+    return -1;
+}
+
+// Units of a block with room for n records and its head.
+std::uint32_t BlockUnits(std::uint32_t n) {
+    return std::max<std::uint32_t>(2, std::bit_ceil(n + 1));
+}
+
 }  // namespace
+
+// Made when the program is built, so that looking at them costs no check of
+// whether they are made yet.
+constinit const std::array<PropertyRecord, kFixedMoveRecordCount> kFixedMoveRecords =
+    MakeFixedRecords();
 
 // ---- handles and storage
 
@@ -54,7 +100,7 @@ void NodeHandle::reset() {
     if (!node_) {
         return;
     }
-    NodePool* pool = node_->pool_;
+    NodePool* pool = node_->Pool();
     // With no other handle on the pool, everything in it goes at once.
     if (pool->Shared()) {
         pool->FreeSubtree(node_);
@@ -67,12 +113,13 @@ GameNode* NodeHandle::Release() {
     GameNode* node = node_;
     node_ = nullptr;
     if (node) {
-        node->pool_->Release();
+        node->Pool()->Release();
     }
     return node;
 }
 
-NodeStorage::NodeStorage() : pool_(NodePool::Create()) {}
+NodeStorage::NodeStorage(std::size_t sizeHint, std::size_t nodeHint)
+    : pool_(NodePool::Create(sizeHint, nodeHint)) {}
 
 NodeStorage::~NodeStorage() {
     pool_->Release();
@@ -93,23 +140,30 @@ NodeHandle NewGameNode() {
 // stack; the identifiers the catalogue lacks are entered in that pool's
 // table.
 NodeHandle CopySubtree(const GameNode& from, NodePool& into) {
-    const NodePool& source = *from.pool_;
+    const NodePool& source = *from.Pool();
     auto copyNode = [&](const GameNode& original) {
         GameNode* copy = into.NewNode();
-        for (std::uint32_t i = 0; i < original.propertyCount_; ++i) {
-            const PropertyRecord& record = original.properties_[i];
-            const std::uint32_t name =
-                record.name & PropertyRecord::kUnknownName
-                    ? PropertyRecord::kUnknownName | into.InternName(NameOf(source, record))
-                    : record.name;
-            PropertyRecord& added = copy->AppendRecord(name);
-            const ValueRecord* values = record.Values();
-            for (std::uint32_t v = 0; v < record.count; ++v) {
-                copy->PushValue(added, source.text.Text(values[v]));
+        if (original.props_ & GameNode::kFixedRecord) {
+            // The fixed records belong to no pool.
+            copy->props_ = original.props_;
+        } else {
+            const PropertyRecord* records = original.Records();
+            const std::uint32_t count = original.RecordCount();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const PropertyRecord& record = records[i];
+                const std::uint32_t name =
+                    record.name & PropertyRecord::kUnknownName
+                        ? PropertyRecord::kUnknownName | into.InternName(NameOf(source, record))
+                        : record.name;
+                const std::uint32_t added = copy->AppendRecord(name);
+                const ValueRecord* values = record.Values();
+                for (std::uint32_t v = 0; v < record.count; ++v) {
+                    copy->PushValue(added, source.text.Text(values[v]));
+                }
             }
         }
-        copy->hasMove_ = original.hasMove_;
-        copy->modified_ = original.modified_;
+        copy->SetFlag(GameNode::kHasMove, original.Flag(GameNode::kHasMove));
+        copy->SetFlag(GameNode::kModified, original.Flag(GameNode::kModified));
         return copy;
     };
     GameNode* topCopy = copyNode(from);
@@ -124,8 +178,8 @@ NodeHandle CopySubtree(const GameNode& from, NodePool& into) {
         for (const GameNode* child = original->FirstChild(); child; child = child->NextSibling()) {
             GameNode* childCopy = copyNode(*child);
             copy->LinkChild(childCopy);
-            if (child->self_ == original->selected_) {
-                copy->selected_ = childCopy->self_;
+            if (child == original->SelectedChild()) {
+                copy->Select(childCopy->Number());
             }
             if (child->firstChild_) {
                 pending.emplace_back(child, childCopy);
@@ -146,27 +200,47 @@ std::int32_t GameNode::ChildCount() const {
 }
 
 bool GameNode::SetSelectedChild(GameNode* child) {
-    if (!child || child->pool_ != pool_ || child->parent_ != self_) {
+    if (!child || child->Pool() != Pool() || child->parent_ != Number()) {
         return false;
     }
-    selected_ = child->self_;
+    Select(child->Number());
     return true;
 }
 
+std::uint32_t GameNode::SelectedNumber() const {
+    return Flag(kSelectsOther) ? Pool()->selections_.find(Number())->second : firstChild_;
+}
+
+void GameNode::Select(std::uint32_t child) {
+    NoteTreeChange();
+    // Only a choice other than the first child takes room.
+    NodePool& pool = *Pool();
+    if (child == firstChild_ || child == 0) {
+        if (Flag(kSelectsOther)) {
+            pool.selections_.erase(Number());
+            SetFlag(kSelectsOther, false);
+        }
+        return;
+    }
+    pool.selections_[Number()] = child;
+    SetFlag(kSelectsOther, true);
+}
+
 void GameNode::LinkChild(GameNode* child) {
-    child->parent_ = self_;
+    NoteTreeChange();
+    const std::uint32_t number = child->Number();
+    child->parent_ = Number();
     child->nextSibling_ = 0;
-    child->firstInList_ = firstChild_ == 0;
+    child->SetFlag(kFirstInList, firstChild_ == 0);
     if (firstChild_) {
         GameNode* first = Link(firstChild_);
         GameNode* last = Link(first->prevSibling_);
-        last->nextSibling_ = child->self_;
-        child->prevSibling_ = last->self_;
-        first->prevSibling_ = child->self_;
+        last->nextSibling_ = number;
+        child->prevSibling_ = first->prevSibling_;
+        first->prevSibling_ = number;
     } else {
-        firstChild_ = child->self_;
-        child->prevSibling_ = child->self_;
-        selected_ = child->self_;
+        firstChild_ = number;
+        child->prevSibling_ = number;
     }
 }
 
@@ -174,8 +248,8 @@ GameNode* GameNode::AttachChild(NodeHandle child) {
     if (!child) {
         return nullptr;
     }
-    if (child->pool_ != pool_) {
-        child = CopySubtree(*child, *pool_);
+    if (child->Pool() != Pool()) {
+        child = CopySubtree(*child, *Pool());
     }
     GameNode* attached = child.Release();
     LinkChild(attached);
@@ -183,69 +257,72 @@ GameNode* GameNode::AttachChild(NodeHandle child) {
 }
 
 GameNode* GameNode::AttachNewChild() {
-    GameNode* child = pool_->NewNode();
+    GameNode* child = Pool()->NewNode();
     LinkChild(child);
     return child;
 }
 
 NodeHandle GameNode::DetachChild(GameNode* child) {
-    if (!child || child->pool_ != pool_ || child->parent_ != self_) {
+    NoteTreeChange();
+    if (!child || child->Pool() != Pool() || child->parent_ != Number()) {
         return nullptr;
     }
+    const std::uint32_t number = child->Number();
+    const std::uint32_t selected = SelectedNumber();
     GameNode* first = Link(firstChild_);
-    GameNode* last = Link(first->prevSibling_);
+    const std::uint32_t last = first->prevSibling_;
     if (child == first) {
         firstChild_ = child->nextSibling_;
         if (firstChild_) {
-            Link(firstChild_)->prevSibling_ = last->self_;
-            Link(firstChild_)->firstInList_ = true;
+            Link(firstChild_)->prevSibling_ = last;
+            Link(firstChild_)->SetFlag(kFirstInList, true);
         }
     } else {
         GameNode* before = Link(child->prevSibling_);
         before->nextSibling_ = child->nextSibling_;
-        if (child == last) {
-            first->prevSibling_ = before->self_;
+        if (number == last) {
+            first->prevSibling_ = child->prevSibling_;
         } else {
-            Link(child->nextSibling_)->prevSibling_ = before->self_;
+            Link(child->nextSibling_)->prevSibling_ = child->prevSibling_;
         }
     }
-    if (selected_ == child->self_) {
-        selected_ = firstChild_;
-    }
+    Select(selected == number ? firstChild_ : selected);
     child->parent_ = 0;
     child->prevSibling_ = 0;
     child->nextSibling_ = 0;
-    child->firstInList_ = false;
-    pool_->Retain();
+    child->SetFlag(kFirstInList, false);
+    Pool()->Retain();
     return NodeHandle(child);
 }
 
 bool GameNode::MoveToFront() {
+    NoteTreeChange();
     if (!parent_) {
         return false;
     }
+    const std::uint32_t number = Number();
     GameNode* owner = Link(parent_);
-    if (owner->firstChild_ == self_) {
+    if (owner->firstChild_ == number) {
         return true;
     }
-    const std::uint32_t selected = owner->selected_;
+    const std::uint32_t selected = owner->SelectedNumber();
     GameNode* first = owner->Link(owner->firstChild_);
-    GameNode* last = Link(first->prevSibling_);
+    std::uint32_t last = first->prevSibling_;
     // Unlink (this is not the first child), then put in front.
     GameNode* before = Link(prevSibling_);
     before->nextSibling_ = nextSibling_;
-    if (this == last) {
-        last = before;
+    if (number == last) {
+        last = prevSibling_;
     } else {
-        Link(nextSibling_)->prevSibling_ = before->self_;
+        Link(nextSibling_)->prevSibling_ = prevSibling_;
     }
-    nextSibling_ = first->self_;
-    first->prevSibling_ = self_;
-    first->firstInList_ = false;
-    firstInList_ = true;
-    prevSibling_ = last->self_;
-    owner->firstChild_ = self_;
-    owner->selected_ = selected;
+    nextSibling_ = owner->firstChild_;
+    first->prevSibling_ = number;
+    first->SetFlag(kFirstInList, false);
+    SetFlag(kFirstInList, true);
+    prevSibling_ = last;
+    owner->firstChild_ = number;
+    owner->Select(selected);
     return true;
 }
 
@@ -258,42 +335,120 @@ NodeHandle GameNode::CloneSubtree() const {
 
 // ---- properties
 
-PropertyRecord& GameNode::AppendRecord(std::uint32_t name) {
-    // Records sit in one block of power-of-two room; a full block moves to a
-    // block twice its size.
-    if (propertyCount_ == 0 || std::has_single_bit(propertyCount_)) {
-        const std::uint32_t room = propertyCount_ == 0 ? 1 : propertyCount_ * 2;
-        PropertyRecord* block = pool_->properties.Allocate(room);
-        if (propertyCount_ != 0) {
-            std::memcpy(static_cast<void*>(block), properties_,
-                        propertyCount_ * sizeof(PropertyRecord));
-            pool_->properties.Free(properties_, propertyCount_);
-        }
-        properties_ = block;
+const PropertyRecord* GameNode::Records() const {
+    if (props_ & kFixedRecord) {
+        return FixedRecords() + (props_ & ~kFixedRecord);
     }
-    PropertyRecord& record = properties_[propertyCount_];
-    ++propertyCount_;
+    return props_ ? Pool()->properties.At(props_) + 1 : nullptr;
+}
+
+std::uint32_t GameNode::RecordCount() const {
+    if (props_ & kFixedRecord) {
+        return 1;
+    }
+    return props_ ? Pool()->properties.At(props_)->count : 0;
+}
+
+void GameNode::Materialize() {
+    if (!(props_ & kFixedRecord)) {
+        return;
+    }
+    const PropertyRecord fixed = FixedRecords()[props_ & ~kFixedRecord];
+    const std::uint32_t block = Pool()->properties.Allocate(BlockUnits(1));
+    PropertyRecord* head = Pool()->properties.At(block);
+    head->count = 1;
+    head[1] = fixed;
+    props_ = block;
+}
+
+PropertyRecord* GameNode::MutableRecords() {
+    Materialize();
+    return props_ ? Pool()->properties.At(props_) + 1 : nullptr;
+}
+
+void GameNode::FreeProperties() {
+    if (props_ != 0 && !(props_ & kFixedRecord)) {
+        NodePool& pool = *Pool();
+        const PropertyRecord* head = pool.properties.At(props_);
+        const std::uint32_t count = head->count;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            pool.FreeValues(head[1 + i]);
+        }
+        pool.properties.Free(props_, BlockUnits(count));
+    }
+    props_ = 0;
+}
+
+std::uint32_t GameNode::AppendRecord(std::uint32_t name) {
+    NoteTreeChange();
+    if (props_ == 0) {
+        // A move first in its node may fit a fixed record once its value
+        // comes (see PushValue).
+        if (const int colour = FixedColour(name); colour >= 0) {
+            props_ = kFixedRecord | (static_cast<std::uint32_t>(colour) * kPerColour + kOpenMove);
+            return 0;
+        }
+    }
+    Materialize();
+    NodePool& pool = *Pool();
+    // Records sit in one block after its head; a full block moves to one
+    // twice its size.
+    std::uint32_t count = 0;
+    if (props_ == 0) {
+        props_ = pool.properties.Allocate(BlockUnits(1));
+    } else {
+        count = pool.properties.At(props_)->count;
+        if (BlockUnits(count + 1) > BlockUnits(count) &&
+            !pool.properties.Extend(props_, BlockUnits(count), BlockUnits(count + 1))) {
+            const std::uint32_t block = pool.properties.Allocate(BlockUnits(count + 1));
+            std::memcpy(static_cast<void*>(pool.properties.At(block)), pool.properties.At(props_),
+                        (count + 1) * sizeof(PropertyRecord));
+            pool.properties.Free(props_, BlockUnits(count));
+            props_ = block;
+        }
+    }
+    PropertyRecord* head = pool.properties.At(props_);
+    PropertyRecord& record = head[1 + count];
+    head->count = count + 1;
     record.name = name;
     record.count = 0;
     record.one = ValueRecord{0, 0};
-    return record;
+    return count;
 }
 
-void GameNode::PushValue(PropertyRecord& property, std::u16string_view value) {
-    const ValueRecord stored = pool_->text.Store(value);
+void GameNode::PushValue(std::uint32_t index, std::u16string_view value) {
+    NoteTreeChange();
+    if (props_ & kFixedRecord) {
+        const std::uint32_t fixed = props_ & ~kFixedRecord;
+        if (fixed % kPerColour == kOpenMove) {
+            const std::uint32_t colourBase = fixed - kOpenMove;
+            if (value.empty()) {
+                props_ = kFixedRecord | (colourBase + kEmptyMove);
+                return;
+            }
+            if (const ValueRecord pair = TextArena::FixedPair(value); pair.length != 0) {
+                props_ = kFixedRecord | (colourBase + pair.offset / 2);
+                return;
+            }
+        }
+    }
+    NodePool& pool = *Pool();
+    const ValueRecord stored = pool.text.Store(value);
+    PropertyRecord& property = MutableRecords()[index];
     if (property.count == 0) {
         property.one = stored;
     } else if (property.count == 1) {
-        ValueRecord* block = pool_->values.Allocate(2);
+        ValueRecord* block = pool.values.Allocate(2);
         block[0] = property.one;
         block[1] = stored;
         property.many = block;
     } else {
-        if (std::has_single_bit(property.count)) {
-            ValueRecord* block = pool_->values.Allocate(property.count * 2);
+        if (std::has_single_bit(property.count) &&
+            !pool.values.Extend(property.many, property.count, property.count * 2)) {
+            ValueRecord* block = pool.values.Allocate(property.count * 2);
             std::memcpy(static_cast<void*>(block), property.many,
                         property.count * sizeof(ValueRecord));
-            pool_->values.Free(property.many, property.count);
+            pool.values.Free(property.many, property.count);
             property.many = block;
         }
         property.many[property.count] = stored;
@@ -301,40 +456,56 @@ void GameNode::PushValue(PropertyRecord& property, std::u16string_view value) {
     ++property.count;
 }
 
-void GameNode::ReplaceValues(PropertyRecord& property, std::u16string_view value) {
-    pool_->FreeValues(property);
+void GameNode::ReplaceValues(std::uint32_t index, std::u16string_view value) {
+    if (props_ & kFixedRecord) {
+        // A fixed record holds no storage; its property starts again open.
+        const std::uint32_t fixed = props_ & ~kFixedRecord;
+        props_ = kFixedRecord | (fixed - fixed % kPerColour + kOpenMove);
+        PushValue(index, value);
+        return;
+    }
+    PropertyRecord& property = MutableRecords()[index];
+    Pool()->FreeValues(property);
     property.count = 0;
     property.one = ValueRecord{0, 0};
-    PushValue(property, value);
+    PushValue(index, value);
 }
 
 void GameNode::EraseRecord(std::uint32_t index) {
-    pool_->FreeValues(properties_[index]);
-    std::memmove(static_cast<void*>(properties_ + index), properties_ + index + 1,
-                 (propertyCount_ - index - 1) * sizeof(PropertyRecord));
-    --propertyCount_;
-    if (propertyCount_ == 0) {
-        // The block had room for at least one record; its true size may be
-        // more, and a smaller class only wastes the rest.
-        pool_->properties.Free(properties_, 1);
-        properties_ = nullptr;
+    NoteTreeChange();
+    if (props_ & kFixedRecord) {
+        props_ = 0;
+        return;
+    }
+    NodePool& pool = *Pool();
+    PropertyRecord* head = pool.properties.At(props_);
+    const std::uint32_t count = head->count;
+    pool.FreeValues(head[1 + index]);
+    std::memmove(static_cast<void*>(head + 1 + index), head + 2 + index,
+                 (count - index - 1) * sizeof(PropertyRecord));
+    head->count = count - 1;
+    if (count == 1) {
+        pool.properties.Free(props_, BlockUnits(1));
+        props_ = 0;
     }
 }
 
 void GameNode::EraseValue(std::uint32_t index, std::uint32_t valueIndex) {
-    PropertyRecord& property = properties_[index];
+    NoteTreeChange();
+    PropertyRecord& property = MutableRecords()[index];
     if (property.count == 1) {
         EraseRecord(index);
         return;
     }
-    pool_->text.Free(property.many[valueIndex]);
+    NodePool& pool = *Pool();
+    pool.text.Free(property.many[valueIndex]);
     ValueRecord* block = property.many;
     std::memmove(static_cast<void*>(block + valueIndex), block + valueIndex + 1,
                  (property.count - valueIndex - 1) * sizeof(ValueRecord));
     --property.count;
     if (property.count == 1) {
         property.one = block[0];
-        pool_->values.Free(block, 2);
+        pool.values.Free(block, 2);
     }
 }
 
@@ -345,40 +516,32 @@ std::uint32_t GameNode::NameCode(const PropertyDescriptor& descriptor) {
     if (const CatalogueEntry* entry = PropertyCatalogue::Find(descriptor.name)) {
         return static_cast<std::uint32_t>(entry->id);
     }
-    return PropertyRecord::kUnknownName | pool_->InternName(descriptor.name);
+    return PropertyRecord::kUnknownName | Pool()->InternName(descriptor.name);
 }
 
-PropertyRecord* GameNode::FindRecord(PropertyId id) {
-    const std::int32_t index = FindProperty(id);
-    return index < 0 ? nullptr : &properties_[index];
-}
-
-PropertyRecord* GameNode::FindRecordByName(std::u16string_view name) {
-    const std::int32_t index = FindPropertyByName(name);
-    return index < 0 ? nullptr : &properties_[index];
-}
-
-PropertyRecord& GameNode::RecordFor(PropertyId id) {
-    if (PropertyRecord* found = FindRecord(id)) {
-        return *found;
+std::uint32_t GameNode::RecordFor(PropertyId id) {
+    if (const std::int32_t found = FindProperty(id); found >= 0) {
+        return static_cast<std::uint32_t>(found);
     }
     const PropertyDescriptor descriptor = PropertyCatalogue::Describe(id);
-    hasMove_ = hasMove_ || descriptor.category == PropertyCategory::Move;
+    if (descriptor.category == PropertyCategory::Move) SetFlag(kHasMove, true);
     return AppendRecord(NameCode(descriptor));
 }
 
-PropertyRecord& GameNode::RecordForName(std::u16string_view name) {
-    if (PropertyRecord* found = FindRecordByName(name)) {
-        return *found;
+std::uint32_t GameNode::RecordForName(std::u16string_view name) {
+    if (const std::int32_t found = FindPropertyByName(name); found >= 0) {
+        return static_cast<std::uint32_t>(found);
     }
     const PropertyDescriptor descriptor = PropertyCatalogue::Describe(name);
-    hasMove_ = hasMove_ || descriptor.category == PropertyCategory::Move;
+    if (descriptor.category == PropertyCategory::Move) SetFlag(kHasMove, true);
     return AppendRecord(NameCode(descriptor));
 }
 
 std::int32_t GameNode::FindProperty(PropertyId id) const {
-    for (std::uint32_t i = 0; i < propertyCount_; ++i) {
-        if (IdOf(properties_[i]) == id) {
+    const PropertyRecord* records = Records();
+    const std::uint32_t count = RecordCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (IdOf(records[i]) == id) {
             return static_cast<std::int32_t>(i);
         }
     }
@@ -386,8 +549,11 @@ std::int32_t GameNode::FindProperty(PropertyId id) const {
 }
 
 std::int32_t GameNode::FindPropertyByName(std::u16string_view name) const {
-    for (std::uint32_t i = 0; i < propertyCount_; ++i) {
-        if (NameOf(*pool_, properties_[i]) == name) {
+    const PropertyRecord* records = Records();
+    const std::uint32_t count = RecordCount();
+    const NodePool& pool = *Pool();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (NameOf(pool, records[i]) == name) {
             return static_cast<std::int32_t>(i);
         }
     }
@@ -396,37 +562,37 @@ std::int32_t GameNode::FindPropertyByName(std::u16string_view name) const {
 
 std::u16string GameNode::GetValue(PropertyId id) const {
     const std::int32_t index = FindProperty(id);
-    return index < 0 ? std::u16string() : std::u16string(FirstValue(*pool_, properties_[index]));
+    return index < 0 ? std::u16string() : std::u16string(FirstValue(*Pool(), Records()[index]));
 }
 
 std::u16string_view GameNode::GetValueView(PropertyId id) const {
     const std::int32_t index = FindProperty(id);
-    return index < 0 ? std::u16string_view() : FirstValue(*pool_, properties_[index]);
+    return index < 0 ? std::u16string_view() : FirstValue(*Pool(), Records()[index]);
 }
 
 std::u16string GameNode::GetValueByName(std::u16string_view name) const {
     const std::int32_t index = FindPropertyByName(name);
-    return index < 0 ? std::u16string() : std::u16string(FirstValue(*pool_, properties_[index]));
+    return index < 0 ? std::u16string() : std::u16string(FirstValue(*Pool(), Records()[index]));
 }
 
 void GameNode::AddValue(PropertyId id, std::u16string value) {
     PushValue(RecordFor(id), value);
-    modified_ = true;
+    SetFlag(kModified, true);
 }
 
 void GameNode::AddValueByName(std::u16string_view name, std::u16string value) {
     PushValue(RecordForName(name), value);
-    modified_ = true;
+    SetFlag(kModified, true);
 }
 
 void GameNode::SetValue(PropertyId id, std::u16string value) {
     ReplaceValues(RecordFor(id), value);
-    modified_ = true;
+    SetFlag(kModified, true);
 }
 
 void GameNode::SetValueByName(std::u16string_view name, std::u16string value) {
     ReplaceValues(RecordForName(name), value);
-    modified_ = true;
+    SetFlag(kModified, true);
 }
 
 void GameNode::SetNumber(PropertyId id, std::int32_t n) {
@@ -443,7 +609,7 @@ bool GameNode::RemoveProperty(PropertyId id) {
         return false;
     }
     EraseRecord(static_cast<std::uint32_t>(index));
-    modified_ = true;
+    SetFlag(kModified, true);
     return true;
 }
 
@@ -453,7 +619,7 @@ bool GameNode::RemovePropertyByName(std::u16string_view name) {
         return false;
     }
     EraseRecord(static_cast<std::uint32_t>(index));
-    modified_ = true;
+    SetFlag(kModified, true);
     return true;
 }
 
@@ -461,12 +627,12 @@ bool GameNode::RemoveValue(std::int32_t index, std::u16string_view value) {
     if (index < 0 || index >= PropertyCount()) {
         return false;
     }
-    const PropertyRecord& property = properties_[index];
+    const PropertyRecord& property = Records()[index];
     const ValueRecord* values = property.Values();
     for (std::uint32_t v = 0; v < property.count; ++v) {
-        if (pool_->text.Text(values[v]) == value) {
+        if (Pool()->text.Text(values[v]) == value) {
             EraseValue(static_cast<std::uint32_t>(index), v);
-            modified_ = true;
+            SetFlag(kModified, true);
             return true;
         }
     }
@@ -481,12 +647,12 @@ bool GameNode::RemovePointValue(std::int32_t index, std::int32_t row, std::int32
     if (point.size() != 2) {
         return false;
     }
-    const PropertyRecord& property = properties_[index];
+    const PropertyRecord& property = Records()[index];
     const ValueRecord* values = property.Values();
     for (std::uint32_t v = 0; v < property.count; ++v) {
-        if (StartsWithPoint(pool_->text.Text(values[v]), point)) {
+        if (StartsWithPoint(Pool()->text.Text(values[v]), point)) {
             EraseValue(static_cast<std::uint32_t>(index), v);
-            modified_ = true;
+            SetFlag(kModified, true);
             return true;
         }
     }
@@ -495,8 +661,8 @@ bool GameNode::RemovePointValue(std::int32_t index, std::int32_t row, std::int32
 
 GameNode* GameNode::AddChild() {
     GameNode* child = AttachNewChild();
-    selected_ = child->self_;
-    modified_ = true;
+    Select(child->Number());
+    SetFlag(kModified, true);
     return child;
 }
 
@@ -505,7 +671,7 @@ GameNode* GameNode::FindChildWithMove(std::int32_t row, std::int32_t col, StoneC
     const std::u16string point = SgfPointText(row, col);
     for (GameNode* child = FirstChild(); child; child = child->NextSibling()) {
         const std::int32_t index = child->FindProperty(id);
-        if (index >= 0 && FirstValue(*pool_, child->properties_[index]) == point) {
+        if (index >= 0 && FirstValue(*Pool(), child->Records()[index]) == point) {
             return child;
         }
     }
@@ -521,7 +687,7 @@ GameNode* GameNode::FindChildWithMove(std::int32_t row, std::int32_t col, StoneC
         if (index < 0) {
             continue;
         }
-        const auto played = ParseSgfMove(FirstValue(*pool_, child->properties_[index]), boardSize);
+        const auto played = ParseSgfMove(FirstValue(*Pool(), child->Records()[index]), boardSize);
         if (played && *played == move) {
             return child;
         }
@@ -532,19 +698,26 @@ GameNode* GameNode::FindChildWithMove(std::int32_t row, std::int32_t col, StoneC
 void GameNode::AppendProperty(const PropertyDescriptor& descriptor) {
     AppendRecord(NameCode(descriptor));
     if (descriptor.category == PropertyCategory::Move) {
-        hasMove_ = true;
+        SetFlag(kHasMove, true);
     }
 }
 
 void GameNode::AppendValue(std::u16string_view value) {
-    if (propertyCount_ != 0) {
-        PushValue(properties_[propertyCount_ - 1], value);
+    if (const std::uint32_t count = RecordCount(); count != 0) {
+        PushValue(count - 1, value);
     }
 }
 
 }  // namespace kalvano
 
 namespace kalvano {
-// A move node costs this plus one 16-byte property record and its text.
-static_assert(sizeof(GameNode) <= 48);
+// A move node costs this and nothing more; 48 fit a page.
+static_assert(sizeof(GameNode) == 20);
+static_assert(NodePool::kNodesPerPage ==
+              (NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode));
+static_assert((NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode) >= 48);
+static_assert((NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode) <=
+              64 * std::size(NodePool::Page{}.flags[0]));
+static_assert((NodePool::kPageBytes - sizeof(NodePool::Page)) / sizeof(GameNode) <=
+              (1u << NodePool::kPageBits));
 }  // namespace kalvano

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,12 @@
 namespace kalvano {
 
 class GameNode;
+
+// The properties of nodes whose only property is a move of two letters or a
+// pass (see NodePool): B, then W, each with every pair of letters, the empty
+// value and no value yet.
+inline constexpr std::uint32_t kFixedMoveRecordCount = 2 * (52 * 52 + 2);
+extern const std::array<PropertyRecord, kFixedMoveRecordCount> kFixedMoveRecords;
 
 // Owns a detached subtree (a game's root, a node cut from its tree, a copy)
 // as unique_ptr would, and keeps the subtree's storage alive. Attaching the
@@ -56,7 +63,9 @@ class NodeHandle {
 // long as any handle on a node of it.
 class NodeStorage {
   public:
-    NodeStorage();
+    // sizeHint, nodeHint: the bytes of the file the trees come from and
+    // about how many nodes it holds, if known (see NodePool::Create).
+    explicit NodeStorage(std::size_t sizeHint = 0, std::size_t nodeHint = 0);
     ~NodeStorage();
     NodeStorage(const NodeStorage&) = delete;
     NodeStorage& operator=(const NodeStorage&) = delete;
@@ -72,7 +81,7 @@ class NodeStorage {
 NodeHandle NewGameNode();
 
 // One SGF node: its properties and its place in the game tree. Nodes live
-// in a pool (see NodePool) as small records; a tree is owned by the
+// in a pool (see NodePool) as 20-byte records; a tree is owned by the
 // NodeHandle of its root, and the nodes below are reached through the links.
 // Pointers to nodes stay valid until their subtree is freed. Freeing,
 // copying and every walk use loops with an explicit stack, never recursion,
@@ -91,16 +100,16 @@ class GameNode {
     // node has no children).
     GameNode* Parent() const { return Link(parent_); }
     GameNode* FirstChild() const { return Link(firstChild_); }
-    GameNode* SelectedChild() const { return Link(selected_); }
+    GameNode* SelectedChild() const { return Link(SelectedNumber()); }
     GameNode* PrevSibling() const {
-        return parent_ && !firstInList_ ? Link(prevSibling_) : nullptr;
+        return parent_ && !Flag(kFirstInList) ? Link(prevSibling_) : nullptr;
     }
     GameNode* NextSibling() const { return Link(nextSibling_); }
     GameNode* LastChild() const {
         return firstChild_ ? Link(Link(firstChild_)->prevSibling_) : nullptr;
     }
     bool HasChildren() const { return firstChild_ != 0; }
-    bool HasSiblings() const { return nextSibling_ != 0 || (parent_ != 0 && !firstInList_); }
+    bool HasSiblings() const { return nextSibling_ != 0 || (parent_ != 0 && !Flag(kFirstInList)); }
     std::int32_t ChildCount() const;
 
     // Makes one of this node's children the selected child. False, and
@@ -110,16 +119,33 @@ class GameNode {
     // The properties in the order read or added (a view, valid until the
     // next change of this node's properties). The same identifier may occur
     // twice in a node read from a file; look-ups find the first.
-    PropertyList Properties() const { return PropertyList(pool_, properties_, propertyCount_); }
-    std::int32_t PropertyCount() const { return static_cast<std::int32_t>(propertyCount_); }
+    PropertyList Properties() const {
+        const NodePool* pool = Pool();
+        if (props_ & kFixedRecord) {
+            return PropertyList(pool, kFixedMoveRecords.data() + (props_ & ~kFixedRecord), 1);
+        }
+        if (props_ == 0) {
+            return PropertyList(pool, nullptr, 0);
+        }
+        const PropertyRecord* head = pool->properties.At(props_);
+        return PropertyList(pool, head + 1, head->count);
+    }
+    std::int32_t PropertyCount() const { return static_cast<std::int32_t>(RecordCount()); }
 
     // Set when a move property (category Move) is added; never cleared.
-    bool HasMove() const { return hasMove_; }
+    bool HasMove() const { return Flag(kHasMove); }
 
     // Set by every change of the node's properties or children; cleared when
     // the node is written to a file.
-    bool IsModified() const { return modified_; }
-    void SetModified(bool flag) { modified_ = flag; }
+    bool IsModified() const { return Flag(kModified); }
+    void SetModified(bool flag) {
+        SetFlag(kModified, flag);
+        NoteTreeChange();
+    }
+
+    // False when no node in this node's storage is modified, so that a
+    // question about a whole tree needs no walk.
+    bool StorageHasModifiedNodes() const { return Pool()->modifiedNodes != 0; }
 
     // Index of the first property with this id or identifier, or -1.
     std::int32_t FindProperty(PropertyId id) const;
@@ -220,37 +246,83 @@ class GameNode {
     friend NodeHandle CopySubtree(const GameNode& from, NodePool& into);
 
     GameNode() = default;
-    GameNode* Link(std::uint32_t number) const { return number ? pool_->NodeAt(number) : nullptr; }
-    PropertyRecord& AppendRecord(std::uint32_t name);
-    PropertyRecord* FindRecord(PropertyId id);
-    PropertyRecord* FindRecordByName(std::u16string_view name);
-    PropertyRecord& RecordFor(PropertyId id);
-    PropertyRecord& RecordForName(std::u16string_view name);
-    void PushValue(PropertyRecord& property, std::u16string_view value);
-    void ReplaceValues(PropertyRecord& property, std::u16string_view value);
+
+    // The flags kept in the page's head, one bit per node.
+    static constexpr int kFirstInList = 0;  // the first of its parent's children
+    static constexpr int kHasMove = 1;
+    static constexpr int kModified = 2;
+    static constexpr int kSelectsOther = 3;  // its selected child is not its first
+    // props_ with this bit names one of the fixed move records.
+    static constexpr std::uint32_t kFixedRecord = 0x8000'0000u;
+
+    NodePool::Page* PageOf() const {
+        return reinterpret_cast<NodePool::Page*>(reinterpret_cast<std::uintptr_t>(this) &
+                                                 ~std::uintptr_t(NodePool::kPageBytes - 1));
+    }
+    std::uint32_t Slot() const {
+        const auto inPage = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) &
+                                                       (NodePool::kPageBytes - 1));
+        return (inPage - static_cast<std::uint32_t>(sizeof(NodePool::Page))) /
+               static_cast<std::uint32_t>(sizeof(GameNode));
+    }
+    NodePool* Pool() const { return PageOf()->pool; }
+    std::uint32_t Number() const { return PageOf()->base + Slot() + 1; }
+    bool Flag(int which) const {
+        const std::uint32_t slot = Slot();
+        return (PageOf()->flags[which][slot >> 6] >> (slot & 63)) & 1;
+    }
+    // Clears every flag (a new node).
+    void ClearFlags() {
+        SetFlag(kModified, false);
+        const std::uint32_t slot = Slot();
+        const std::uint64_t keep = ~(std::uint64_t(1) << (slot & 63));
+        for (auto& flag : PageOf()->flags) flag[slot >> 6] &= keep;
+    }
+    void SetFlag(int which, bool on) {
+        const std::uint32_t slot = Slot();
+        NodePool::Page* page = PageOf();
+        std::uint64_t& word = page->flags[which][slot >> 6];
+        const std::uint64_t bit = std::uint64_t(1) << (slot & 63);
+        if (which == kModified && ((word & bit) != 0) != on) {
+            page->pool->modifiedNodes += on ? 1 : -1;
+        }
+        word = on ? word | bit : word & ~bit;
+    }
+    GameNode* Link(std::uint32_t number) const { return number ? Pool()->NodeAt(number) : nullptr; }
+
+    const PropertyRecord* Records() const;
+    std::uint32_t RecordCount() const;
+    PropertyRecord* MutableRecords();
+    void Materialize();
+    void FreeProperties();
+    std::uint32_t AppendRecord(std::uint32_t name);
+    std::uint32_t RecordFor(PropertyId id);
+    std::uint32_t RecordForName(std::u16string_view name);
+    void PushValue(std::uint32_t index, std::u16string_view value);
+    void ReplaceValues(std::uint32_t index, std::u16string_view value);
     void EraseRecord(std::uint32_t index);
     void EraseValue(std::uint32_t index, std::uint32_t valueIndex);
     std::uint32_t NameCode(const PropertyDescriptor& descriptor);
     void LinkChild(GameNode* child);
+    // The number of the selected child (0 for none).
+    std::uint32_t SelectedNumber() const;
+    // Makes child (a child's number, or 0 when there are none) selected.
+    void Select(std::uint32_t child);
 
-    NodePool* pool_ = nullptr;
-    PropertyRecord* properties_ = nullptr;  // room for std::bit_ceil(propertyCount_) records
-    std::uint32_t propertyCount_ = 0;
-    std::uint32_t self_ = 0;
+    // 0: no properties; kFixedRecord | n: the fixed move record n; otherwise
+    // the block in the pool's property arena.
+    std::uint32_t props_ = 0;
     std::uint32_t parent_ = 0;
     std::uint32_t firstChild_ = 0;
     std::uint32_t nextSibling_ = 0;
     std::uint32_t prevSibling_ =
         0;  // the first child's is the last child, so appending needs no walk
-    std::uint32_t selected_ = 0;
-    bool hasMove_ = false;
-    bool modified_ = false;
-    bool firstInList_ = false;  // the first of its parent's children
 };
 
 inline GameNode* NodePool::NodeAt(std::uint32_t number) const {
     const std::uint32_t i = number - 1;
-    return nodeChunks_[i >> kLargestNodeBits] + (i & ((1u << kLargestNodeBits) - 1));
+    return reinterpret_cast<GameNode*>(pages_[i >> kPageBits] + sizeof(Page)) +
+           (i & ((1u << kPageBits) - 1));
 }
 
 }  // namespace kalvano

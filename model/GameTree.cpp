@@ -281,6 +281,9 @@ bool GameTree::IsModified() const {
     if (modified) {
         return true;
     }
+    if (!root || !root->StorageHasModifiedNodes()) {
+        return false;
+    }
     bool found = false;
     ForEachNode(root.get(), [&](GameNode& node) {
         found = node.IsModified();
@@ -290,6 +293,7 @@ bool GameTree::IsModified() const {
 }
 
 void GameTree::SetModified(bool flag) {
+    NoteTreeChange();
     modified = flag;
     if (!flag) {
         ForEachNode(root.get(), [](GameNode& node) {

@@ -49,6 +49,16 @@ void BlockArena<T>::Free(T* block, std::uint32_t capacity) {
 }
 
 template <typename T>
+bool BlockArena<T>::Extend(T* block, std::uint32_t capacity, std::uint32_t newCapacity) {
+    if (block + capacity != pos_ ||
+        static_cast<std::size_t>(end_ - pos_) < newCapacity - capacity) {
+        return false;
+    }
+    pos_ += newCapacity - capacity;
+    return true;
+}
+
+template <typename T>
 void BlockArena<T>::Recycle(T* from, std::size_t size) {
     // The unused end of a chunk is split into power-of-two blocks for the
     // free lists rather than lost.
@@ -70,8 +80,120 @@ void BlockArena<T>::AddChunk(std::size_t atLeast) {
     nextChunk_ = std::min(nextChunk_ * 2, kLargestChunk);
 }
 
-template class BlockArena<PropertyRecord>;
 template class BlockArena<ValueRecord>;
+
+template <typename T>
+IndexedArena<T>::IndexedArena(const T* fixedSlot, std::size_t firstChunk)
+    : slots_{const_cast<T*>(fixedSlot)}, nextChunk_(std::max<std::size_t>(firstChunk, 16)) {}
+
+template <typename T>
+std::uint32_t IndexedArena<T>::Allocate(std::uint32_t n) {
+    const int c = ClassServing(n);
+    if (free_[c] != 0) {
+        const std::uint32_t offset = free_[c];
+        std::memcpy(&free_[c], static_cast<void*>(At(offset)), sizeof(std::uint32_t));
+        return offset;
+    }
+    if (end_ - pos_ < n) {
+        AddChunk(n);
+    }
+    const auto offset = static_cast<std::uint32_t>(pos_);
+    pos_ += n;
+    return offset;
+}
+
+template <typename T>
+void IndexedArena<T>::Free(std::uint32_t offset, std::uint32_t n) {
+    if (n < kLinkUnits || offset < kSlotSize) {
+        return;
+    }
+    const int c = ClassHolding(n);
+    std::memcpy(static_cast<void*>(At(offset)), &free_[c], sizeof(std::uint32_t));
+    free_[c] = offset;
+}
+
+template <typename T>
+void IndexedArena<T>::Recycle(std::uint64_t from, std::uint64_t size) {
+    // The unused end of a chunk is split into power-of-two runs for the
+    // free lists rather than lost.
+    while (size >= kLinkUnits) {
+        const std::uint64_t piece = std::bit_floor(size);
+        Free(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(piece));
+        from += piece;
+        size -= piece;
+    }
+}
+
+template <typename T>
+void IndexedArena<T>::AddChunk(std::size_t atLeast) {
+    Recycle(pos_, end_ - pos_);
+    std::size_t size = std::max(nextChunk_, atLeast);
+    if (size < kSlotSize) {
+        // Chunks grow to a slot or 256 KiB, whichever is less: the unused
+        // end of the last one is memory the read holds for nothing.
+        constexpr std::size_t kLargest = std::min<std::size_t>(kSlotSize, (256 << 10) / sizeof(T));
+        nextChunk_ = std::min<std::size_t>(nextChunk_ * 2, kLargest);
+    } else {
+        size = (size + kSlotMask) & ~static_cast<std::size_t>(kSlotMask);
+    }
+    const std::size_t slots = (size + kSlotMask) >> kSlotBits;
+    if (slots_.size() + slots > (std::size_t(1) << (32 - kSlotBits))) {
+        throw std::bad_alloc();
+    }
+    chunks_.push_back(std::make_unique_for_overwrite<T[]>(size));
+    T* base = chunks_.back().get();
+    pos_ = static_cast<std::uint64_t>(slots_.size()) << kSlotBits;
+    end_ = pos_ + size;
+    for (std::size_t i = 0; i < slots; ++i) {
+        slots_.push_back(base + (i << kSlotBits));
+    }
+}
+
+template class IndexedArena<char16_t>;
+template class IndexedArena<PropertyRecord>;
+
+namespace {
+
+// Letters a-z, then A-Z, as the point letters of SGF run.
+int LetterIndex(char16_t c) {
+    if (c >= u'a' && c <= u'z') return c - u'a';
+    if (c >= u'A' && c <= u'Z') return c - u'A' + 26;
+    return -1;
+}
+
+constexpr int kLetters = 52;
+
+// Every pair of letters, two characters each, in LetterIndex order.
+const char16_t* PairTable() {
+    static const auto table = [] {
+        auto pairs = std::make_unique<char16_t[]>(kLetters * kLetters * 2);
+        auto letter = [](int i) {
+            return static_cast<char16_t>(i < 26 ? u'a' + i : u'A' + (i - 26));
+        };
+        for (int first = 0; first < kLetters; ++first) {
+            for (int second = 0; second < kLetters; ++second) {
+                pairs[(first * kLetters + second) * 2] = letter(first);
+                pairs[(first * kLetters + second) * 2 + 1] = letter(second);
+            }
+        }
+        return pairs;
+    }();
+    return table.get();
+}
+
+}  // namespace
+
+TextArena::TextArena() : TextArena(256) {}
+
+TextArena::TextArena(std::size_t firstChunk) : arena_(PairTable(), firstChunk) {}
+
+ValueRecord TextArena::FixedPair(std::u16string_view text) {
+    if (text.size() != 2) return {};
+    const int first = LetterIndex(text[0]);
+    const int second = LetterIndex(text[1]);
+    if (first < 0 || second < 0) return {};
+    return {static_cast<std::uint32_t>((first * kLetters + second) * 2), 2};
+}
 
 ValueRecord TextArena::Store(std::u16string_view text) {
     if (text.empty()) {
@@ -80,67 +202,55 @@ ValueRecord TextArena::Store(std::u16string_view text) {
     if (text.size() > 0xFFFF'FFFFu) {
         throw std::bad_alloc();
     }
-    const auto length = static_cast<std::uint32_t>(text.size());
-    const int c = ClassServing(length);
-    std::uint32_t offset;
-    if (free_[c] != 0) {
-        offset = free_[c] - 1;
-        std::memcpy(&free_[c], At(offset), sizeof(std::uint32_t));
-    } else {
-        if (end_ - pos_ < length) {
-            AddChunk(length);
-        }
-        offset = static_cast<std::uint32_t>(pos_);
-        pos_ += length;
+    if (const ValueRecord pair = FixedPair(text); pair.length != 0) {
+        return pair;
     }
-    std::memcpy(At(offset), text.data(), text.size() * sizeof(char16_t));
+    const auto length = static_cast<std::uint32_t>(text.size());
+    const std::uint32_t offset = arena_.Allocate(length);
+    std::memcpy(arena_.At(offset), text.data(), text.size() * sizeof(char16_t));
     return {offset, length};
 }
 
 void TextArena::Free(ValueRecord value) {
-    // A run of one character cannot hold the link of the free list.
-    if (value.length < 2) {
-        return;
-    }
-    const int c = ClassHolding(value.length);
-    std::memcpy(At(value.offset), &free_[c], sizeof(std::uint32_t));
-    free_[c] = value.offset + 1;
-}
-
-void TextArena::Recycle(std::uint64_t from, std::uint64_t size) {
-    while (size >= 2) {
-        const std::uint64_t piece = std::bit_floor(size);
-        Free({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(piece)});
-        from += piece;
-        size -= piece;
+    if (value.length != 0) {
+        arena_.Free(value.offset, value.length);
     }
 }
 
-void TextArena::AddChunk(std::size_t atLeast) {
-    Recycle(pos_, end_ - pos_);
-    std::size_t size = std::max(nextChunk_, atLeast);
-    if (size < kSlotSize) {
-        nextChunk_ = std::min<std::size_t>(nextChunk_ * 2, kSlotSize);
-    } else {
-        size = (size + kSlotMask) & ~static_cast<std::size_t>(kSlotMask);
-    }
-    const std::size_t slots = (size + kSlotMask) >> kSlotBits;
-    if (slots_.size() + slots > (std::size_t(1) << (32 - kSlotBits))) {
-        throw std::bad_alloc();
-    }
-    chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
-    char16_t* base = chunks_.back().get();
-    pos_ = static_cast<std::uint64_t>(slots_.size()) << kSlotBits;
-    end_ = pos_ + size;
-    for (std::size_t i = 0; i < slots; ++i) {
-        slots_.push_back(base + (i << kSlotBits));
-    }
+namespace {
+
+void FreePages(void* p) {
+    ::operator delete(p, std::align_val_t(NodePool::kPageBytes));
 }
 
-NodePool::~NodePool() {
-    for (GameNode* chunk : nodeChunks_) {
-        ::operator delete(static_cast<void*>(chunk));
-    }
+// Huge pages (madvise) were tried for large files: fewer faults, but the
+// kernel's work to find and clear 2 MiB pages made a read take anywhere
+// from half to twice as long. Plain pages cost the same every time.
+constexpr std::size_t kLargestSlabPages = 256;
+
+}  // namespace
+
+NodePool::NodePool(std::size_t sizeHint, std::size_t nodeHint)
+    : properties(nullptr, std::clamp<std::size_t>(sizeHint / 128, 16, 4096)),
+      values(std::clamp<std::size_t>(sizeHint / 128, 8, 64)),
+      text(std::clamp<std::size_t>(sizeHint / 16, 64, 16384)),
+      // Without a count of the nodes, moves take some seven bytes each.
+      expectedPages_((nodeHint ? nodeHint : sizeHint / 7) / kNodesPerPage + 1),
+      nextSlabPages_(std::clamp<std::size_t>(expectedPages_, 1, kLargestSlabPages)) {}
+
+NodePool::~NodePool() = default;
+
+void NodePool::AddSlab() {
+    const std::size_t pages = nextSlabPages_;
+    void* memory = ::operator new(pages* kPageBytes, std::align_val_t(kPageBytes));
+    slabs_.emplace_back(static_cast<char*>(memory), FreePages);
+    slabPos_ = static_cast<char*>(memory);
+    slabEnd_ = slabPos_ + pages * kPageBytes;
+    // The rest of what was expected, then a quarter of the pages so far: a
+    // pool stays close to the size it needs.
+    const std::size_t sofar = pages_.size() + pages;
+    nextSlabPages_ = std::clamp<std::size_t>(
+        sofar < expectedPages_ ? expectedPages_ - sofar : sofar / 4, 1, kLargestSlabPages);
 }
 
 GameNode* NodePool::NewNode() {
@@ -150,28 +260,25 @@ GameNode* NodePool::NewNode() {
         freeNodes_ = node->nextSibling_;
     } else {
         if (nodePos_ == nodeEnd_) {
-            // Chunks fill in number order, so a chunk begins where the last
-            // one ended and NodeAt finds it by arithmetic alone.
-            const std::size_t chunk = nodeChunks_.size();
-            if (chunk >= (std::size_t(1) << (32 - kLargestNodeBits)) - 1) {
+            if (pages_.size() >= (std::size_t(1) << (32 - kPageBits)) - 1) {
                 throw std::bad_alloc();
             }
-            const std::size_t size =
-                std::size_t(1) << (kFirstNodeBits + std::min<std::size_t>(chunk, kGrowingChunks));
-            nodeChunks_.push_back(static_cast<GameNode*>(::operator new(size * sizeof(GameNode))));
-            nodePos_ = nodeChunks_.back();
-            nodeEnd_ = nodePos_ + size;
+            if (slabPos_ == slabEnd_) {
+                AddSlab();
+            }
+            char* page = slabPos_;
+            slabPos_ += kPageBytes;
+            Page* head = new (page) Page{};
+            head->pool = this;
+            head->base = static_cast<std::uint32_t>(pages_.size()) << kPageBits;
+            pages_.push_back(page);
+            nodePos_ = reinterpret_cast<GameNode*>(page + sizeof(Page));
+            nodeEnd_ = nodePos_ + kNodesPerPage;
         }
         node = nodePos_++;
-        const auto chunk = static_cast<std::uint32_t>(nodeChunks_.size() - 1);
-        node->self_ =
-            ((chunk << kLargestNodeBits) | static_cast<std::uint32_t>(node - nodeChunks_.back())) +
-            1;
     }
-    const std::uint32_t number = node->self_;
     new (node) GameNode();
-    node->pool_ = this;
-    node->self_ = number;
+    node->ClearFlags();
     return node;
 }
 
@@ -186,6 +293,7 @@ void NodePool::FreeValues(const PropertyRecord& property) {
 }
 
 void NodePool::FreeSubtree(GameNode* top) {
+    NoteTreeChange();
     std::vector<GameNode*> pending{top};
     while (!pending.empty()) {
         GameNode* node = pending.back();
@@ -193,15 +301,13 @@ void NodePool::FreeSubtree(GameNode* top) {
         for (GameNode* child = node->FirstChild(); child; child = child->NextSibling()) {
             pending.push_back(child);
         }
-        for (std::uint32_t i = 0; i < node->propertyCount_; ++i) {
-            FreeValues(node->properties_[i]);
+        node->FreeProperties();
+        node->SetFlag(GameNode::kModified, false);
+        if (node->Flag(GameNode::kSelectsOther)) {
+            selections_.erase(node->Number());
         }
-        properties.Free(node->properties_,
-                        node->propertyCount_ ? std::bit_ceil(node->propertyCount_) : 0);
-        node->properties_ = nullptr;
-        node->propertyCount_ = 0;
         node->nextSibling_ = freeNodes_;
-        freeNodes_ = node->self_;
+        freeNodes_ = node->Number();
     }
 }
 

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-noto-cjk imagemagick x11-apps xdotool
   clang libclang-rt-14-dev
   python3 dpkg-dev desktop-file-utils shared-mime-info groff-base qt6-translations-l10n
+  libx11-dev libxdamage-dev
   locales
 )
 

@@ -46,9 +46,10 @@ Charset DetectCharset(std::string_view bytes);
 // regular file, or holds no game) leaves the collection untouched. The
 // report, when given, says why a read failed or that a game was cut.
 // Bytes the set cannot decode are kept as escapes (text/Charset.h).
-// Memory: at its peak a read holds at most about 50 times the file's size
-// (the worst input is one byte per node, ";;;;…", each node costing some 48
-// bytes); real records need 10 to 12 times (bench/sgf).
+// Memory: at its peak a read holds at most about 22 times the file's size
+// (the worst input is one byte per node, ";;;;…", each node costing some 21
+// bytes); real collections need under 4 times, a folder of small records
+// read file by file under 6 (bench/sgf).
 bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity* identity = nullptr,
               ReadReport* report = nullptr, const Charset* charset = nullptr);
 

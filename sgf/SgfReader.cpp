@@ -27,6 +27,11 @@ inline bool IsSgfSpace(Char c) {
     return c == 9 || c == 10 || c == 11 || c == 13 || c == 32;
 }
 
+template <typename Char>
+inline bool IsLetter(Char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // Descriptors of the one- and two-letter identifiers, built once: nearly
 // every identifier in real files is one of these, and a lookup per property
 // would cost more than the rest of reading it.
@@ -74,7 +79,11 @@ template <typename Char>
 class SgfParser {
   public:
     SgfParser(const Char* begin, const Char* end, Decoding decoding)
-        : cursor_(begin), end_(end), decoding_(decoding), descriptors_(Descriptors()) {}
+        : begin_(begin),
+          cursor_(begin),
+          end_(end),
+          decoding_(decoding),
+          descriptors_(Descriptors()) {}
 
     // The collection grammar. False when no game parsed; games and trailing
     // text are then left as they were. A game cut off by the end of the
@@ -203,7 +212,15 @@ class SgfParser {
                     } else if (level.parent != nullptr) {
                         node = level.parent->AttachNewChild();
                     } else {
-                        if (!storage_) storage_.emplace();
+                        // Sized from the input, so that a small file
+                        // takes small slabs and a large one few: every
+                        // node starts with ";", and few ";" are anything
+                        // else.
+                        if (!storage_) {
+                            const auto bytes = static_cast<std::size_t>(end_ - begin_);
+                            storage_.emplace(bytes, static_cast<std::size_t>(
+                                                        std::count(cursor_ - 1, end_, Char(';'))));
+                        }
                         root = storage_->NewNode();
                         boardSize_ = 52;
                         node = root.get();
@@ -318,15 +335,26 @@ class SgfParser {
                     AppendProperty(*node, length, first, second);
                     appended = true;
                 }
-                value_.clear();
-                if (!ReadValue(&value_)) return false;
-                if (!pointList || !AppendPointRange(*node, value_)) node->AppendValue(value_);
-                if (sizeNext_) {
-                    if (node->Parent() == nullptr) {
-                        const int size = ReadInt(std::u16string_view(value_));
-                        boardSize_ = size >= 1 && size <= 52 ? size : 52;
+                if (!sizeNext_ && end_ - cursor_ > 2 && IsLetter(cursor_[0]) &&
+                    IsLetter(cursor_[1]) && cursor_[2] == ']') {
+                    // Two letters, the point of a move or of a list: nearly
+                    // every value, ASCII, so nothing to decode, and never a
+                    // range of points.
+                    const char16_t pair[2] = {static_cast<char16_t>(cursor_[0]),
+                                              static_cast<char16_t>(cursor_[1])};
+                    node->AppendValue(std::u16string_view(pair, 2));
+                    cursor_ += 2;
+                } else {
+                    value_.clear();
+                    if (!ReadValue(&value_)) return false;
+                    if (!pointList || !AppendPointRange(*node, value_)) node->AppendValue(value_);
+                    if (sizeNext_) {
+                        if (node->Parent() == nullptr) {
+                            const int size = ReadInt(std::u16string_view(value_));
+                            boardSize_ = size >= 1 && size <= 52 ? size : 52;
+                        }
+                        sizeNext_ = false;
                     }
-                    sizeNext_ = false;
                 }
             } else if (captureForProbe) {
                 std::u16string value;
@@ -438,6 +466,7 @@ class SgfParser {
         }
     }
 
+    const Char* begin_;
     const Char* cursor_;
     const Char* end_;
     Decoding decoding_;

@@ -186,31 +186,43 @@ void PrintNode(Output& out, const GameNode& node, const std::u16string* charsetN
 // siblings, closing each parenthesised subtree on the way back up.
 template <typename Output>
 void PrintTree(Output& out, const GameNode& root, const std::u16string* charsetName) {
+    // A node has siblings when it has a next one or is not the first; the
+    // walk knows which by how it came there. Only such nodes print anything
+    // on the way back up (their ")"), so the walk keeps them, the open
+    // variations of the path, and climbs from one to the next rather than
+    // through every node of a line.
     const GameNode* node = &root;
+    bool first = true;
+    std::vector<const GameNode*> open;
     while (true) {
+        const GameNode* next = node->NextSibling();
         if (node == &root) {
             out.Ascii("(");
-        } else if (node->HasSiblings()) {
+        } else if (next != nullptr || !first) {
             out.Ascii("\r\n(");
+            open.push_back(node);
         } else {
             out.Ascii("\r\n");
         }
         PrintNode(out, *node, node == &root ? charsetName : nullptr);
-        if (node->FirstChild() != nullptr) {
-            node = node->FirstChild();
+        if (const GameNode* child = node->FirstChild()) {
+            node = child;
+            first = true;
             continue;
         }
         while (true) {
-            if (node == &root) {
+            if (open.empty()) {
                 out.Ascii(")");
                 return;
             }
-            if (node->HasSiblings()) out.Ascii(")");
-            if (node->NextSibling() != nullptr) {
-                node = node->NextSibling();
+            const GameNode* variation = open.back();
+            open.pop_back();
+            out.Ascii(")");
+            if (const GameNode* after = variation->NextSibling()) {
+                node = after;
+                first = false;
                 break;
             }
-            node = node->Parent();
         }
     }
 }

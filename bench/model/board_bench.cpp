@@ -123,9 +123,12 @@ void BM_IsLegalPlusPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_IsLegalPlusPlay)->Unit(benchmark::kMillisecond);
 
-// Random playouts, where most legality tests are for candidates that are
-// then played; counts every legality test.
-void BM_RandomPlayout(benchmark::State& state) {
+// Whole random playouts: for every move the generator lists the empty
+// points, draws from them, skips own eyes, and asks IsLegal until one is
+// legal. Most of the time is the generator's, not the board's: the board's
+// own cost per move is BM_IsLegalPlusPlay. Counts the playouts' moves and
+// every legality test.
+void BM_RandomPlayoutWithGenerator(benchmark::State& state) {
     std::mt19937 random(7);
     Board board;
     std::int64_t tests = 0;
@@ -133,12 +136,12 @@ void BM_RandomPlayout(benchmark::State& state) {
     for (auto _ : state) {
         moves += static_cast<std::int64_t>(RandomGame(board, random, &tests).size());
     }
-    state.counters["tests/s"] =
+    state.counters["legality_tests/s"] =
         benchmark::Counter(static_cast<double>(tests), benchmark::Counter::kIsRate);
-    state.counters["moves/s"] =
+    state.counters["generated_moves/s"] =
         benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RandomPlayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RandomPlayoutWithGenerator)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kalvano

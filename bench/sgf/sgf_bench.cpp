@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/File.h"
@@ -40,7 +41,7 @@ char* gArenaBase = nullptr;
 char* gArenaPos = nullptr;
 char* gArenaEnd = nullptr;
 
-void* CountedAlloc(std::size_t size) {
+void* CountedAlloc(std::size_t size, std::size_t alignment = 0) {
     if (gArena) {
         char* p = gArenaBase + ((gArenaPos - gArenaBase + 15) & ~static_cast<std::ptrdiff_t>(15));
         if (p + size <= gArenaEnd) {
@@ -48,7 +49,9 @@ void* CountedAlloc(std::size_t size) {
             return p;
         }
     }
-    void* p = std::malloc(size == 0 ? 1 : size);
+    void* p = alignment
+                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                  : std::malloc(size == 0 ? 1 : size);
     if (p == nullptr) throw std::bad_alloc();
     if (gCounting) {
         gHeapNow += static_cast<long long>(malloc_usable_size(p));
@@ -91,6 +94,15 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     CountedFree(p);
 }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return CountedAlloc(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    CountedFree(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    CountedFree(p);
+}
 
 namespace kalvano {
 namespace {
@@ -130,12 +142,30 @@ const Input& Bulk() {
     return input;
 }
 
+constexpr char k50MB[] = "50 MB of the collections";
+
 const std::string& Collection(const char* name) {
     static std::vector<std::pair<std::string, std::string>> cache;
     for (const auto& [key, bytes] : cache)
         if (key == name) return bytes;
     std::string bytes;
-    ReadRegularFile((kData / "bulk" / "collections" / name).string(), bytes);
+    if (std::string_view(name) == k50MB) {
+        // The shared collections, whole, in name order, again and again until
+        // there are 50 MB (as ../shared/bench/make-collection.sh makes it).
+        std::vector<fs::path> parts;
+        for (const auto& entry : fs::directory_iterator(kData / "bulk" / "collections"))
+            if (entry.path().extension() == ".sgf") parts.push_back(entry.path());
+        std::sort(parts.begin(), parts.end());
+        while (!parts.empty() && bytes.size() < 50'000'000) {
+            for (const fs::path& part : parts) {
+                std::string one;
+                ReadRegularFile(part.string(), one);
+                bytes += one;
+            }
+        }
+    } else {
+        ReadRegularFile((kData / "bulk" / "collections" / name).string(), bytes);
+    }
     cache.emplace_back(name, std::move(bytes));
     return cache.back().second;
 }
@@ -162,6 +192,18 @@ void BM_ReadBulk(benchmark::State& state) {
         }
         FreeOutsideTiming(state, read);
     }
+    // Every file read and kept, one pool each, as a folder opened file by
+    // file: the heap at the peak over all the files' bytes.
+    gHeapNow = gHeapPeak = 0;
+    gCounting = true;
+    {
+        std::vector<GameCollection> kept;
+        kept.reserve(bulk.files.size());
+        for (const std::string& file : bulk.files) ReadBytes(kept.emplace_back(), file);
+    }
+    gCounting = false;
+    state.counters["peak_x_files"] =
+        static_cast<double>(gHeapPeak) / static_cast<double>(bulk.bytes);
     state.SetBytesProcessed(state.iterations() * bulk.bytes);
     state.counters["games"] = static_cast<double>(games);
     state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(bulk.bytes) / 1e6,
@@ -324,6 +366,7 @@ BENCHMARK_CAPTURE(BM_ReadCollection, yenw, "yenw-ai-all-concatenated.sgf")
 BENCHMARK_CAPTURE(BM_ReadCollection, gnugo_goban, "gnugo-goban-all-concatenated.sgf")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ReadCollection, fifty_MB, k50MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ReadCollectionPooledWhatIf, yenw, "yenw-ai-all-concatenated.sgf")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
@@ -336,6 +379,7 @@ BENCHMARK_CAPTURE(BM_WriteCollection, yenw, "yenw-ai-all-concatenated.sgf")
 BENCHMARK_CAPTURE(BM_WriteCollection, gnugo_goban, "gnugo-goban-all-concatenated.sgf")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_WriteCollection, fifty_MB, k50MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace kalvano

@@ -242,6 +242,27 @@ TEST_F(RecoveryFixture, YesComesBackToTheGameOfTheFileThatWasOpen) {
     EXPECT_EQ(Controller().document.board.ColorAt(6, 6), StoneColor::Black);
 }
 
+TEST_F(RecoveryFixture, AChangeAwayFromTheCurrentNodeReachesTheCopyAtTheNextLook) {
+    // The look sees the root and the current node; a change elsewhere is
+    // told by the collection's change stamp, not by a walk every so often.
+    Controller().OpenFile(Utf8ToUtf16(Game("line.sgf", "(;GM[1]SZ[9];B[ee];W[cc];B[gg])")), false,
+                          false);
+    keeper->Start();
+    keeper->SetCheapWriteLimit(60 * 1000);
+    GameDocument& document = Controller().document;
+    document.GoToEnd();
+    Play(2, 6);
+    platform.Advance(RecoveryKeeper::kCheckIntervalMs);
+    ASSERT_EQ(CopyMoves(), "Bee Wcc Bgg Wgc ");
+    GameNode* second = document.collection.Root()->FirstChild()->FirstChild();
+    second->SetValue(PropertyId::W, u"dd");
+    platform.Advance(RecoveryKeeper::kCheckIntervalMs);
+    EXPECT_EQ(CopyMoves(), "Bee Wdd Bgg Wgc ");
+    const int writes = keeper->WriteCount();
+    platform.Advance(3 * RecoveryKeeper::kLongestWaitMs);
+    EXPECT_EQ(keeper->WriteCount(), writes) << "nothing changed, nothing written";
+}
+
 TEST_F(RecoveryFixture, AChangeInAnotherGameOfTheFileKeepsTheCopy) {
     Controller().OpenFile(Utf8ToUtf16(Game("two.sgf", "(;GM[1]SZ[19])(;GM[1]SZ[13])")), false,
                           false);

@@ -564,7 +564,8 @@ def check_installed_tree(session, prefix, game, label, system=False):
     share = os.path.join(prefix, "share")
     app = os.path.join(prefix, "bin", "kalvano")
     tool = os.path.join(prefix, "bin", "kalvano-tool")
-    for path in (app, tool):
+    render = os.path.join(prefix, "libexec", "kalvano", "kalvano-render")
+    for path in (app, tool, render):
         check(os.access(path, os.X_OK), "%s is not an installed program" % path)
     for relative in ("applications/kalvano.desktop", "mime/packages/kalvano.xml",
                      "thumbnailers/kalvano.thumbnailer", "man/man6/kalvano.6", "man/man1/kalvano-tool.1"):

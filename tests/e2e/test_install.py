@@ -30,8 +30,11 @@ def test():
         installed = sorted(os.path.relpath(os.path.join(d, f), prefix) for d, _, files in os.walk(prefix) for f in files)
         with open(os.path.join(session.artifacts, "installed.txt"), "w") as f:
             f.write("\n".join(installed) + "\n")
-        check(all(path.startswith(("bin/", "share/")) for path in installed),
-              "files installed outside bin/ and share/: %s" % [p for p in installed if not p.startswith(("bin/", "share/"))])
+        # The drawing half of kalvano-tool lives where programs run by
+        # programs go.
+        places = ("bin/", "share/", "libexec/kalvano/")
+        check(all(path.startswith(places) for path in installed),
+              "files installed outside bin/, share/ and libexec/kalvano/: %s" % [p for p in installed if not p.startswith(places)])
         # A direct install refreshes the mime database, so *.sgf is known at once.
         if shutil.which("update-mime-database"):
             check("share/mime/mime.cache" in installed, "cmake --install did not refresh the mime database")

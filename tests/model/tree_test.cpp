@@ -839,5 +839,234 @@ TEST(GameNodeStorage, ASubtreeFromOtherStorageIsCopiedIn) {
     EXPECT_EQ(attached->GetValueByName(u"XY"), u"unknown");
 }
 
+// The links against a plain model of the tree, after a long run of random
+// changes over thousands of nodes (many pages of storage): adding, selecting,
+// moving to the front, detaching, and clones of the result.
+TEST(GameNodeStorage, LinksMatchAPlainModelOfTheTree) {
+    struct ModelNode {
+        std::vector<int> children;  // model ids in order
+        int selected = -1;          // a model id, -1 for none
+        int parent = -1;
+    };
+    std::vector<ModelNode> model(1);
+    std::vector<GameNode*> real;
+    std::vector<NodeHandle> detached;
+    NodeHandle root = NewGameNode();
+    real.push_back(root.get());
+    std::vector<int> live{0};
+    std::mt19937 random(11);
+    auto check = [&](const GameNode* node, int id, int step) {
+        const ModelNode& m = model[id];
+        std::vector<const GameNode*> children;
+        for (const GameNode* c = node->FirstChild(); c; c = c->NextSibling()) children.push_back(c);
+        ASSERT_EQ(children.size(), m.children.size()) << "step " << step;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            ASSERT_EQ(children[i], real[m.children[i]]) << "step " << step;
+            ASSERT_EQ(children[i]->Parent(), node) << "step " << step;
+            ASSERT_EQ(children[i]->PrevSibling(), i ? children[i - 1] : nullptr) << "step " << step;
+        }
+        ASSERT_EQ(node->LastChild(), children.empty() ? nullptr : children.back());
+        ASSERT_EQ(node->SelectedChild(), m.selected < 0 ? nullptr : real[m.selected])
+            << "step " << step;
+    };
+    for (int step = 0; step < 30'000; ++step) {
+        const int id = live[random() % live.size()];
+        GameNode* node = real[id];
+        ModelNode& m = model[id];
+        switch (random() % 8) {
+            case 0:
+            case 1:
+            case 2: {  // a new child, selected
+                GameNode* child = node->AddChild();
+                const int childId = static_cast<int>(model.size());
+                model.push_back({{}, -1, id});
+                real.push_back(child);
+                live.push_back(childId);
+                model[id].children.push_back(childId);
+                model[id].selected = childId;
+                break;
+            }
+            case 3:  // a new child as the reader adds it
+                Add(node, u"B:dd");
+                model.push_back({{}, -1, id});
+                real.push_back(node->LastChild());
+                live.push_back(static_cast<int>(model.size()) - 1);
+                // (the model grew, so m may have moved)
+                if (model[id].children.empty())
+                    model[id].selected = static_cast<int>(model.size()) - 1;
+                model[id].children.push_back(static_cast<int>(model.size()) - 1);
+                break;
+            case 4:
+                if (!m.children.empty()) {
+                    const int pick = m.children[random() % m.children.size()];
+                    ASSERT_TRUE(node->SetSelectedChild(real[pick]));
+                    m.selected = pick;
+                }
+                break;
+            case 5:
+                if (m.parent >= 0) {
+                    ASSERT_TRUE(node->MoveToFront());
+                    auto& siblings = model[m.parent].children;
+                    siblings.erase(std::find(siblings.begin(), siblings.end(), id));
+                    siblings.insert(siblings.begin(), id);
+                }
+                break;
+            case 6:
+                if (m.parent >= 0 && random() % 4 == 0) {
+                    ModelNode& parent = model[m.parent];
+                    detached.push_back(real[m.parent]->DetachChild(node));
+                    ASSERT_TRUE(detached.back());
+                    parent.children.erase(
+                        std::find(parent.children.begin(), parent.children.end(), id));
+                    if (parent.selected == id)
+                        parent.selected = parent.children.empty() ? -1 : parent.children.front();
+                    // The subtree leaves the tree; its nodes are no longer picked.
+                    std::vector<int> gone{id};
+                    for (std::size_t g = 0; g < gone.size(); ++g)
+                        for (int c : model[gone[g]].children) gone.push_back(c);
+                    for (int g : gone) live.erase(std::find(live.begin(), live.end(), g));
+                    model[id].parent = -1;
+                    if (random() % 2) detached.back().reset();
+                }
+                break;
+            default:
+                check(node, id, step);
+                if (m.parent >= 0) check(real[m.parent], m.parent, step);
+        }
+    }
+    for (int id : live) check(real[id], id, -1);
+    // A clone keeps the shape and every selection.
+    NodeHandle clone = root->CloneSubtree();
+    std::vector<std::pair<const GameNode*, const GameNode*>> pairs{{root.get(), clone.get()}};
+    while (!pairs.empty()) {
+        auto [a, b] = pairs.back();
+        pairs.pop_back();
+        ASSERT_EQ(a->ChildCount(), b->ChildCount());
+        const GameNode* cb = b->FirstChild();
+        for (const GameNode* ca = a->FirstChild(); ca;
+             ca = ca->NextSibling(), cb = cb->NextSibling()) {
+            ASSERT_EQ(ca == a->SelectedChild(), cb == b->SelectedChild());
+            ASSERT_EQ(ca->GetValue(PropertyId::B), cb->GetValue(PropertyId::B));
+            pairs.emplace_back(ca, cb);
+        }
+    }
+}
+
+// Every kind of change, anywhere in the collection, gives a new stamp; a
+// look that changes nothing keeps it.
+TEST(GameCollectionStamp, EveryChangeAnywhereGivesANewStamp) {
+    struct Change {
+        const char* name;
+        void (*apply)(GameCollection&);
+    };
+    // Two games; the second holds a line with a variation.
+    auto build = [] {
+        GameCollection collection;
+        std::vector<GameTree> games(2);
+        GameNode* a = Add(games[1].root.get(), u"B:aa");
+        Add(Add(a, u"W:bb"), u"B:cc");
+        Add(a, u"W:dd");
+        collection.ReplaceGames(std::move(games), u"");
+        return collection;
+    };
+    auto deep = [](GameCollection& c) { return c.games[1].root->FirstChild()->FirstChild(); };
+    static GameNode* (*deepOf)(GameCollection&) = deep;
+    const Change changes[] = {
+        {"value deep in another game",
+         [](GameCollection& c) { deepOf(c)->SetValue(PropertyId::C, u"x"); }},
+        {"move value replaced",
+         [](GameCollection& c) { deepOf(c)->SetValue(PropertyId::W, u"ee"); }},
+        {"property removed", [](GameCollection& c) { deepOf(c)->RemoveProperty(PropertyId::W); }},
+        {"child added", [](GameCollection& c) { deepOf(c)->AddChild(); }},
+        {"selection",
+         [](GameCollection& c) {
+             GameNode* a = c.games[1].root->FirstChild();
+             a->SetSelectedChild(a->LastChild());
+         }},
+        {"line order",
+         [](GameCollection& c) { c.games[1].root->FirstChild()->LastChild()->MoveToFront(); }},
+        {"subtree cut",
+         [](GameCollection& c) {
+             GameNode* a = c.games[1].root->FirstChild();
+             a->DetachChild(a->LastChild());
+         }},
+        {"node flag", [](GameCollection& c) { deepOf(c)->SetModified(true); }},
+        {"game flag", [](GameCollection& c) { c.games[0].SetModified(true); }},
+        {"saved",
+         [](GameCollection& c) {
+             c.SetModified(true);
+             const std::uint64_t before = c.ChangeStamp();
+             c.SetModified(false);
+             EXPECT_NE(c.ChangeStamp(), before);
+         }},
+        {"games replaced",
+         [](GameCollection& c) { c.ReplaceGames(std::vector<GameTree>(2), u""); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        GameCollection collection = build();
+        const std::uint64_t before = collection.ChangeStamp();
+        EXPECT_EQ(collection.ChangeStamp(), before);
+        GameTree& game = collection.games[1];
+        game.GoToEnd();
+        game.GoToRoot();
+        collection.IsModified();
+        EXPECT_EQ(collection.ChangeStamp(), before) << "looking is no change";
+        change.apply(collection);
+        EXPECT_NE(collection.ChangeStamp(), before);
+    }
+}
+
+// IsModified answers from a count of the modified nodes when there are
+// none; it must agree with a look at every node through marks, clears,
+// cut subtrees and reused nodes.
+TEST(GameNodeStorage, IsModifiedAgreesWithEveryNodesFlag) {
+    GameTree game;
+    std::vector<GameNode*> nodes{game.root.get()};
+    std::mt19937 random(3);
+    auto anyFlag = [&] {
+        bool any = false;
+        std::vector<const GameNode*> pending{game.root.get()};
+        while (!pending.empty()) {
+            const GameNode* n = pending.back();
+            pending.pop_back();
+            any = any || n->IsModified();
+            for (const GameNode* c = n->FirstChild(); c; c = c->NextSibling()) pending.push_back(c);
+        }
+        return any;
+    };
+    for (int step = 0; step < 5000; ++step) {
+        GameNode* node = nodes[random() % nodes.size()];
+        switch (random() % 5) {
+            case 0:
+                nodes.push_back(Add(node, u"B:aa"));
+                break;
+            case 1:
+                node->SetModified(true);
+                break;
+            case 2:
+                node->SetModified(false);
+                break;
+            case 3:
+                if (node != game.root.get() && random() % 3 == 0) {
+                    node->Parent()->DetachChild(node).reset();
+                    nodes.clear();
+                    std::vector<GameNode*> pending{game.root.get()};
+                    while (!pending.empty()) {
+                        GameNode* n = pending.back();
+                        pending.pop_back();
+                        nodes.push_back(n);
+                        for (GameNode* c = n->FirstChild(); c; c = c->NextSibling())
+                            pending.push_back(c);
+                    }
+                }
+                break;
+            default:
+                game.SetModified(false);
+        }
+        ASSERT_EQ(game.IsModified(), anyFlag()) << "step " << step;
+    }
+}
+
 }  // namespace
 }  // namespace kalvano

@@ -55,7 +55,9 @@ TEST(Charset, NamesAreFoundByTheirAliases) {
     for (const char* set : {"UTF-8", "GB18030", "Big5", "Shift_JIS", "ISO-2022-JP", "KOI8-R"})
         EXPECT_TRUE(KeepsAscii(*FindCharset(set))) << set;
     for (const char* set : {"UTF-16LE", "UTF-7", "IBM037", "HZ-GB-2312"})
-        if (const auto charset = FindCharset(set)) EXPECT_FALSE(KeepsAscii(*charset)) << set;
+        if (const auto charset = FindCharset(set)) {
+            EXPECT_FALSE(KeepsAscii(*charset)) << set;
+        }
     EXPECT_TRUE(IsAnsiCharset("cp1251"));
     EXPECT_FALSE(IsAnsiCharset("KOI8-R"));
 }
@@ -72,7 +74,9 @@ TEST(Charset, UndecodableBytesSurviveARoundTrip) {
     const Case kCases[] = {
         {"UTF-8", every + "\xE4\xB8\xAD\xE4\xB8"},  // ends with a character cut short
         {"UTF-16LE", every + "x"},                  // lone surrogates and an odd last byte
-        {"GB18030", "a\xD6\xD0\xFF\x80b\xD6"},
+        {"GB18030",
+         "a\xD6\xD0\xFF\x80"
+         "b\xD6"},
         {"Big5", "\xA5\\\xFF\x80\xA5"},
         {"Shift_JIS", "\x95\\\xA0\xFD\x95"},
         {"EUC-KR", "\xC7\xD1\xFF\xC7"},
