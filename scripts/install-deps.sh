@@ -13,7 +13,7 @@ packages=(
   libgl-dev libxkbcommon-dev qt6-base-dev
   gnugo
   xvfb xauth fonts-dejavu-core fonts-noto-cjk imagemagick x11-apps xdotool
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   python3 dpkg-dev desktop-file-utils shared-mime-info groff-base qt6-translations-l10n
   libx11-dev libxdamage-dev
   locales
