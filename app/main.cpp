@@ -1,6 +1,15 @@
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/MainFrame.h"
@@ -13,7 +22,46 @@
 #include "resources/Strings.h"
 #include "settings/Settings.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: kalvano [FILE.sgf]\n"
+    "       kalvano -- FILE.sgf     (a file whose name starts with '-')\n"
+    "       kalvano --help | --version\n\n"
+    "Replays, edits and plays games of Go in one window; opens FILE.sgf when given.\n"
+    "If Kalvano is already running, the file goes to its window and this start ends.\n"
+    "Qt's own options (-platform, -display, ...) are understood as well.\n";
+
+// Outside a desktop session (as root through su or sudo, in a container) no
+// runtime folder is set, and Qt would say so on every start before falling
+// back to its own. The same private folder is made here and named quietly;
+// one that is not ours and shut stays unused, and Qt then speaks.
+void SetRuntimeFolderIfMissing() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const passwd* user = ::getpwuid(::getuid());
+    const QString name = user != nullptr ? QFile::decodeName(user->pw_name)
+                                         : QString::number(static_cast<qulonglong>(::getuid()));
+    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + name;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return;
+    if (kalvano::platform::IsPrivateFolder(folder)) qputenv("XDG_RUNTIME_DIR", path);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Asked before Qt starts, so that they answer without a display.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("kalvano " KALVANO_VERSION);
+            return 0;
+        }
+    }
+    SetRuntimeFolderIfMissing();
     QApplication app(argc, argv);
     // The interface's language, before any text is shown: the options'
     // choice, or the desktop's.
@@ -27,12 +75,19 @@ int main(int argc, char** argv) {
     // Qt's own texts (buttons, file dialogs) are English already.
     if (kalvano::CurrentLanguage() == kalvano::Language::Russian)
         kalvano::platform::InstallQtTranslations();
-    // The path to open is the first argument, made absolute here: a running
+    // What Qt left: [--] [FILE]. The path is made absolute here: a running
     // instance that receives it lives in a folder of its own.
+    int first = 1;
+    if (first < argc && std::strcmp(argv[first], "--") == 0) {
+        ++first;
+    } else if (first < argc && argv[first][0] == '-' && argv[first][1] != '\0') {
+        std::fprintf(stderr, "kalvano: unknown option '%s' (see kalvano --help)\n", argv[first]);
+        return 2;
+    }
     std::u16string commandLine;
-    if (argc > 1 && argv[1][0] != '\0') {
+    if (first < argc && argv[first][0] != '\0') {
         commandLine = kalvano::platform::FromQString(
-            QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+            QFileInfo(QString::fromLocal8Bit(argv[first])).absoluteFilePath());
     }
 
     kalvano::platform::SingleInstance instance(QStringLiteral("Kalvano"));

@@ -32,8 +32,9 @@ function(kalvano_add_library name)
 endfunction()
 
 # kalvano_add_test(NAME SOURCES t.cpp ... DEPS lib ...)
-# Qt tests run on the offscreen platform; every test knows where the shared
-# test material lives through KALVANO_SHARED_DIR.
+# Qt tests run on the offscreen platform. Every test knows the small test
+# material carried in tests/data (KALVANO_TEST_DATA_DIR) and the large shared
+# corpora (KALVANO_SHARED_DIR, possibly missing: the tests over it skip).
 function(kalvano_add_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
@@ -44,6 +45,7 @@ function(kalvano_add_test name)
   target_compile_options(${name} PRIVATE ${KALVANO_WARNINGS})
   target_compile_definitions(${name} PRIVATE
     KALVANO_SHARED_DIR="${KALVANO_SHARED_DIR}"
+    KALVANO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     KALVANO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KALVANO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}

@@ -8,7 +8,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-shared=$(cd .. && pwd)/shared
 fail() { echo "check-deb: FAILED: $*" >&2; exit 1; }
 # Whether dpkg knows kalvano in any state but "not installed".
 present() { dpkg-query -W -f '${db:Status-Abbrev}' kalvano 2>/dev/null | grep -q '^.[^n]'; }
@@ -50,5 +49,5 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y "${debs[0]}" >"$work/install.l
   { cat "$work/install.log" >&2; fail "apt-get install of the package"; }
 awk '/^The following NEW packages/ { p = 1; print; next } p && /^  / { print; next } { p = 0 } / newly installed, /' \
   "$work/install.log"
-python3 -B tests/e2e/system_package.py --shared "$shared" --artifacts "$artifacts" ||
+python3 -B tests/e2e/system_package.py --data tests/data --artifacts "$artifacts" ||
   fail "the installed package (screenshots and logs in $artifacts)"

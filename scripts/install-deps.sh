@@ -1,22 +1,55 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Kalvano needs to build, run and test.
-# Runs apt-get directly as root, through sudo otherwise.
+# Installs the Debian 12 packages Kalvano needs to build, run and test, and
+# the ru_RU.UTF-8 locale (a decimal comma, for the number-printing test).
+# This is the one list: scripts/run.sh and CI (.ci/run) call this script.
+# Only what is missing is installed (dpkg-query decides), with apt-get run
+# directly as root and through sudo otherwise; with nothing missing it needs
+# neither root nor the network. Without root or sudo it names the packages
+# to install and stops.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config file
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpng-dev
   libgl-dev libxkbcommon-dev qt6-base-dev
   gnugo leela-zero
   xvfb xauth fonts-dejavu-core fonts-noto-cjk imagemagick x11-apps xdotool
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   python3 dpkg-dev desktop-file-utils shared-mime-info groff-base qt6-translations-l10n
   libx11-dev libxdamage-dev
+  locales
 )
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f '${db:Status-Abbrev}' "$package" 2>/dev/null || true)
+  case $status in ii*) ;; *) missing+=("$package") ;; esac
+done
+have_locale() { locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; }
+need_locale=1
+have_locale && need_locale=0
+[ ${#missing[@]} -gt 0 ] || [ $need_locale = 1 ] || exit 0
+
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
-else
+elif command -v sudo >/dev/null; then
   as_root=(sudo)
+else
+  {
+    echo "install-deps: these Debian packages are missing and installing them needs root:"
+    [ ${#missing[@]} -eq 0 ] || echo "  apt-get install ${missing[*]}"
+    [ $need_locale = 0 ] || echo "  localedef -i ru_RU -f UTF-8 ru_RU.UTF-8   (the ru_RU.UTF-8 locale)"
+    echo "Run that as root (or install sudo), then run this command again."
+  } >&2
+  exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update
-"${as_root[@]}" apt-get install -y --no-install-recommends "${packages[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+if ! have_locale; then
+  echo "install-deps: making the ru_RU.UTF-8 locale"
+  "${as_root[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+fi

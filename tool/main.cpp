@@ -16,7 +16,8 @@ std::vector<ToolCommand>& Commands() {
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: kalvano-tool COMMAND [ARGS]\n"
-        "       kalvano-tool COMMAND --help\n\n"
+        "       kalvano-tool COMMAND --help\n"
+        "       kalvano-tool --version\n\n"
         "Works on SGF files, settings and positions with Kalvano's own code.\n\n"
         "commands:\n",
         out);
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         PrintUsage(stdout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::puts("kalvano-tool " KALVANO_VERSION);
         return 0;
     }
     for (const ToolCommand& command : Commands()) {

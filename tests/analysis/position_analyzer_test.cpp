@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 #include "analysis/EyeShapes.h"
@@ -107,6 +108,11 @@ class EstimateTest : public ::testing::TestWithParam<EstimateCase> {};
 
 TEST_P(EstimateTest, WritesTheVerdict) {
     EXPECT_EQ(Estimate(GetParam().position), GetParam().verdict);
+}
+
+// Shown by name in test listings and failure reports, not as raw bytes.
+void PrintTo(const EstimateCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, EstimateTest, ::testing::ValuesIn(kEstimateCases),

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/TempFolder.h"
+
 namespace {
 
 struct ToolRun {
@@ -30,11 +32,7 @@ ToolRun RunTool(const std::string& arguments) {
 class ScoreTool : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("kalvano-score-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        dir = temp.Path();
         file = (dir / "game.sgf").string();
         // Black lives in the corner with three points; white owns the rest.
         // The move B[ag] follows the position.
@@ -43,8 +41,8 @@ class ScoreTool : public ::testing::Test {
                ";B[ag];W[]"
                ")\n(;GM[1]FF[4]SZ[5]KM[6.5])\n";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
+    kalvano::test::TempFolder temp{"kalvano-score"};
     std::filesystem::path dir;
     std::string file;
 };

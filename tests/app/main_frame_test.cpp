@@ -240,8 +240,7 @@ TEST_F(FrameFixture, CloseWithUnsavedChangesAndCancelKeepsTheWindow) {
 
 TEST_F(FrameFixture, HandOverAsksAboutUnsavedChangesFirst) {
     const std::u16string file =
-        QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf")
-            .toStdU16String();
+        QStringLiteral(KALVANO_TEST_DATA_DIR "/sgf/9x9-1.sgf").toStdU16String();
     frame->Controller().document.collection.SetModified(true);
     platform.messageAnswers = {platform::MessageAnswer::Cancel};
     frame->ReceiveHandOver(file);

@@ -17,6 +17,7 @@
 #include "sgf/SgfFile.h"
 #include "sgf/ui/GameSelectionDialog.h"
 #include "sgf/ui/SgfTextDialog.h"
+#include "tests/TempFolder.h"
 #include "tests/dialogs/QtTestApp.h"
 #include "text/Text.h"
 
@@ -37,12 +38,8 @@ class SgfUiTest : public ::testing::Test {
         test::App();
         ASSERT_TRUE(ReadText(document.collection, kThreeGames));
         ASSERT_TRUE(document.AdoptCurrentGame(true));
-        dir = std::filesystem::temp_directory_path() /
-              ("kalvano_sgf_ui_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        dir = temp.Path();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     static std::string Slurp(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -51,6 +48,7 @@ class SgfUiTest : public ::testing::Test {
 
     GameDocument document;
     platform::ScriptedPlatform platform;
+    test::TempFolder temp{"kalvano-sgf-ui"};
     std::filesystem::path dir;
     FileIdentity identity;
 };

@@ -79,7 +79,9 @@ def arguments(extra=None):
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", help="the kalvano executable")
     parser.add_argument("--tool", help="the kalvano-tool executable")
-    parser.add_argument("--shared", help="the shared test material folder")
+    parser.add_argument("--data", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"),
+                        help="the test material carried with the sources (default: tests/data)")
+    parser.add_argument("--shared", help="the large shared corpora, if a test reads them (may be missing)")
     parser.add_argument("--artifacts", required=True, help="where screenshots and logs are kept")
     if extra:
         extra(parser)

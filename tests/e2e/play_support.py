@@ -79,6 +79,31 @@ def answer(session, window, keyname="Return"):
     session.xdotool("key", keyname)
 
 
+ENGINE_ERROR = "Работа gnugoce"  # the caption of the program's engine error box
+
+
+def check_engine_alive(session, program):
+    """Fails at once, with the end of the program's output (GNU Go's own
+    messages land there too), when the program shows its engine error box
+    instead of waiting out a move or a game that can no longer come."""
+    if not boxes(session, program, ENGINE_ERROR):
+        return
+    tail = ""
+    for path in session.log_paths:
+        with open(path, "rb") as f:
+            tail += "%s: %s\n" % (os.path.basename(path), f.read()[-2000:].decode(errors="replace"))
+    shot = session.screenshot(boxes(session, program, ENGINE_ERROR)[0], "engine-error")[0]
+    raise e2e.Failure("the program reported an engine error (%s); its output ends:\n%s" % (shot, tail))
+
+
+def wait_playing(session, program, predicate, timeout, what):
+    """wait_until for something the engine brings about; an engine error ends the wait."""
+    def step():
+        check_engine_alive(session, program)
+        return predicate()
+    return e2e.wait_until(step, timeout, what)
+
+
 def no_box(session, program, caption):
     return not boxes(session, program, caption)
 

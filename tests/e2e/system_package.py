@@ -13,12 +13,12 @@ import subprocess
 import e2e
 from e2e import check
 
-GAME = "data/sgf/bulk/gnugo-regression/handtalk/handtalk6.sgf"  # 19 × 19, 158 moves
+GAME = "sgf/handtalk6.sgf"  # 19 × 19, 158 moves
 
 
 def test():
     args = e2e.arguments()
-    game = os.path.join(args.shared, GAME)
+    game = os.path.join(args.data, GAME)
     check(os.path.isfile(game), "no game file %s" % game)
     listing = subprocess.run(["dpkg", "-L", "kalvano"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     check(listing.returncode == 0, "dpkg does not know the package: %s" % listing.stdout.decode(errors="replace"))

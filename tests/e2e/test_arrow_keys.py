@@ -9,12 +9,12 @@ import e2e
 import play_support as s
 from e2e import check
 
-GAME = "data/sgf/bulk/gnugo-regression/handtalk/handtalk6.sgf"  # 19 × 19, 158 moves
+GAME = "sgf/handtalk6.sgf"  # 19 × 19, 158 moves
 
 
 def test():
     args = e2e.arguments()
-    game = os.path.join(args.shared, GAME)
+    game = os.path.join(args.data, GAME)
     with e2e.Session(args.artifacts) as session:
         program = session.spawn([args.app, game], "kalvano")
         window = session.main_window(program)

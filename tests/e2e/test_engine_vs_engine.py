@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """GNU Go against itself (9 × 9, level 1, a fixed seed), set up in the
 new-game dialog with the computer playing both sides: the game runs by
-itself to two passes and the game-end message. A second run is stopped by
-a click on the board: the position then stays as it is."""
+itself to two passes and the game-end message. A second run (19 × 19) is
+stopped by a click on the board: the position then stays as it is."""
 
 import os
 import time
@@ -55,19 +55,22 @@ def test():
         program, window = run(session, args, "whole")
         board = s.Board(session, args.tool, window, 9)
         start_engine_game(session, program, window)
-        box = s.message_box(session, program, "Конец игры.", timeout=120)
+        box = s.wait_playing(session, program, lambda: (s.boxes(session, program, "Конец игры.") or [None])[0], 120,
+                             "the game-end message")
         session.screenshot(box, "game-end-message")
         s.answer(session, box)
         e2e.wait_until(lambda: s.no_box(session, program, "Конец игры."), 5, "the game-end box to close")
         session.settle(window, "ended")
         check(count(board.stones()) > 10, "the engines played only a few moves")
 
+    # On 19 × 19 the game lasts long enough that the click comes before its
+    # end even when the engines play as fast as the screenshots are taken.
     with e2e.Session(os.path.join(args.artifacts, "stopped")) as session:
-        s.write_settings(session, settings)
+        s.write_settings(session, dict(settings, BoardSize=19))
         program, window = run(session, args, "stopped")
-        board = s.Board(session, args.tool, window, 9)
+        board = s.Board(session, args.tool, window, 19)
         start_engine_game(session, program, window)
-        e2e.wait_until(lambda: count(board.stones()) >= 6, 30, "six engine moves")
+        s.wait_playing(session, program, lambda: count(board.stones()) >= 6, 30, "six engine moves")
         # A click on a corner point stops the engine game.
         board.tap(0, 0)
         time.sleep(0.5)

@@ -13,14 +13,14 @@ import e2e
 from e2e import check
 
 STATUS_ROWS = 16
-FIRST = "data/sgf/bulk/goban-honinbo/Hon-60-1.sgf"  # 19 × 19
-SECOND = "data/sgf/bulk/gnugo-regression/9x9-1.sgf"  # 9 × 9
+FIRST = "sgf/Hon-60-1.sgf"  # 19 × 19
+SECOND = "sgf/9x9-1.sgf"  # 9 × 9
 
 
 def test():
     args = e2e.arguments()
-    first_game = os.path.join(args.shared, FIRST)
-    second_game = os.path.join(args.shared, SECOND)
+    first_game = os.path.join(args.data, FIRST)
+    second_game = os.path.join(args.data, SECOND)
     with e2e.Session(args.artifacts) as session:
         first = session.spawn([args.app, os.path.basename(first_game)], "first", cwd=os.path.dirname(first_game))
         window = session.main_window(first)

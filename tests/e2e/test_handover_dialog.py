@@ -12,12 +12,12 @@ import play_support as s
 from e2e import check
 
 STATUS_ROWS = 16
-SECOND = "data/sgf/bulk/gnugo-regression/9x9-1.sgf"
+SECOND = "sgf/9x9-1.sgf"
 
 
 def test():
     args = e2e.arguments()
-    second_game = os.path.join(args.shared, SECOND)
+    second_game = os.path.join(args.data, SECOND)
     with e2e.Session(args.artifacts) as session:
         s.write_settings(session, {"Key Сохранить": ord("S")})
         first = session.spawn([args.app], "first")

@@ -10,13 +10,13 @@ import subprocess
 import e2e
 from e2e import check
 
-SECOND = "data/sgf/bulk/gnugo-regression/9x9-1.sgf"  # 9 × 9
+SECOND = "sgf/9x9-1.sgf"  # 9 × 9
 STATUS_ROWS = 16
 
 
 def test():
     args = e2e.arguments()
-    second_game = os.path.join(args.shared, SECOND)
+    second_game = os.path.join(args.data, SECOND)
     with e2e.Session(args.artifacts) as session:
         first = session.spawn([args.app], "first")
         window = session.main_window(first)

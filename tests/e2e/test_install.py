@@ -11,7 +11,7 @@ import subprocess
 import e2e
 from e2e import check
 
-GAME = "data/sgf/bulk/gnugo-regression/filllib4.sgf"
+GAME = "sgf/filllib4.sgf"
 
 
 def extra(parser):
@@ -21,7 +21,7 @@ def extra(parser):
 
 def test():
     args = e2e.arguments(extra)
-    game = os.path.join(args.shared, GAME)
+    game = os.path.join(args.data, GAME)
     with e2e.Session(args.artifacts) as session:
         prefix = os.path.join(session.root, "prefix")
         result = subprocess.run([args.cmake, "--install", args.build, "--prefix", prefix],

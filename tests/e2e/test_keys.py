@@ -9,12 +9,12 @@ import os
 import e2e
 from e2e import check
 
-GAME = "data/sgf/bulk/goban-honinbo/Hon-60-1.sgf"  # 19 × 19, 168 moves, no variations
+GAME = "sgf/Hon-60-1.sgf"  # 19 × 19, 168 moves, no variations
 
 
 def test():
     args = e2e.arguments()
-    game = os.path.join(args.shared, GAME)
+    game = os.path.join(args.data, GAME)
     with e2e.Session(args.artifacts) as session:
         program = session.spawn([args.app, game], "kalvano")
         window = session.main_window(program)

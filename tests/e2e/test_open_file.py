@@ -12,13 +12,13 @@ from e2e import check
 STATUS_ROWS = 16
 # 19 × 19, HA[2], 158 moves, ends by resignation (a game that ends in two
 # passes would enter counting at its last move).
-GAME = "data/sgf/bulk/gnugo-regression/handtalk/handtalk6.sgf"
+GAME = "sgf/handtalk6.sgf"
 GO_END = 4  # navigation bar: delete, start, back, forward, end, ...
 
 
 def test():
     args = e2e.arguments()
-    game = os.path.join(args.shared, GAME)
+    game = os.path.join(args.data, GAME)
     with e2e.Session(args.artifacts) as session:
         program = session.spawn([args.app, game], "kalvano")
         window = session.main_window(program)

@@ -12,7 +12,7 @@ import subprocess
 import e2e
 from e2e import check
 
-GAME = "data/sgf/bulk/gnugo-regression/filllib4.sgf"
+GAME = "sgf/filllib4.sgf"
 
 
 def extra(parser):
@@ -28,7 +28,7 @@ def run(command, timeout=120, **options):
 
 def test():
     args = e2e.arguments(extra)
-    game = os.path.join(args.shared, GAME)
+    game = os.path.join(args.data, GAME)
     with e2e.Session(args.artifacts) as session:
         out = os.path.join(session.root, "package")
         run([args.cpack, "-G", "DEB", "--config", os.path.join(args.build, "CPackConfig.cmake"), "-B", out])

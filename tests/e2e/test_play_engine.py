@@ -30,7 +30,8 @@ def test():
         s.key(session, window, PLAY_KEY)
         for turn in range(10):
             # The engine's move appears: one more black stone.
-            stones = e2e.wait_until(lambda: (lambda b: b if count(b, "X") == turn + 1 else None)(board.stones()),
+            stones = s.wait_playing(session, program,
+                                    lambda: (lambda b: b if count(b, "X") == turn + 1 else None)(board.stones()),
                                     30, "the engine's move %d" % (turn + 1))
             check(count(stones, "O") == turn, "white stones: %d, expected %d" % (count(stones, "O"), turn))
             # White's reply on the first empty point away from the edge.

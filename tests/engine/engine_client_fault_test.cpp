@@ -13,6 +13,7 @@
 
 #include "EngineHarness.h"
 #include "engine/GtpText.h"
+#include "tests/TempFolder.h"
 #include "text/Text.h"
 
 namespace kalvano::test {
@@ -214,8 +215,8 @@ TEST(EngineClientFaults, OnlyTheOutstandingRequestIsAnswered) {
 }
 
 TEST(EngineClientFaults, CommandTextsAsSentOverTheConnection) {
-    std::string log = ::testing::TempDir() + "engine_commands.log";
-    std::remove(log.c_str());
+    kalvano::test::TempFolder temp;
+    std::string log = temp / "engine_commands.log";
     EngineHarness h(PeerOptions("none", {"--log", log}));
     h.document.NewGame(19, 6.5f, 4, 0, 0, 0, 1);
     h.document.PlayMove(9, 9, StoneColor::White, false);    // W jj
@@ -281,8 +282,8 @@ TEST(EngineClientFaults, TheEngineIsKeptInStepWithFewCommands) {
 }
 
 TEST(EngineClientFaults, OneSendIsOneCommand) {
-    std::string log = ::testing::TempDir() + "engine_one_command.log";
-    std::remove(log.c_str());
+    kalvano::test::TempFolder temp;
+    std::string log = temp / "engine_one_command.log";
     EngineHarness h(PeerOptions("none", {"--log", log}));
     h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     ASSERT_TRUE(h.client.Start());
@@ -309,8 +310,8 @@ TEST(EngineClientFaults, OptionsFromSettings) {
 // The rules reach the engine as its command-line option; a new game under
 // other rules starts the engine again with theirs.
 TEST(EngineClientFaults, RulesArePassedAtStartAndAChangeRestarts) {
-    const std::string log = testing::TempDir() + "/kalvano-rules-args.txt";
-    std::remove(log.c_str());
+    kalvano::test::TempFolder temp;
+    const std::string log = temp / "rules-args.txt";
     EngineHarness h(PeerOptions("none", {"--args-log", log}));
     h.document.rules = Rules::Chinese;
     h.document.NewGame(9, 7.5f, 0, 0, 0, 0, 1);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/EngineProcess.h"
+#include "tests/TempFolder.h"
 
 namespace kalvano {
 namespace {
@@ -55,8 +56,9 @@ TEST(EngineProcess, RunsAtLowPriorityAndIsKilledAndReaped) {
 }
 
 TEST(EngineProcess, ProgramThatCannotRunIsReportedByItsError) {
-    std::string plain = ::testing::TempDir() + "not_a_program";
-    std::string script = ::testing::TempDir() + "no_format";
+    kalvano::test::TempFolder temp;
+    std::string plain = temp / "not_a_program";
+    std::string script = temp / "no_format";
     std::ofstream(plain) << "text\n";
     std::ofstream(script) << "text\n";
     chmod(plain.c_str(), 0644);
@@ -146,11 +148,12 @@ void WriteProgram(const std::string& path) {
 }
 
 TEST(EngineProcess, EngineIsFoundBesideUsThenOnPathThenInUsrGames) {
-    std::string dir = ::testing::TempDir() + "engine_on_path";
+    kalvano::test::TempFolder temp;
+    std::string dir = temp / "engine_on_path";
     std::filesystem::create_directories(dir);
     WriteProgram(dir + "/gnugo");
     // Stands in for our executable's folder.
-    std::string beside = ::testing::TempDir() + "engine_beside_us";
+    std::string beside = temp / "engine_beside_us";
     std::filesystem::create_directories(beside);
     WriteProgram(beside + "/gnugo");
     std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -166,7 +169,7 @@ TEST(EngineProcess, EngineIsFoundBesideUsThenOnPathThenInUsrGames) {
     EXPECT_EQ(FindEngineProgram(beside), dir + "/gnugo");
 
     // A directory called gnugo comes first on PATH: it is no program.
-    std::string folder = ::testing::TempDir() + "engine_folder_on_path";
+    std::string folder = temp / "engine_folder_on_path";
     std::filesystem::create_directories(folder + "/gnugo");
     setenv("PATH", ("/nonexistent::" + folder + ":" + dir).c_str(), 1);
     EXPECT_EQ(FindEngineProgram(), dir + "/gnugo");

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/TempFolder.h"
+
 namespace {
 
 struct ToolRun {
@@ -36,11 +38,11 @@ ToolRun RunShell(const std::string& command) {
 const std::string kTool = KALVANO_BINARY_DIR "/tool/kalvano-tool";
 
 TEST(Selfplay, PlaysAWholeGameAndWritesIt) {
+    kalvano::test::TempFolder temp;
     if (access("/usr/games/gnugo", X_OK) != 0) {
         GTEST_SKIP() << "GNU Go is not installed";
     }
-    std::string out = ::testing::TempDir() + "selfplay.sgf";
-    std::remove(out.c_str());
+    std::string out = temp / "selfplay.sgf";
     ToolRun run = RunShell(kTool + " selfplay --size 9 --komi 6.5 --level 1 --seed 5 -o " + out);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("ended: two passes"), std::string::npos) << run.output;
@@ -53,7 +55,7 @@ TEST(Selfplay, PlaysAWholeGameAndWritesIt) {
     EXPECT_NE(sgf.str().find(";B["), std::string::npos);
 
     // The same seed plays the same game.
-    std::string again = ::testing::TempDir() + "selfplay2.sgf";
+    std::string again = temp / "selfplay2.sgf";
     ASSERT_EQ(RunShell(kTool + " selfplay --size 9 --level 1 --seed 5 -o " + again).status, 0);
     std::ifstream in2(again);
     std::stringstream sgf2;
@@ -67,10 +69,10 @@ TEST(Selfplay, PlaysAWholeGameAndWritesIt) {
 }
 
 TEST(Selfplay, EngineFailureExitsWithTwoAndItsMessage) {
+    kalvano::test::TempFolder temp;
     // The fault peer found as "gnugo" on PATH (nothing beside the tool).
-    std::string dir = ::testing::TempDir() + "selfplay_path";
+    std::string dir = temp / "selfplay_path";
     std::filesystem::create_directories(dir);
-    std::filesystem::remove(dir + "/gnugo");
     std::filesystem::create_symlink(KALVANO_FAULT_PEER, dir + "/gnugo");
     ToolRun run = RunShell("PATH=" + dir + " KALVANO_FAULT_PEER_FAULT=error " + kTool +
                            " selfplay -o " + dir + "/out.sgf");

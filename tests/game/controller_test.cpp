@@ -23,6 +23,7 @@
 #include "model/NullEngine.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
+#include "tests/TempFolder.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -82,15 +83,10 @@ struct Frame : platform::MessageTarget {
     void OnPostedMessage(const platform::PostedMessage& m) override { got.push_back(m); }
 };
 
-// A fresh folder below the test's temporary directory, removed afterwards.
+// A fresh folder of its own in the temporary folder, removed afterwards.
 struct TempFolder {
-    TempFolder() {
-        path = std::filesystem::path(::testing::TempDir()) /
-               ("game-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
+    test::TempFolder folder{"kalvano-game"};
+    std::filesystem::path path = folder.Path();
     std::string File(const char* name, const std::string& bytes = {}) const {
         const std::string file = (path / name).string();
         if (!bytes.empty()) std::ofstream(file, std::ios::binary) << bytes;
@@ -100,8 +96,6 @@ struct TempFolder {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    std::filesystem::path path;
-    static inline int counter = 0;
 };
 
 // The settings store in a folder of the tests' own, made before the first

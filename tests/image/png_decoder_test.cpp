@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,11 @@ TEST_P(PngFilter, Reconstructs) {
     Image image;
     ASSERT_TRUE(Decode(image, png.bytes));
     EXPECT_EQ(Reds(image), c.reds);
+}
+
+// Shown by name in test listings and failure reports, not as raw bytes.
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PngFilter, testing::ValuesIn(kFilterCases),

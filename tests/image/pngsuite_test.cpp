@@ -105,7 +105,7 @@ Bytes ReadFile(const fs::path& path) {
 }
 
 TEST(PngSuite, AgreesWithLibpng) {
-    const fs::path folder = fs::path(KALVANO_SHARED_DIR) / "data/png/png";
+    const fs::path folder = fs::path(KALVANO_TEST_DATA_DIR) / "png";
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder))

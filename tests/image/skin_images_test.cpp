@@ -8,6 +8,17 @@
 namespace kalvano {
 namespace {
 
+// Pixels are read only from an image that holds 32-bit pixels of the size
+// the reads assume; a broken decoder then fails the test instead of the run.
+testing::AssertionResult HasPixels(const Image& image, Size size) {
+    if (!image.is32Bit || image.pixels32 == nullptr)
+        return testing::AssertionFailure() << "no 32-bit pixels";
+    if (image.GetSize() != size)
+        return testing::AssertionFailure() << "size " << image.width << "x" << image.height
+                                           << ", not " << size.width << "x" << size.height;
+    return testing::AssertionSuccess();
+}
+
 struct PictureCase {
     int id;
     int width;
@@ -54,6 +65,7 @@ TEST(BuiltInPictures, StonesAreDiscsTouchingTheTopLeft) {
     for (const int id : {kPictureBlackStone, kPictureWhiteStone}) {
         Image stone;
         ASSERT_TRUE(stone.LoadPng(id));
+        ASSERT_TRUE(HasPixels(stone, {400, 400})) << id;
         const auto alpha = [&](int x, int y) { return stone.pixels32[(y * 400 + x) * 4 + 3]; };
         EXPECT_EQ(alpha(160, 160), 255) << id;
         EXPECT_EQ(alpha(160, 6), 255) << id;
@@ -94,6 +106,9 @@ TEST(SkinImages, LoadRecolourAndLayout) {
         const std::uint8_t* p = &image.pixels32[(y * image.width + x) * 4];
         return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
     };
+    ASSERT_TRUE(HasPixels(skin.starPoint, {54, 54}));
+    ASSERT_TRUE(HasPixels(skin.blackMarker, {5, 5}));
+    ASSERT_TRUE(HasPixels(skin.whiteMarker, {5, 5}));
     // Recoloured masks take the colour everywhere and keep their alpha.
     EXPECT_EQ(bgr(skin.starPoint, 27, 27), 0x000000FFu);
     EXPECT_EQ(skin.starPoint.pixels32[(27 * 54 + 27) * 4 + 3], 255);
@@ -104,7 +119,7 @@ TEST(SkinImages, LoadRecolourAndLayout) {
     skin.ComputeLayout(478, 618, 24);
     EXPECT_EQ(skin.backBuffer.GetSize(), (Size{478, 618}));
     EXPECT_FALSE(skin.backBuffer.is32Bit);
-    EXPECT_EQ(skin.starPointScaled.GetSize(), (Size{5, 5}));
+    ASSERT_TRUE(HasPixels(skin.starPointScaled, {5, 5}));
     EXPECT_EQ(skin.blackStoneScaled.GetSize(), (Size{30, 30}));
     EXPECT_EQ(skin.whiteStoneSmall.GetSize(), (Size{15, 15}));
     // The shrunk star point is centred and keeps its colour.
@@ -141,13 +156,15 @@ TEST(SkinImages, PicturesForLargerCellsAreAsSharpAsAtTheSmallest) {
     SkinImages skin;
     skin.Load(0, 0x00FFFFFF, 0);
     skin.ComputeLayout(478, 618, 24);
+    ASSERT_TRUE(HasPixels(skin.blackStoneScaled, {30, 30}));
     const EdgeProfile one = LeftEdge(skin.blackStoneScaled);
     ASSERT_GE(one.start, 0);
     for (const int cell : {48, 96, 200, 320}) {  // 320: the sources' own size
         SCOPED_TRACE(cell);
         skin.ComputeLayout(478, 618, cell);
         const Image& stone = skin.blackStoneScaled;
-        ASSERT_EQ(stone.width, SkinImages::StoneScaledSize(cell));
+        const int size = SkinImages::StoneScaledSize(cell);
+        ASSERT_TRUE(HasPixels(stone, {size, size}));
         const EdgeProfile edge = LeftEdge(stone);
         EXPECT_NEAR(edge.start, one.start * cell / 24, 1 + cell / 48);
         // An enlarged 24-pixel stone would be soft over about cell / 12
@@ -156,6 +173,8 @@ TEST(SkinImages, PicturesForLargerCellsAreAsSharpAsAtTheSmallest) {
         EXPECT_LE(edge.soft, one.soft + 2);
         // The star point is a round, filled dot at every size.
         const Image& star = skin.starPointScaled;
+        const int starSize = SkinImages::StarPointScaledSize(cell);
+        ASSERT_TRUE(HasPixels(star, {starSize, starSize}));
         const int c = star.width / 2;
         EXPECT_EQ(star.pixels32[(c * star.width + c) * 4 + 3], 255);
         EXPECT_EQ(star.pixels32[3], 0);
@@ -175,6 +194,7 @@ TEST(SkinImages, CellSizesAreCachedAndRecoloured) {
     EXPECT_EQ(skin.cellCache.size(), 2u);
     EXPECT_EQ(skin.cellCache.front().cellSize, 24);
     EXPECT_EQ(skin.blackStoneScaled.GetSize(), (Size{30, 30}));
+    ASSERT_TRUE(HasPixels(skin.starPointScaled, {5, 5}));
     const std::uint8_t* p = &skin.starPointScaled.pixels32[(2 * 5 + 2) * 4];
     EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], 0x00123456u);
     for (int cell = 50; cell < 70; ++cell) skin.ComputeLayout(478, 618, cell);
@@ -189,6 +209,7 @@ TEST(SkinImages, LoadingForgetsPicturesMadeBefore) {
     skin.Load(0, 0x00FFFFFF, 0);
     skin.ComputeLayout(478, 618, 24);
     const Image& stone = skin.blackStoneScaled;
+    ASSERT_TRUE(HasPixels(stone, {30, 30}));
     EXPECT_EQ(stone.pixels32[(12 * stone.width + 12) * 4 + 3], 255);
 }
 
@@ -201,10 +222,12 @@ TEST(SkinImages, UnitMakesTheSmallPicturesLarger) {
     EXPECT_EQ(skin.whiteMarker.GetSize(), (Size{10, 10}));
     EXPECT_EQ(skin.thinkingFrames[0].GetSize(), (Size{64, 64}));
     skin.Recolor(0, 0x00FFFFFF, 0x00123456);
+    ASSERT_TRUE(HasPixels(skin.blackMarker, {10, 10}));
     const std::uint8_t* p = &skin.blackMarker.pixels32[(5 * 10 + 5) * 4];
     EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], 0x00123456u);
     skin.SetUnit(1);
     EXPECT_EQ(skin.closeButton.GetSize(), (Size{11, 11}));
+    ASSERT_TRUE(HasPixels(skin.blackMarker, {5, 5}));
     p = &skin.blackMarker.pixels32[(2 * 5 + 2) * 4];
     EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], 0x00123456u);
 }

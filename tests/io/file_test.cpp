@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/TempFolder.h"
+
 namespace kalvano {
 namespace {
 
@@ -52,19 +54,14 @@ int InChildWithin(std::chrono::milliseconds limit, const std::function<int()>& w
 }
 
 struct FileTest : ::testing::Test {
-    FileTest() {
-        folder = fs::temp_directory_path() / ("kalvano-io-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~FileTest() override { fs::remove_all(folder); }
     std::set<std::string> Names() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder))
             names.insert(entry.path().filename().string());
         return names;
     }
-    fs::path folder;
+    kalvano::test::TempFolder temp{"kalvano-io"};
+    fs::path folder = temp.Path();
 };
 
 TEST_F(FileTest, ReadsRefuseEverythingButRegularFilesWithoutWaiting) {

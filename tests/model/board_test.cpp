@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -83,6 +84,11 @@ TEST_P(LegalTest, Verdict) {
     const std::string before = ToText(board);
     EXPECT_EQ(board.IsLegal(c.point.row, c.point.col, c.colour, c.checkKo), c.legal);
     EXPECT_EQ(ToText(board), before) << "the trial stone must not stay";
+}
+
+// Shown by name in test listings and failure reports, not as raw bytes.
+void PrintTo(const LegalCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, LegalTest, testing::ValuesIn(kLegalCases),
@@ -182,6 +188,11 @@ TEST_P(PlayTest, PositionPrisonersAndKo) {
     EXPECT_EQ(board.koPoint, c.ko);
     EXPECT_EQ(board.lastMove, c.point);
     EXPECT_EQ(board.sideToMove, Opposite(c.colour));
+}
+
+// Shown by name in test listings and failure reports, not as raw bytes.
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, PlayTest, testing::ValuesIn(kPlayCases),
@@ -477,6 +488,11 @@ TEST_P(ReplaceTest, SetupOnOtherColour) {
     EXPECT_EQ(board.capturedWhite, c.capturedWhite);
     EXPECT_EQ(board.capturedBlack, 0);
     EXPECT_EQ(board.koPoint, kPass);
+}
+
+// Shown by name in test listings and failure reports, not as raw bytes.
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, ReplaceTest, testing::ValuesIn(kReplaceCases),

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/GameRules.h"
+#include "tests/TempFolder.h"
 
 namespace kalvano {
 namespace {
@@ -59,7 +60,8 @@ TEST(Rules, LargestHandicapPerSize) {
 TEST(Rules, HandicapPointsAreGnuGosFixedHandicap) {
     constexpr const char* kGnuGo = "/usr/games/gnugo";
     if (access(kGnuGo, X_OK) != 0) GTEST_SKIP() << "GNU Go is not installed at " << kGnuGo;
-    const std::string script = testing::TempDir() + "/kalvano-handicap.gtp";
+    kalvano::test::TempFolder temp;
+    const std::string script = temp / "handicap.gtp";
     {
         std::ofstream out(script);
         for (int size = 5; size <= 19; ++size)

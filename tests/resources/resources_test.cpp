@@ -16,6 +16,7 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
+#include "tests/TempFolder.h"
 #include "text/Text.h"
 
 namespace kalvano {
@@ -123,12 +124,7 @@ TEST(EmbeddedResources, EveryIndexedFileIsEmbeddedByteForByte) {
 // The generator, run as the build runs it, on small index files.
 class EmbedGenerator : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kalvano-embed-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { dir_ = temp_.Path(); }
 
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -144,6 +140,7 @@ class EmbedGenerator : public ::testing::Test {
     }
     std::string Read(const std::string& name) { return ReadAll(dir_ / name); }
 
+    test::TempFolder temp_{"kalvano-embed"};
     fs::path dir_;
 };
 

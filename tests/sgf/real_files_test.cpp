@@ -16,10 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(KALVANO_SHARED_DIR) / "data" / "sgf";
+const fs::path kCarried = fs::path(KALVANO_TEST_DATA_DIR) / "sgf";
 
-std::vector<fs::path> AllSgfFiles() {
+std::vector<fs::path> AllSgfFiles(const fs::path& folder) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(kData)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         std::string ext = entry.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -34,42 +35,65 @@ class SgfRealFiles : public testing::Test {
   protected:
     void SetUp() override {
         if (!fs::is_directory(kData))
-            GTEST_SKIP() << "no shared SGF files at " << kData << "; skipped";
+            GTEST_SKIP() << "the large SGF corpus is not at " << kData
+                         << " (it sits beside the clone, in ../shared/data; see README.md)";
     }
 };
 
-// Every file nobody here wrote: reading never fails badly; a file that
-// yields a game writes in the program's layout, that output reads back as
-// the same games with the same text around them, and writing it again gives
-// the same bytes.
+// A file that yields a game writes in the program's layout, that output
+// reads back as the same games with the same text around them, and writing
+// it again gives the same bytes. False when the file gives no game.
+bool RoundTrips(const fs::path& path) {
+    SCOPED_TRACE(path.string());
+    GameCollection collection;
+    if (!ReadFile(collection, path.string())) return false;
+    const std::string written = WriteBytes(collection);
+    GameCollection again;
+    EXPECT_TRUE(ReadBytes(again, written));
+    EXPECT_EQ(again.encoding, collection.encoding);
+    EXPECT_EQ(WriteBytes(again), written);
+    // The first write may name the set in a root's CA; nothing else
+    // changes.
+    GameCollection third;
+    EXPECT_TRUE(ReadBytes(third, written));
+    EXPECT_TRUE(test::SameGames(again, third));
+    for (GameCollection* c : {&collection, &again})
+        for (GameTree& game : c->games)
+            while (game.root->RemoveProperty(PropertyId::CA)) {
+            }
+    EXPECT_TRUE(test::SameGames(collection, again));
+    GameCollection fromText;
+    EXPECT_TRUE(ReadText(fromText, WriteText(collection)));
+    EXPECT_EQ(fromText.GameCount(), collection.GameCount());
+    return true;
+}
+
+// The records carried with the sources, on every machine: each one gives
+// its games (the truncated file those up to its last node) and survives
+// writing and reading back.
+TEST(SgfCarriedRecords, EachRoundTrips) {
+    const std::vector<fs::path> files = AllSgfFiles(kCarried);
+    ASSERT_GE(files.size(), 8u) << kCarried;
+    for (const fs::path& path : files) EXPECT_TRUE(RoundTrips(path)) << path;
+    GameCollection collection;
+    ASSERT_TRUE(ReadFile(collection, (kCarried / "gogui__ff4_ex.sgf").string()));
+    EXPECT_EQ(collection.GameCount(), 2);
+    ASSERT_TRUE(ReadFile(collection, (kCarried / "gnugo__owl42-truncated.sgf").string()));
+    EXPECT_EQ(collection.GameCount(), 1);
+    ASSERT_TRUE(
+        ReadFile(collection, (kCarried / "libsgfc__encoding-cyrillic-windows1251.sgf").string()));
+    EXPECT_EQ(collection.encoding, "Windows-1251");
+    EXPECT_NE(WriteText(collection).find(u"древняя игра"), std::u16string::npos);
+}
+
+// Every file of the shared corpus, nobody here wrote: reading never fails
+// badly, and what reads round-trips.
 TEST_F(SgfRealFiles, EveryFileRoundTrips) {
-    const std::vector<fs::path> files = AllSgfFiles();
+    const std::vector<fs::path> files = AllSgfFiles(kData);
     ASSERT_GT(files.size(), 5800u);
     int read = 0;
-    for (const fs::path& path : files) {
-        SCOPED_TRACE(path.string());
-        GameCollection collection;
-        if (!ReadFile(collection, path.string())) continue;
-        ++read;
-        const std::string written = WriteBytes(collection);
-        GameCollection again;
-        ASSERT_TRUE(ReadBytes(again, written));
-        EXPECT_EQ(again.encoding, collection.encoding);
-        EXPECT_EQ(WriteBytes(again), written);
-        // The first write may name the set in a root's CA; nothing else
-        // changes.
-        GameCollection third;
-        ASSERT_TRUE(ReadBytes(third, written));
-        EXPECT_TRUE(test::SameGames(again, third));
-        for (GameCollection* c : {&collection, &again})
-            for (GameTree& game : c->games)
-                while (game.root->RemoveProperty(PropertyId::CA)) {
-                }
-        EXPECT_TRUE(test::SameGames(collection, again));
-        GameCollection fromText;
-        ASSERT_TRUE(ReadText(fromText, WriteText(collection)));
-        EXPECT_EQ(fromText.GameCount(), collection.GameCount());
-    }
+    for (const fs::path& path : files)
+        if (RoundTrips(path)) ++read;
     EXPECT_GT(read, 5800);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "model/GameCollection.h"
@@ -96,6 +97,11 @@ TEST_P(GrammarTest, ReadsTheStructure) {
         EXPECT_EQ(game.moveNumber, 0);
         EXPECT_FALSE(game.IsModified());
     }
+}
+
+// Shown by name in test listings and failure reports, not as raw bytes.
+void PrintTo(const GrammarCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sgf, GrammarTest, testing::ValuesIn(kGrammarCases),
@@ -315,6 +321,11 @@ TEST_P(EncodingTest, DecodesAsTheFileSaysAndWritesItBack) {
     // written when the record holds more than ASCII.
     EXPECT_EQ(WriteBytes(collection), c.written.empty() ? c.bytes : c.written);
     EXPECT_TRUE(CanWriteLosslessly(collection));
+}
+
+// Shown by name in test listings and failure reports, not as raw bytes.
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sgf, EncodingTest, testing::ValuesIn(kEncodingCases),

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "model/GameCollection.h"
 #include "model/GameDocument.h"
 #include "sgf/SgfFile.h"
+#include "tests/TempFolder.h"
 #include "tests/sgf/TreeText.h"
 #include "text/Text.h"
 
@@ -40,8 +42,11 @@ GameCollection Read(const std::string& utf8) {
 struct LayoutCase {
     const char* name;
     const char* input;
-    const char* file;  // "\n" stands for CR LF
+    const char* file;  // "\n" stands for CR LF ...
     const char* text;
+    // ... except where the output is the text read around the games, which
+    // keeps its own line ends.
+    bool verbatimLineEnds = false;
 };
 
 const LayoutCase kLayoutCases[] = {
@@ -55,7 +60,7 @@ const LayoutCase kLayoutCases[] = {
      "(;C[a\\]b\\\\c[de]AB[aa][bb])", "(;C[a\\]b\\\\c[de]\n    AB[aa][bb])"},
     {"EmptyRootAndEmptyValue", "(;;B[])", "(;\n;B[])", "(;\n;B[])"},
     {"TextAroundGamesVerbatim", "head\n(;B[aa])\n\n(;W[bb])\nfoot",
-     "head\n(;B[aa])\n\n(;W[bb])\nfoot", "head\n(;B[aa])\n\n(;W[bb])\nfoot"},
+     "head\n(;B[aa])\n\n(;W[bb])\nfoot", "head\n(;B[aa])\n\n(;W[bb])\nfoot", true},
 };
 
 class LayoutTest : public testing::TestWithParam<LayoutCase> {};
@@ -63,11 +68,14 @@ class LayoutTest : public testing::TestWithParam<LayoutCase> {};
 TEST_P(LayoutTest, PrintsBothLayouts) {
     const LayoutCase& c = GetParam();
     GameCollection collection = Read(c.input);
-    // The leading and trailing texts are what was read: LF stays LF there.
-    const bool verbatimLineEnds = std::string(c.name) == "TextAroundGamesVerbatim";
-    EXPECT_EQ(WriteBytes(collection), verbatimLineEnds ? std::string(c.file) : Crlf(c.file));
+    EXPECT_EQ(WriteBytes(collection), c.verbatimLineEnds ? std::string(c.file) : Crlf(c.file));
     EXPECT_EQ(Utf16ToUtf8(WriteText(collection)),
-              verbatimLineEnds ? std::string(c.text) : Crlf(c.text));
+              c.verbatimLineEnds ? std::string(c.text) : Crlf(c.text));
+}
+
+// Shown by name in test listings and failure reports, not as raw bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sgf, LayoutTest, testing::ValuesIn(kLayoutCases),
@@ -118,14 +126,7 @@ TEST(SgfWriter, ValuesReadBackEqual) {
 
 class SgfSave : public testing::Test {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("kalvano-sgf-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { folder = temp.Path(); }
 
     static std::string Contents(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -141,6 +142,7 @@ class SgfSave : public testing::Test {
             std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
 
+    test::TempFolder temp{"kalvano-sgf"};
     fs::path folder;
 };
 

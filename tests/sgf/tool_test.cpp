@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,10 +40,8 @@ class SgfTool : public testing::Test {
   protected:
     void SetUp() override {
         if (!fs::exists(kTool)) GTEST_SKIP() << "kalvano-tool not built at " << kTool;
-        folder = fs::temp_directory_path() / ("kalvano-sgf-tool-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
+        folder = temp.Path();
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::string Put(const std::string& name, const std::string& bytes) {
         const fs::path path = folder / name;
@@ -55,6 +55,7 @@ class SgfTool : public testing::Test {
         return s.str();
     }
 
+    kalvano::test::TempFolder temp{"kalvano-sgf-tool"};
     fs::path folder;
 };
 
@@ -244,6 +245,10 @@ TEST_F(SgfTool, HelpExplainsEachCommand) {
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find(std::string("usage: kalvano-tool ") + command), std::string::npos);
     }
+    const Result version = RunTool("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("kalvano-tool ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
 }
 
 }  // namespace

@@ -33,8 +33,7 @@ TEST(RenderTool, DrawsAPositionIntoAPng) {
     test::EnsureGuiApp();
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("nine.png"));
-    const QString file =
-        QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf");
+    const QString file = QStringLiteral(KALVANO_TEST_DATA_DIR "/sgf/9x9-1.sgf");
     ASSERT_EQ(RunTool({QStringLiteral("render"), file, QStringLiteral("--move"),
                        QStringLiteral("3"), QStringLiteral("-o"), out}),
               0);
@@ -61,8 +60,7 @@ TEST(RenderTool, DrawsAPositionIntoAPng) {
 TEST(RenderTool, ThumbnailIsTheFinalBoardAloneFittedIntoNByN) {
     test::EnsureGuiApp();
     QTemporaryDir dir;
-    const QString file =
-        QStringLiteral(KALVANO_SHARED_DIR "/data/sgf/bulk/gnugo-regression/9x9-1.sgf");
+    const QString file = QStringLiteral(KALVANO_TEST_DATA_DIR "/sgf/9x9-1.sgf");
     QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
     noDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     noDisplay.remove(QStringLiteral("DISPLAY"));

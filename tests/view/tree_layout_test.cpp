@@ -189,9 +189,10 @@ void CheckPicture(const GameNode& root, const GameNode* current, const TreePictu
         ASSERT_TRUE(used.count({depth, 0}));
     }
     const int column = NodeDepth(current);
-    if (column >= w.firstColumn && column < w.firstColumn + w.columns)
+    if (column >= w.firstColumn && column < w.firstColumn + w.columns) {
         ASSERT_TRUE(std::any_of(picture.cells.begin(), picture.cells.end(),
                                 [&](const TreeCell& cell) { return cell.current; }));
+    }
 }
 
 TEST(TreeLayout, RealRecordsHoldTogetherWhereverTheCurrentNodeIs) {
