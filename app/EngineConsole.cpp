@@ -6,6 +6,9 @@
 #include <QVBoxLayout>
 
 #include "engine/AnalysisSession.h"
+#include "platform/QtText.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 
 namespace kalvano {
 
@@ -15,20 +18,20 @@ EngineConsole::EngineConsole(std::function<AnalysisSession*()> session, QWidget*
       log_(new QPlainTextEdit(this)),
       input_(new QLineEdit(this)),
       timer_(new QTimer(this)) {
-    setWindowTitle(QStringLiteral("Консоль движка"));
+    setWindowTitle(platform::ToQString(LoadString(text::kEngineConsoleTitle)));
     setModal(false);
     resize(460, 320);
     log_->setReadOnly(true);
     log_->setMaximumBlockCount(static_cast<int>(AnalysisSession::kConsoleLines));
-    input_->setPlaceholderText(QStringLiteral("Команда GTP, например showboard"));
+    input_->setPlaceholderText(platform::ToQString(LoadString(text::kConsoleCommandHint)));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(log_);
     layout->addWidget(input_);
     connect(input_, &QLineEdit::returnPressed, this, [this] {
-        AnalysisSession* session = session_();
+        AnalysisSession* current = session_();
         const QString line = input_->text().trimmed();
-        if (session == nullptr || line.isEmpty()) return;
-        session->SendUserCommand(line.toStdString());
+        if (current == nullptr || line.isEmpty()) return;
+        current->SendUserCommand(line.toStdString());
         input_->clear();
         Refresh();
     });
@@ -44,8 +47,7 @@ void EngineConsole::Refresh() {
         shown_ = 0;
         log_->clear();
         if (session == nullptr)
-            log_->appendPlainText(
-                QStringLiteral("Движок не работает: включите анализ (F4), чтобы говорить с ним."));
+            log_->appendPlainText(platform::ToQString(LoadString(text::kConsoleEngineStopped)));
     }
     input_->setEnabled(session != nullptr);
     if (session == nullptr) return;

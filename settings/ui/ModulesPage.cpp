@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "engine/GtpEngine.h"
+#include "platform/QtText.h"
+#include "resources/StringIds.h"
+#include "resources/Strings.h"
 #include "resources/dialogs/ControlIds.h"
 #include "text/Text.h"
 
@@ -51,11 +54,10 @@ ModulesPage::ModulesPage(const OptionsDialog& values, QWidget* parent)
     const int listHeight = std::max(40, bottom - area.y() - 4 * (buttonHeight + 3));
     list->setGeometry(area.x(), area.y(), width, listHeight);
     const int top = area.y() + listHeight + 3;
-    const char16_t* texts[5] = {u"Добавить...", u"Удалить", u"Проверить", u"Для анализа",
-                                u"Для игры"};
     const int half = width / 2 - 2;
     for (int i = 0; i < 5; ++i) {
-        buttons_[i] = new QPushButton(QString::fromUtf16(texts[i]), this);
+        buttons_[i] =
+            new QPushButton(platform::ToQString(LoadString(text::kEnginesPageButtons + i)), this);
         buttons_[i]->setGeometry(area.x() + (i % 2) * (half + 4),
                                  top + (i / 2) * (buttonHeight + 3), half, buttonHeight);
         buttons_[i]->show();
@@ -65,14 +67,15 @@ ModulesPage::ModulesPage(const OptionsDialog& values, QWidget* parent)
     result_->show();
     connect(buttons_[0], &QPushButton::clicked, this, [this] {
         bool ok = false;
-        const QString name = QInputDialog::getText(this, QStringLiteral("Модули"),
-                                                   QStringLiteral("Название движка:"),
-                                                   QLineEdit::Normal, QString(), &ok);
+        const QString name =
+            QInputDialog::getText(this, platform::ToQString(LoadString(text::kOptionsPageModules)),
+                                  platform::ToQString(LoadString(text::kEngineNamePrompt)),
+                                  QLineEdit::Normal, QString(), &ok);
         if (!ok || name.trimmed().isEmpty()) return;
-        const QString command = QInputDialog::getText(
-            this, QStringLiteral("Модули"),
-            QStringLiteral("Программа и аргументы (например, leelaz --gtp -w сеть.gz):"),
-            QLineEdit::Normal, QString(), &ok);
+        const QString command =
+            QInputDialog::getText(this, platform::ToQString(LoadString(text::kOptionsPageModules)),
+                                  platform::ToQString(LoadString(text::kEngineCommandPrompt)),
+                                  QLineEdit::Normal, QString(), &ok);
         if (ok) AddEngine(name.trimmed(), command.trimmed());
     });
     connect(buttons_[1], &QPushButton::clicked, this, [this] { RemoveChosen(); });
@@ -92,8 +95,10 @@ void ModulesPage::Fill() {
     while (list->count() > (gnuGoRow_ ? 1 : 0)) delete list->takeItem(list->count() - 1);
     for (const StoredEngineProfile& engine : engines_.engines) {
         QString text = Q(engine.name);
-        if (engine.name == engines_.analysisEngine) text += QStringLiteral(" (анализ)");
-        if (engine.name == engines_.playEngine) text += QStringLiteral(" (игра)");
+        if (engine.name == engines_.analysisEngine)
+            text += platform::ToQString(LoadString(text::kEngineForAnalysisMark));
+        if (engine.name == engines_.playEngine)
+            text += platform::ToQString(LoadString(text::kEngineForPlayMark));
         text += QStringLiteral(" — ") + Q(engine.commandLine);
         new QListWidgetItem(text, list);
     }
@@ -110,7 +115,7 @@ bool ModulesPage::AddEngine(const QString& name, const QString& commandLine) {
     if (name16.empty() || name16 == kGnuGoProfileName ||
         FindEngineProfile(engines_, name16) != nullptr ||
         !ProfileFromCommandLine(name.toStdString(), commandLine.toStdString())) {
-        result_->setText(QStringLiteral("Нужны новое название и программа"));
+        result_->setText(platform::ToQString(LoadString(text::kEngineNeedsNameAndProgram)));
         return false;
     }
     engines_.engines.push_back({name16, commandLine.toStdU16String()});
@@ -154,7 +159,7 @@ void ModulesPage::UseChosenForPlay() {
     const int row = List()->currentRow();
     Fill();
     List()->setCurrentRow(row);
-    result_->setText(QStringLiteral("Играет со следующего запуска программы"));
+    result_->setText(platform::ToQString(LoadString(text::kEnginePlaysFromNextStart)));
 }
 
 void ModulesPage::CheckChosen() {
@@ -164,7 +169,7 @@ void ModulesPage::CheckChosen() {
     std::optional<EngineProfile> profile =
         ProfileFromCommandLine(Utf16ToUtf8(stored.name), Utf16ToUtf8(stored.commandLine));
     if (!profile) return;
-    result_->setText(QStringLiteral("Проверка..."));
+    result_->setText(platform::ToQString(LoadString(text::kEngineChecking)));
     // The engine starts on a thread of its own (a network may take seconds
     // to load); the answer comes back to this page if it is still open.
     QPointer<QLabel> label = result_;
@@ -175,7 +180,8 @@ void ModulesPage::CheckChosen() {
         QString text;
         if (engine.Start(message) && engine.Identify(std::chrono::seconds(60), message)) {
             text = QString::fromStdString(engine.EngineName() + " " + engine.EngineVersion());
-            if (!engine.Dialect()) text += QStringLiteral(" — не умеет анализировать");
+            if (!engine.Dialect())
+                text += platform::ToQString(LoadString(text::kEngineCannotAnalyse));
         } else {
             text = Q(message);
         }
