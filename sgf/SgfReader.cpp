@@ -635,7 +635,18 @@ bool ReadBytesAs(GameCollection& collection, std::string_view bytes, const Chars
 }
 
 bool ReadBytes(GameCollection& collection, std::string_view bytes, ReadReport* report) {
-    return ReadBytesAs(collection, bytes, DetectCharset(bytes), report);
+    const Charset detected = DetectCharset(bytes);
+    if (!ReadBytesAs(collection, bytes, detected, report)) return false;
+    // The probe reads the first node after a "(": when a game that did not
+    // parse comes first (kept as text before the first game read), the
+    // first game read names the set instead, as a save writes it there.
+    const GameTree& first = collection.games.front();
+    if (!first.root || first.leadingText.find(u'(') == std::u16string::npos) return true;
+    const auto named = FindCharset(Utf16ToAscii(first.root->GetValueView(PropertyId::CA)));
+    if (!named || !KeepsAscii(*named) || SameCharset(named->name, detected.name)) return true;
+    GameCollection again;
+    if (ReadBytesAs(again, bytes, *named, report)) collection = std::move(again);
+    return true;
 }
 
 bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity* identity,

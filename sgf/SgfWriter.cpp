@@ -264,8 +264,11 @@ const std::u16string* CharsetToName(const GameCollection& collection, size_t ind
     if (GameHasNonAscii(game)) return &name;
     if (index != 0) return nullptr;
     if (!IsAscii(collection.trailingText)) return &name;
-    for (size_t other = 1; other < collection.games.size(); ++other)
-        if (GameHasNonAscii(collection.games[other])) return &name;
+    for (size_t other = 0; other < collection.games.size(); ++other) {
+        // A game that did not parse is kept as text before the next one.
+        if (!IsAscii(collection.games[other].leadingText)) return &name;
+        if (other != 0 && GameHasNonAscii(collection.games[other])) return &name;
+    }
     return nullptr;
 }
 

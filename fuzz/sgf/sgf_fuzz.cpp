@@ -2,6 +2,7 @@
 // (no crash, leak or undefined behaviour, which the sanitizers watch), what
 // reads must write in a layout that reads back to the same bytes and text.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +29,11 @@ void FromBytes(std::string_view bytes) {
     kalvano::GameCollection again;
     Check(kalvano::ReadBytes(again, written));
     Check(again.GameCount() == collection.GameCount());
-    Check(again.encoding == collection.encoding);
+    // What set a file of ASCII alone is read in does not matter: a record
+    // cut short can lose its only other characters with its last node.
+    const bool ascii = std::all_of(written.begin(), written.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    Check(ascii || again.encoding == collection.encoding);
     Check(kalvano::WriteBytes(again) == written);
 }
 

@@ -300,6 +300,10 @@ const EncodingCase kEncodingCases[] = {
      "Windows-1251", Utf8ToUtf16(Utf16Bytes(u"abcdefghijklmnopqrstuvwxyz0123456789", true, false)),
      ""},
     {"SetsThatDoNotKeepAsciiAreNotTaken", "(;CA[UTF-7]C[a+-b])", "Windows-1251", u"a+-b", ""},
+    // A game that does not parse comes first: the first game read names the
+    // set, where a save puts it.
+    {"FirstGameReadNamesTheSetAfterOneThatFailed", "(;;X])(;CA[KOI8-R]C[\xF0\xD2\xC9])", "KOI8-R",
+     u"\u041F\u0440\u0438", ""},
 };
 
 class EncodingTest : public testing::TestWithParam<EncodingCase> {};
