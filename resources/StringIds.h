@@ -138,4 +138,19 @@ constexpr int TooltipOf(int commandId) {
     return commandId + kTooltipOffset;
 }
 
+// The engine console and the engines page of the options.
+inline constexpr int kConsoleCommandHint = 4230;
+inline constexpr int kConsoleEngineStopped = 4231;
+// The page's five buttons, "Добавить..." to "Для игры".
+inline constexpr int kEnginesPageButtons = 4232;
+inline constexpr int kEngineNamePrompt = 4237;
+inline constexpr int kEngineCommandPrompt = 4238;
+inline constexpr int kEngineForAnalysisMark = 4239;
+inline constexpr int kEngineForPlayMark = 4240;
+inline constexpr int kEngineNeedsNameAndProgram = 4241;
+inline constexpr int kEnginePlaysFromNextStart = 4242;
+inline constexpr int kEngineChecking = 4243;
+inline constexpr int kEngineCannotAnalyse = 4244;
+inline constexpr int kEngineConsoleTitle = 4245;
+
 }  // namespace kalvano::text
