@@ -362,6 +362,7 @@ bool RecoveryKeeper::Restore() {
         }())) {
         collection = std::move(games);
         collection.SelectGame(header.game);  // a game that is not there leaves the first
+        document.ForgetReplacedGames();
         document.AdoptCurrentGame(true);
         if (PlaceCursor(collection, header)) document.ReplayToCurrent();
         view_.Controller().showVariants = document.ShowVariationMarks();

@@ -69,6 +69,7 @@ void GameController::ReopenInCharset(std::string_view name) {
         scoreShown = false;
         LeavePositionEditor();
         document.collection = std::move(read);
+        document.ForgetReplacedGames();
         document.AdoptCurrentGame(true);
         AfterGameChange();
         statusShowsGame = false;

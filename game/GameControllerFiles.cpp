@@ -199,6 +199,7 @@ void GameController::OpenFile(const std::u16string& path, bool ask, bool problem
     ShowBusy(false);
     if (read) {
         documentPath_ = filePath;
+        document.ForgetReplacedGames();
         document.AdoptCurrentGame(true);
         AfterGameChange();
     }

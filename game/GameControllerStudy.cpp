@@ -25,10 +25,13 @@ void GameController::UndoOrRedo(bool redo) {
     // being taken back may be that very count.
     counting = false;
     scoreShown = false;
+    const int size = document.board.size;
     if (redo)
         document.Redo();
     else
         document.Undo();
+    // Taking back an edit of the whole record can bring back another board.
+    if (document.board.size != size) host_.BoardSizeChanged();
     showVariants = document.ShowVariationMarks();
     statusShowsGame = !document.IsAtRoot();
     Repaint();

@@ -221,13 +221,15 @@ int FollowColumn(int firstColumn, int columns, int column, int margin) {
     return firstColumn;
 }
 
-const TreeCell* TreeCellAt(const TreePicture& picture, const Rect& strip, int x, int y) {
+const TreeCell* TreeCellAt(const TreePicture& picture, const Rect& strip, int x, int y, int unit) {
     if (x < strip.left || x >= strip.right || y < strip.top || y >= strip.bottom) return nullptr;
-    const int dx = x - TreeGeometry::CellX(strip, 0);
-    const int dy = y - TreeGeometry::CellY(strip, 0) + 1;  // the row's pixel above the picture too
+    using G = TreeGeometry;
+    const int dx = x - G::CellX(strip, 0, unit);
+    // The row's pixel unit above the picture too.
+    const int dy = y - G::CellY(strip, 0, unit) + G::Unit(unit);
     if (dx < 0 || dy < 0) return nullptr;
-    const int column = picture.window.firstColumn + dx / TreeGeometry::kColumnWidth;
-    const int row = dy / TreeGeometry::kRowHeight;
+    const int column = picture.window.firstColumn + dx / G::ColumnWidth(unit);
+    const int row = dy / G::RowHeight(unit);
     for (const TreeCell& cell : picture.cells)
         if (cell.column == column && cell.row == row) return &cell;
     return nullptr;

@@ -62,29 +62,41 @@ int NodeDepth(const GameNode* node);
 int FollowColumn(int firstColumn, int columns, int column, int margin);
 
 // Pixel geometry of the strip inside its rectangle: a ruler row for the
-// move numbers along the top, then the rows of nodes.
+// move numbers along the top, then the rows of nodes. The sizes are in
+// layout pixel units: unit times as many pixels on a dense screen (a unit
+// below 1 is taken as 1).
 struct TreeGeometry {
     static constexpr int kColumnWidth = 10;
     static constexpr int kRowHeight = 8;
     static constexpr int kRulerHeight = 8;
+    static constexpr int kNodeSize = 7;
     static constexpr int kMaxRows = 6;  // the main line and five variation rows
+    static constexpr int Unit(int unit) { return unit < 1 ? 1 : unit; }
     // The strip's height for this many rows.
-    static constexpr int HeightFor(int rows) { return kRulerHeight + rows * kRowHeight + 2; }
-    static int Columns(const Rect& strip) { return strip.Width() / kColumnWidth; }
-    static int Rows(const Rect& strip) {
-        const int rows = (strip.Height() - kRulerHeight - 2) / kRowHeight;
+    static constexpr int HeightFor(int rows, int unit = 1) {
+        return (kRulerHeight + rows * kRowHeight + 2) * Unit(unit);
+    }
+    static constexpr int ColumnWidth(int unit = 1) { return kColumnWidth * Unit(unit); }
+    static constexpr int RowHeight(int unit = 1) { return kRowHeight * Unit(unit); }
+    static constexpr int NodeSize(int unit = 1) { return kNodeSize * Unit(unit); }
+    static int Columns(const Rect& strip, int unit = 1) {
+        return strip.Width() / ColumnWidth(unit);
+    }
+    static int Rows(const Rect& strip, int unit = 1) {
+        const int rows = (strip.Height() - (kRulerHeight + 2) * Unit(unit)) / RowHeight(unit);
         return rows < 1 ? 1 : (rows > kMaxRows ? kMaxRows : rows);
     }
-    // The top-left corner of a cell's 7 × 7 node picture.
-    static int CellX(const Rect& strip, int columnInWindow) {
-        return strip.left + 1 + columnInWindow * kColumnWidth;
+    // The top-left corner of a cell's node picture, NodeSize on a side.
+    static int CellX(const Rect& strip, int columnInWindow, int unit = 1) {
+        return strip.left + Unit(unit) + columnInWindow * ColumnWidth(unit);
     }
-    static int CellY(const Rect& strip, int row) {
-        return strip.top + kRulerHeight + 1 + row * kRowHeight;
+    static int CellY(const Rect& strip, int row, int unit = 1) {
+        return strip.top + (kRulerHeight + 1) * Unit(unit) + row * RowHeight(unit);
     }
 };
 
 // The cell of the picture under a pixel of the strip, or null.
-const TreeCell* TreeCellAt(const TreePicture& picture, const Rect& strip, int x, int y);
+const TreeCell* TreeCellAt(const TreePicture& picture, const Rect& strip, int x, int y,
+                           int unit = 1);
 
 }  // namespace kalvano

@@ -81,6 +81,7 @@ void GameDocument::NewGame(int size, float komi, int handicap, int timeSystemVal
     movesPlayed = 0;
     lastMoveByEngine = false;
 
+    ForgetReplacedGames();
     collection.NewGame();
     GameNode& root = *collection.Root();
     root.SetValue(PropertyId::GM, u"1");

@@ -83,6 +83,15 @@ class GameDocument {
     // False, and nothing changes, when the collection holds no game.
     bool AdoptCurrentGame(bool resetTimeSystem);
 
+    // Puts these games in place of all the collection's (the record's text
+    // edited whole) and takes over the first as AdoptCurrentGame does. The
+    // games replaced are kept as one step of undo: Undo brings them back,
+    // each with its own history and at the node it was on, and Redo puts
+    // the edited ones back again. Reading a file or starting a new game
+    // forgets these steps.
+    void ReplaceGames(std::vector<GameTree> games, std::u16string trailingText);
+    void ForgetReplacedGames();
+
     // ---- Moves -------------------------------------------------------------
 
     // Plays a move the caller has checked with Board::IsLegal (the pass
@@ -139,6 +148,7 @@ class GameDocument {
       private:
         GameDocument& document_;
         GameTree* game_;
+        std::size_t undoBefore_ = 0;
     };
 
     bool CanUndo() const;
@@ -298,12 +308,33 @@ class GameDocument {
     static float RecordKomi(const GameNode& root);
 
   private:
+    // All the games of the collection as they were around a replacement.
+    struct GamesStep {
+        std::vector<GameTree> games;
+        std::u16string trailingText;
+        std::int32_t currentGame = -1;
+        // The step to redo was undone with the current game at this index
+        // and this many changes of its own to redo; more to redo there means
+        // those were undone after it, and come first.
+        std::int32_t markGame = -1;
+        std::size_t markRedo = 0;
+    };
+    // Moves the last step of from into the collection and what it held onto
+    // to; the position is the one the restored current game is on.
+    void SwapGames(std::vector<GamesStep>& from, std::vector<GamesStep>& to);
+    bool RedoesGames() const;
+    // Takes over the current game and its current node.
+    void AdoptRestoredGame();
+
     // Names and result from the root; the pass and move counters cleared.
     void TakeRootFacts(const GameNode& root);
     void ReplayNodeProperties(const GameNode& node, bool show);
     // Marks, labels (markup) and TB/TW (display) of one property.
     void ShowMarks(const NodeProperty& property);
     void ApplyTimeProperty(const NodeProperty& property);
+
+    std::vector<GamesStep> gamesUndo_;
+    std::vector<GamesStep> gamesRedo_;
     void CheckGameEnd();
     bool EnterNewChildIfMove();
     // Notes node's properties in the open change of the current game.

@@ -5,6 +5,7 @@ namespace kalvano {
 GameDocument::ChangeGroup::ChangeGroup(GameDocument& document)
     : document_(document), game_(document.collection.CurrentGame()) {
     if (game_) {
+        undoBefore_ = game_->history.UndoCount();
         game_->history.Begin(*game_);
     }
 }
@@ -16,6 +17,11 @@ GameDocument::ChangeGroup::~ChangeGroup() {
     for (GameTree& game : document_.collection.games) {
         if (&game == game_) {
             game_->history.End(*game_);
+            // A new change kept drops what could have been redone, the
+            // replaced games included.
+            if (!game_->history.Open() && game_->history.UndoCount() > undoBefore_) {
+                document_.gamesRedo_.clear();
+            }
             return;
         }
     }
@@ -29,30 +35,99 @@ void GameDocument::NoteChange(const GameNode& node) {
 
 bool GameDocument::CanUndo() const {
     const GameTree* game = collection.CurrentGame();
-    return game && game->history.CanUndo();
+    return (game && game->history.CanUndo()) || !gamesUndo_.empty();
 }
 
 bool GameDocument::CanRedo() const {
     const GameTree* game = collection.CurrentGame();
-    return game && game->history.CanRedo();
+    return (game && game->history.CanRedo()) || !gamesRedo_.empty();
 }
 
 bool GameDocument::Undo() {
     GameTree* game = collection.CurrentGame();
-    if (!game || !game->history.CanUndo()) {
+    if (game && game->history.CanUndo()) {
+        ShowRestoredNode(game->history.Undo(*game));
+        return true;
+    }
+    if (gamesUndo_.empty()) {
         return false;
     }
-    ShowRestoredNode(game->history.Undo(*game));
+    SwapGames(gamesUndo_, gamesRedo_);
     return true;
 }
 
 bool GameDocument::Redo() {
+    if (RedoesGames()) {
+        SwapGames(gamesRedo_, gamesUndo_);
+        return true;
+    }
     GameTree* game = collection.CurrentGame();
     if (!game || !game->history.CanRedo()) {
         return false;
     }
     ShowRestoredNode(game->history.Redo(*game));
     return true;
+}
+
+bool GameDocument::RedoesGames() const {
+    if (gamesRedo_.empty()) {
+        return false;
+    }
+    const GamesStep& step = gamesRedo_.back();
+    const GameTree* game = collection.CurrentGame();
+    if (!game) {
+        return true;
+    }
+    if (collection.currentGame != step.markGame) {
+        return !game->history.CanRedo();
+    }
+    return game->history.RedoCount() <= step.markRedo;
+}
+
+void GameDocument::ReplaceGames(std::vector<GameTree> games, std::u16string trailingText) {
+    GamesStep step;
+    step.games = std::move(collection.games);
+    step.trailingText = std::move(collection.trailingText);
+    step.currentGame = collection.currentGame;
+    collection.ReplaceGames(std::move(games), std::move(trailingText));
+    gamesUndo_.push_back(std::move(step));
+    gamesRedo_.clear();
+    AdoptCurrentGame(true);
+}
+
+void GameDocument::ForgetReplacedGames() {
+    gamesUndo_.clear();
+    gamesRedo_.clear();
+}
+
+void GameDocument::SwapGames(std::vector<GamesStep>& from, std::vector<GamesStep>& to) {
+    GamesStep restored = std::move(from.back());
+    from.pop_back();
+    GamesStep replaced;
+    replaced.games = std::move(collection.games);
+    replaced.trailingText = std::move(collection.trailingText);
+    replaced.currentGame = collection.currentGame;
+    collection.ReplaceGames(std::move(restored.games), std::move(restored.trailingText));
+    collection.SelectGame(restored.currentGame);
+    if (const GameTree* game = collection.CurrentGame()) {
+        replaced.markGame = collection.currentGame;
+        replaced.markRedo = game->history.RedoCount();
+    }
+    to.push_back(std::move(replaced));
+    AdoptRestoredGame();
+}
+
+void GameDocument::AdoptRestoredGame() {
+    GameTree* game = collection.CurrentGame();
+    if (!game) {
+        return;
+    }
+    GameNode* node = game->current;
+    AdoptCurrentGame(false);
+    if (!game->GoToNode(node)) {
+        game->GoToRoot();
+    }
+    ReplayToCurrent();
 }
 
 void GameDocument::ShowRestoredNode(GameNode* node) {

@@ -42,7 +42,7 @@ Rect TreeStripRect(const Rect& client, const Rect& boardRect, int unit) {
     const int textBelowBoard = 1 + (11 + 2 * 11) * u;
     const int room = client.bottom - (boardRect.bottom + textBelowBoard);
     const int height =
-        std::clamp(room, leastHeight, TreeGeometry::HeightFor(TreeGeometry::kMaxRows) * u);
+        std::clamp(room, leastHeight, TreeGeometry::HeightFor(TreeGeometry::kMaxRows, u));
     return {client.left, client.bottom - height, client.right, client.bottom};
 }
 

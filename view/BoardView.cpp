@@ -204,7 +204,7 @@ void BoardView::OnPointerMove(int x, int y) {
     if (treePressed_) {
         if (!treeDragging_ && std::abs(x - treePressX_) < 4) return;
         treeDragging_ = true;
-        const int columns = (x - treePressX_) / TreeGeometry::kColumnWidth;
+        const int columns = (x - treePressX_) / TreeGeometry::ColumnWidth(Layout().unit);
         const int first = std::max(0, treePressColumn_ - columns);
         if (first != treeFirstColumn_ || treeFollows_) {
             treeFirstColumn_ = first;

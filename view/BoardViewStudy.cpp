@@ -22,7 +22,8 @@ bool Inside(const Rect& rect, int x, int y) {
 
 TreeWindow BoardView::CurrentTreeWindow() const {
     const Rect& strip = Layout().treeRect;
-    return {treeFirstColumn_, TreeGeometry::Columns(strip), TreeGeometry::Rows(strip)};
+    const int unit = Layout().unit;
+    return {treeFirstColumn_, TreeGeometry::Columns(strip, unit), TreeGeometry::Rows(strip, unit)};
 }
 
 void BoardView::FollowTreeAndComment() {
@@ -47,7 +48,7 @@ void BoardView::TapInTree(int x, int y) {
     if (!root) return;
     const TreePicture picture =
         LayOutTree(*root, controller_.document.collection.Current(), CurrentTreeWindow());
-    if (const TreeCell* cell = TreeCellAt(picture, Layout().treeRect, x, y))
+    if (const TreeCell* cell = TreeCellAt(picture, Layout().treeRect, x, y, Layout().unit))
         controller_.GoToNode(cell->node);
 }
 

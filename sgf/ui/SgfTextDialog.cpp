@@ -55,7 +55,7 @@ bool SgfTextWindow::OnOk() {
     GameCollection parsed;
     ReadReport report;
     const bool read = ReadText(parsed, Text(), &report) && !report.cut;
-    if (read) collection_.ReplaceGames(std::move(parsed.games), std::move(parsed.trailingText));
+    if (read) parsed_ = std::move(parsed);
     platform_.SetBusyCursor(false);
     if (read) return true;
     platform_.ShowMessage(std::u16string(LoadString(kCannotParse)),
@@ -105,7 +105,8 @@ bool EditSgfText(GameDocument& document, std::u16string& path, FileIdentity& ide
                  platform::Platform& platform, QWidget* owner) {
     SgfTextWindow window(document.collection, path, identity, platform, owner);
     if (window.Run() != kDialogOk) return false;
-    document.AdoptCurrentGame(true);
+    GameCollection parsed = window.TakeParsed();
+    document.ReplaceGames(std::move(parsed.games), std::move(parsed.trailingText));
     return true;
 }
 

@@ -35,14 +35,18 @@ class SgfTextWindow final : public TemplateDialog {
     // first (No by default). False when cancelled or not written (a message
     // was shown).
     bool SaveText();
+    // The games read from the text when the dialog was accepted.
+    GameCollection TakeParsed() { return std::move(parsed_); }
 
   protected:
-    // Reads the text into the collection; on failure shows why and keeps
-    // the dialog open with the text as the user left it.
+    // Reads the text into games of its own (TakeParsed) and leaves the
+    // collection as it is; on failure shows why and keeps the dialog open
+    // with the text as the user left it.
     bool OnOk() override;
 
   private:
     GameCollection& collection_;
+    GameCollection parsed_;
     std::u16string& path_;
     FileIdentity& identity_;
     platform::Platform& platform_;

@@ -68,7 +68,9 @@ TEST_F(SgfUiTest, OkWithoutChangesRebuildsTheSameGamesAtTheirRoot) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(SgfUiTest, EditedTextIsAppliedOnOk) {
+TEST_F(SgfUiTest, EditedTextIsAppliedOnOkAndUndoBringsTheOldGamesBack) {
+    const std::u16string before = WriteText(document.collection);
+    const int size = document.board.size;
     std::u16string path;
     test::WhenModal([](QWidget* d) {
         auto* w = static_cast<SgfTextWindow*>(d);
@@ -76,6 +78,14 @@ TEST_F(SgfUiTest, EditedTextIsAppliedOnOk) {
         w->Get<QPushButton>(kDialogOk)->click();
     });
     ASSERT_TRUE(EditSgfText(document, path, identity, platform, nullptr));
+    EXPECT_EQ(document.collection.GameCount(), 1);
+    EXPECT_EQ(document.board.size, 7);
+    EXPECT_EQ(document.whiteName, u"x");
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(WriteText(document.collection), before);
+    EXPECT_EQ(document.collection.GameCount(), 3);
+    EXPECT_EQ(document.board.size, size);
+    ASSERT_TRUE(document.Redo());
     EXPECT_EQ(document.collection.GameCount(), 1);
     EXPECT_EQ(document.board.size, 7);
     EXPECT_EQ(document.whiteName, u"x");

@@ -23,6 +23,7 @@
 #include "model/NullEngine.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
+#include "sgf/SgfFile.h"
 #include "tests/TempFolder.h"
 #include "text/Text.h"
 
@@ -71,7 +72,15 @@ struct ScriptedDialogs : GameDialogs {
     }
     bool Comment(GameDocument&) override { return ++shown, false; }
     bool GameInfo(GameInfoTexts&) override { return ++shown, false; }
-    bool SgfText(GameDocument&, std::u16string&, FileIdentity&) override { return ++shown, false; }
+    // The text the user leaves in the record's text dialog, or Cancel.
+    std::optional<std::u16string> sgfText;
+    bool SgfText(GameDocument& document, std::u16string&, FileIdentity&) override {
+        ++shown;
+        GameCollection parsed;
+        if (!sgfText || !ReadText(parsed, *sgfText)) return false;
+        document.ReplaceGames(std::move(parsed.games), std::move(parsed.trailingText));
+        return true;
+    }
     std::function<bool(GameDocument&)> choose;
     bool ChooseGame(GameDocument& document) override { return ++shown, choose && choose(document); }
     std::function<bool(OptionsValues&)> options;
@@ -695,6 +704,71 @@ TEST_F(ControllerFixture, OpeningOrChoosingAGameOfAnotherSizeLaysTheBoardOutAgai
     game.OnCommand(CmdSelectGame);
     EXPECT_FALSE(game.playMode);
     EXPECT_EQ(host.layouts, 2);
+}
+
+TEST_F(ControllerFixture, AnEditOfTheRecordsTextIsOneStepOfUndoAndRedo) {
+    Tap(2, 2);
+    Tap(3, 3);
+    Tap(4, 4);
+    game.Undo();  // one move of the old game left to redo
+    game.document.Back();
+    const std::u16string before = WriteText(game.document.collection);
+    ASSERT_EQ(game.document.MoveNumber(), 1);
+
+    dialogs.sgfText = u"(;FF[4]SZ[7];B[aa])(;FF[4]SZ[13])";
+    game.OnCommand(CmdSgfText);
+    EXPECT_EQ(game.document.collection.GameCount(), 2);
+    EXPECT_EQ(game.document.board.size, 7);
+    EXPECT_EQ(host.layouts, 1);
+    Tap(5, 5);  // an edit of the new game comes off first
+    game.Undo();
+    EXPECT_EQ(game.document.board.size, 7);
+    EXPECT_EQ(Stone(5, 5), 0);
+
+    // The old game is back whole, on the node it was on, with its own
+    // history: the move to redo comes before the text edit again.
+    game.Undo();
+    EXPECT_EQ(WriteText(game.document.collection), before);
+    EXPECT_EQ(game.document.board.size, 9);
+    EXPECT_EQ(host.layouts, 2);
+    EXPECT_EQ(game.document.MoveNumber(), 1);
+    EXPECT_NE(Stone(2, 2), 0);
+    EXPECT_EQ(Stone(3, 3), 0);
+    game.Undo();
+    EXPECT_NE(WriteText(game.document.collection), before);
+    game.Redo();
+    EXPECT_EQ(WriteText(game.document.collection), before);
+    EXPECT_EQ(game.document.board.size, 9);
+
+    // Redo puts the edited games back, and then the move made in them.
+    game.Redo();
+    EXPECT_EQ(game.document.collection.GameCount(), 2);
+    EXPECT_EQ(game.document.board.size, 7);
+    EXPECT_EQ(host.layouts, 3);
+    game.Redo();
+    EXPECT_NE(Stone(5, 5), 0);
+    EXPECT_FALSE(game.document.CanRedo());
+
+    // A new edit of the old game drops the text edit from what can be redone.
+    game.Undo();
+    game.Undo();
+    ASSERT_EQ(game.document.board.size, 9);
+    Tap(6, 6);
+    EXPECT_FALSE(game.document.CanRedo());
+    const int beeps = platform.beeps;
+    game.Redo();
+    EXPECT_EQ(platform.beeps, beeps + 1);
+    EXPECT_EQ(game.document.board.size, 9);
+
+    // A file opened forgets the games it replaced.
+    dialogs.sgfText = u"(;FF[4]SZ[7])";
+    game.OnCommand(CmdSgfText);
+    EXPECT_TRUE(game.document.CanUndo());
+    TempFolder dir;
+    game.document.collection.SetModified(false);
+    game.OpenFile(Utf8ToUtf16(dir.File("other.sgf", "(;FF[4]SZ[9])")), false, false);
+    EXPECT_EQ(game.document.board.size, 9);
+    EXPECT_FALSE(game.document.CanUndo());
 }
 
 TEST_F(ControllerFixture, EngineErrorEndsPlayModeWithTheMessage) {

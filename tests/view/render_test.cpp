@@ -361,5 +361,67 @@ TEST(DrawTreeStrip, NodesConnectorsTheCurrentFrameAndTheRuler) {
     EXPECT_EQ(inked(5), 0);
 }
 
+// On a double-density screen the strip is laid out in units of two pixels
+// and its nodes are drawn at that size: round stones fourteen pixels across,
+// not a small picture blown up.
+TEST(DrawTreeStrip, NodesAreDrawnAtTheSizeOfTheUnit) {
+    test::EnsureGuiApp();
+    BoardRenderer r(96);
+    r.ComputeLayout({0, 0, 956, 1236}, 19, 2);
+    test::UseSolidPictures(r);
+    const Rect strip = r.Layout().treeRect;
+    ASSERT_EQ(strip.Height(), TreeGeometry::HeightFor(TreeGeometry::kMaxRows, 2));
+    BoardScene scene = BoardScene::Empty(19);
+    scene.tree.window = {0, TreeGeometry::Columns(strip, 2), TreeGeometry::Rows(strip, 2)};
+    TreeCell root;
+    root.onPath = true;
+    TreeCell black;
+    black.column = 1;
+    black.parentRow = 0;
+    black.kind = TreeNodeKind::Black;
+    black.onPath = true;
+    TreeCell white;
+    white.column = 2;
+    white.parentRow = 0;
+    white.kind = TreeNodeKind::White;
+    white.onPath = true;
+    white.current = true;
+    scene.tree.cells = {root, black, white};
+    ViewState state;
+    state.treeShown = true;
+    r.Paint(scene, state);
+    using G = TreeGeometry;
+    const int y = G::CellY(strip, 0, 2);
+    const int x0 = G::CellX(strip, 0, 2), x1 = G::CellX(strip, 1, 2), x2 = G::CellX(strip, 2, 2);
+    EXPECT_EQ(x1 - x0, 20);
+    const std::uint16_t back = P(ColorScheme::TreeBackground);
+    const std::uint16_t lines = P(ColorScheme::TreeLines);
+    const std::uint16_t black16 = 0x0000, white16 = 0xFFFF;
+    struct Probe {
+        int x, y;
+        std::uint16_t pixel;
+        const char* what;
+    };
+    for (const Probe& p : {
+             Probe{x1 + 7, y + 7, black16, "black stone's centre"},
+             Probe{x1 + 7, y, black16, "black stone's top"},
+             Probe{x1 + 13, y + 7, black16, "black stone's right edge"},
+             Probe{x1 + 1, y + 1, back, "outside the black stone's corner"},
+             Probe{x2 + 7, y + 7, white16, "white stone's centre"},
+             Probe{x2 + 7, y, black16, "white stone's rim"},
+             Probe{x2 + 7, y + 1, black16, "white stone's rim, two pixels"},
+             Probe{x2 + 7, y + 2, white16, "inside the rim"},
+             Probe{x0 + 2, y + 2, lines, "setup square's outline"},
+             Probe{x0 + 6, y + 6, back, "inside the setup square"},
+             Probe{x2 - 4, y + 7, P(ColorScheme::LastMove), "current frame"},
+             Probe{x2 - 3, y + 7, P(ColorScheme::LastMove), "current frame, two pixels"},
+             Probe{x2 - 2, y + 7, lines, "connector into the current node"},
+             Probe{x1 + 15, y + 6, lines, "connector, upper pixel row"},
+             Probe{x1 + 15, y + 9, lines, "connector, lowest of four rows"},
+             Probe{x1 + 15, y + 10, back, "below the connector"},
+         })
+        EXPECT_EQ(r.PixelAt(p.x, p.y), p.pixel) << p.what;
+}
+
 }  // namespace
 }  // namespace kalvano

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../model/document_fixture.h"
@@ -155,6 +156,43 @@ TEST(TreeLayout, CellUnderAPixel) {
     EXPECT_EQ(cell->node, NodeAt(root, {0, 1}));
     EXPECT_EQ(TreeCellAt(picture, strip, TreeGeometry::CellX(strip, 5), strip.top + 20), nullptr);
     EXPECT_EQ(TreeCellAt(picture, strip, 5, 400), nullptr);
+}
+
+// The cells, the node pictures and the strip's height grow with the pixel
+// unit; a tap finds the same cell at the same place in layout units.
+TEST(TreeLayout, GeometryScalesWithThePixelUnit) {
+    GameDocument doc;
+    testing::LoadGame(doc, "(;;B[aa](;W[bb])(;W[cc]))");
+    const GameNode& root = *doc.collection.Root();
+    using G = TreeGeometry;
+    struct Case {
+        int unit;
+        Rect strip;
+        int columns, rows, x2, y1, node, height;
+    };
+    for (const Case& c : {Case{1, {0, 500, 200, 558}, 20, 6, 21, 517, 7, 58},
+                          Case{2, {0, 1000, 400, 1116}, 20, 6, 42, 1034, 14, 116},
+                          Case{0, {0, 500, 200, 558}, 20, 6, 21, 517, 7, 58}}) {
+        SCOPED_TRACE(c.unit);
+        EXPECT_EQ(G::Columns(c.strip, c.unit), c.columns);
+        EXPECT_EQ(G::Rows(c.strip, c.unit), c.rows);
+        EXPECT_EQ(G::CellX(c.strip, 2, c.unit), c.x2);
+        EXPECT_EQ(G::CellY(c.strip, 1, c.unit), c.y1);
+        EXPECT_EQ(G::NodeSize(c.unit), c.node);
+        EXPECT_EQ(G::HeightFor(G::kMaxRows, c.unit), c.height);
+        const TreePicture picture = LayOutTree(root, &root, {0, c.columns, c.rows});
+        // The picture's far corner and the unit above it belong to the cell.
+        const int u = G::Unit(c.unit);
+        for (const auto& [x, y] :
+             {std::pair{c.x2 + c.node - 1, c.y1 + c.node - 1}, std::pair{c.x2, c.y1 - u}}) {
+            const TreeCell* cell = TreeCellAt(picture, c.strip, x, y, c.unit);
+            ASSERT_NE(cell, nullptr) << x << "," << y;
+            EXPECT_EQ(cell->node, NodeAt(root, {0, 1}));
+        }
+        const TreeCell* above = TreeCellAt(picture, c.strip, c.x2, c.y1 - u - 1, c.unit);
+        ASSERT_NE(above, nullptr);
+        EXPECT_EQ(above->node, NodeAt(root, {0, 0}));
+    }
 }
 
 // Whatever the tree, the picture holds together: one node a cell, each
