@@ -16,6 +16,8 @@ namespace kalvano {
 enum PictureId : int {
     kPictureToolbarNavigation = 229,  // 10 toolbar buttons, 13 × 12 each, RGBA
     kPictureToolbarMarkup = 230,      // 9 toolbar buttons, 13 × 12 each, RGBA
+    // The toolbar strips drawn at twice the pixels have their id plus this.
+    kPictureDoubleDensityOffset = 2000,
     kPictureBlackStone = 231,
     kPictureWhiteStone = 232,
     kPictureStarPoint = 234,

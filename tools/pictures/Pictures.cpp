@@ -26,6 +26,10 @@ struct Written {
     std::string what;
 };
 
+// A picture drawn again at 2× has its 1× id plus this (the program's
+// kPictureDoubleDensityOffset).
+constexpr int kDoubleDensityOffset = 2000;
+
 std::filesystem::path gFolder;
 std::vector<Written> gIndex;
 bool gOk = true;
@@ -350,6 +354,13 @@ int main(int argc, char** argv) {
     Toolbars([](int id, const std::string& file, const std::string& what, const Canvas& canvas) {
         SaveRgba(id, file, what, canvas);
     });
+    // The same strips drawn at twice the pixels, for a 2× screen.
+    SetDrawingScale(2);
+    Toolbars([](int id, const std::string& file, const std::string& what, const Canvas& canvas) {
+        SaveRgba(id + kDoubleDensityOffset, file.substr(0, file.size() - 4) + "@2x.png",
+                 what + ", at 2×", canvas);
+    });
+    SetDrawingScale(1);
     Stones();
     Marks();
     Buttons();
