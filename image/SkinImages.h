@@ -16,7 +16,8 @@ namespace kalvano {
 enum PictureId : int {
     kPictureToolbarNavigation = 229,  // 10 toolbar buttons, 13 × 12 each, RGBA
     kPictureToolbarMarkup = 230,      // 9 toolbar buttons, 13 × 12 each, RGBA
-    // The toolbar strips drawn at twice the pixels have their id plus this.
+    // A picture drawn again at twice the pixels (toolbar strips, the status
+    // strip's pictures) has its id plus this.
     kPictureDoubleDensityOffset = 2000,
     kPictureBlackStone = 231,
     kPictureWhiteStone = 232,
@@ -107,8 +108,12 @@ struct SkinImages {
   private:
     // The small pictures, each with its copy as loaded.
     std::vector<Image*> SmallPictures();
+    // Their picture ids, in the same order.
+    static std::vector<int> SmallPictureIds();
     int unit_ = 1;
     std::vector<Image> loaded_;
+    // The 2× drawings of the same pictures (empty images where there is none).
+    std::vector<Image> loadedDouble_;
 };
 
 }  // namespace kalvano
