@@ -13,8 +13,10 @@
 #include <QVBoxLayout>
 
 #include "app/AboutBox.h"
+#include "app/EngineConsole.h"
 #include "app/ToolbarPictures.h"
 #include "engine/EngineClient.h"
+#include "engine/GtpEngine.h"
 #include "engine/GtpText.h"
 #include "image/SkinImages.h"
 #include "platform/QtText.h"
@@ -22,7 +24,9 @@
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
 #include "resources/ui/MainMenu.h"
+#include "settings/EngineProfiles.h"
 #include "settings/Settings.h"
+#include "text/Text.h"
 
 namespace kalvano {
 namespace {
@@ -103,6 +107,23 @@ bool MainFrame::Create() {
     if (ReadStartupSettings(settings)) {
         options.extraArguments = SplitEngineArguments(settings.gnuGoArgs);
         options.replyTimeout = std::chrono::seconds(settings.engineTimeout);
+    }
+    // Another engine chosen for play on the page "Модули" speaks over the
+    // same client: its own command line, no GNU Go level, kept in step with
+    // one command per move.
+    EngineProfileSettings profiles;
+    ReadEngineProfiles(profiles);
+    if (const StoredEngineProfile* stored = FindEngineProfile(profiles, profiles.playEngine)) {
+        if (auto profile = ProfileFromCommandLine(Utf16ToUtf8(stored->name),
+                                                  Utf16ToUtf8(stored->commandLine))) {
+            options.name = profile->name;
+            options.program = profile->program;
+            options.baseArguments = profile->arguments;
+            options.extraArguments.clear();
+            options.sendLevel = false;
+            options.rulesArgument = false;
+            options.incrementalSync = true;
+        }
     }
     auto engine = std::make_unique<EngineClient>(options);
     // The reader thread only posts; the replies are handled here, on the UI
@@ -395,6 +416,12 @@ void MainFrame::OnCommand(int command) {
             break;
         case CmdAbout:
             ShowAboutBox(this, game.document.GetEngine());
+            break;
+        case CmdEngineConsole:
+            if (console_ == nullptr)
+                console_ = new EngineConsole([this] { return Controller().Analysis(); }, this);
+            console_->show();
+            console_->raise();
             break;
         case CmdExit:
             platform_.Post(this, {platform::kMsgClose, 0});

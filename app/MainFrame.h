@@ -85,6 +85,7 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    class EngineConsole* console_ = nullptr;  // made at its first showing
     void DeliverEngineNotifications();
     void BuildMenu();
     QToolBar* BuildToolbar(int toolbarId);

@@ -1,14 +1,13 @@
 #include "engine/EngineClient.h"
 
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
-#include "engine/EngineSocket.h"
 #include "engine/GtpText.h"
 #include "model/GameCollection.h"
 #include "model/GameDocument.h"
@@ -19,11 +18,41 @@ namespace kalvano {
 
 namespace {
 
-std::u16string ErrorText(int id, int error) {
-    return FormatText(LoadString(id), {error});
+std::u16string SystemText(int error) {
+    // strerror_r in its GNU form: the text may not be in the buffer.
+    char buffer[256];
+    return Utf8ToUtf16(strerror_r(error, buffer, sizeof buffer));
 }
 
 }  // namespace
+
+std::u16string EngineClient::SystemErrorText(int textId, int error) const {
+    if (error == ETIMEDOUT && textId == kTextReceiveFailed) {
+        auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options.replyTimeout);
+        return FormatText(LoadString(kTextNoReply),
+                          {name, static_cast<int>(std::max<std::int64_t>(1, seconds.count()))});
+    }
+    return FormatText(LoadString(textId), {name, SystemText(error)});
+}
+
+std::u16string EngineClient::EndedText(pid_t pid) const {
+    // The output may end a moment before the process does (up to 2 s on a
+    // loaded machine; this runs on the reader thread).
+    for (int i = 0; i < 500; ++i) {
+        bool signalled = false;
+        int code = 0;
+        if (EngineProcess::PeekExit(pid, signalled, code)) {
+            if (signalled) {
+                return FormatText(
+                    LoadString(kTextSignal),
+                    {name, code, Utf8ToUtf16(sigdescr_np(code) ? sigdescr_np(code) : "?")});
+            }
+            return FormatText(LoadString(kTextExitCode), {name, code});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return FormatText(LoadString(kTextConversationEnded), {name});
+}
 
 EngineOptions EngineOptionsFromSettings(std::u16string_view gnuGoArgs, int engineTimeoutSeconds) {
     EngineOptions options;
@@ -34,7 +63,8 @@ EngineOptions EngineOptionsFromSettings(std::u16string_view gnuGoArgs, int engin
     return options;
 }
 
-EngineClient::EngineClient(EngineOptions engineOptions) : options(std::move(engineOptions)) {}
+EngineClient::EngineClient(EngineOptions engineOptions)
+    : options(std::move(engineOptions)), name(Utf8ToUtf16(options.name)) {}
 
 EngineClient::~EngineClient() {
     Stop();
@@ -54,7 +84,9 @@ void EngineClient::FindProgram() {
 }
 
 void EngineClient::SetOptions(EngineOptions newOptions) {
+    Stop();
     options = std::move(newOptions);
+    name = Utf8ToUtf16(options.name);
     if (owner != nullptr) {
         FindProgram();
     }
@@ -84,7 +116,6 @@ bool EngineClient::Start() {
     reconfigure = true;
     std::uint64_t mySession = ++session;
     sendFailed = false;
-    connectError = 0;
     {
         std::lock_guard lock(outputMutex);
         commandsSent = 0;
@@ -101,49 +132,31 @@ bool EngineClient::Start() {
     if (program.empty()) {
         FindProgram();
     }
-    std::string path = program;
-    EngineListener listener;
-    int error = 0;
-    bool listening = listener.Open(error);
-    std::vector<std::string> arguments = {"--mode", "gtp", "--gtp-connect",
-                                          "127.0.0.1:" + std::to_string(listener.Port()),
-                                          "--quiet"};
+    std::vector<std::string> arguments = options.baseArguments;
     startedRules = owner ? owner->rules : Rules::Japanese;
-    arguments.push_back(GnuGoRulesArgument(startedRules));
-    arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
-    if (!listening) {
-        // Without a port to give the engine there is nothing to start; the
-        // failure shows at the first command, as a failed connection does.
-        connectError = error;
-    } else if (!process.Spawn(path, arguments, error)) {
-        QueueError(mySession, std::u16string(LoadString(kTextCannotStart)));
-        return false;
-    } else {
-        socket = listener.AcceptOne(
-            process.Pid(), options.connectTimeout, [this] { return process.HasExited(); }, error);
-        if (socket < 0) {
-            connectError = error;
-            process.Kill();
-        }
+    if (options.rulesArgument) {
+        arguments.push_back(GnuGoRulesArgument(startedRules));
     }
-
-    if (socket >= 0) {
-        int on = 1;
-        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            connectError = errno;
-            close(socket);
-            socket = -1;
-            process.Kill();
+    arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
+    int error = 0;
+    // Spawn waits only for the exec itself (a missing or unusable program
+    // fails here); everything after it is the reader's to report.
+    if (!process.Spawn(program, arguments, error, toEngine, fromEngine) ||
+        pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (error == 0) {
+            error = errno;
         }
+        process.Kill();
+        CloseConnection();
+        QueueError(mySession, FormatText(LoadString(kTextCannotStart),
+                                         {name, SystemText(error != 0 ? error : ENOENT)}));
+        return false;
     }
     engineRunning = true;
     readerEnded = false;
     connected = true;
-    if (socket >= 0) {
-        readerThread = std::thread(&EngineClient::ReaderLoop, this, mySession);
-    }
-    Send("0 version");
+    readerThread = std::thread(&EngineClient::ReaderLoop, this, mySession);
+    SendOne("0 version");
     return true;
 }
 
@@ -164,13 +177,15 @@ void EngineClient::Stop() {
     busy = false;
     connected = false;
     reconfigure = true;
+    engineLineKnown = false;
 }
 
 void EngineClient::CloseConnection() {
-    if (socket >= 0) {
-        shutdown(socket, SHUT_RD);
-        close(socket);
-        socket = -1;
+    for (int* fd : {&toEngine, &fromEngine}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
     }
     for (int& fd : wakePipe) {
         if (fd >= 0) {
@@ -190,6 +205,7 @@ void EngineClient::WakeReader() {
 }
 
 void EngineClient::Send(std::string_view line) {
+    engineLineKnown = false;  // the command may change the engine's board
     SendLines(&line, 1);
 }
 
@@ -202,8 +218,8 @@ void EngineClient::SendLines(const std::string_view* lines, std::size_t count) {
     if (!connected || sendFailed || count == 0) {
         return;
     }
-    if (socket < 0) {
-        FailSend(connectError != 0 ? connectError : ENOTCONN);
+    if (toEngine < 0) {
+        FailSend(ENOTCONN);
         return;
     }
     int error = 0;
@@ -237,7 +253,9 @@ void EngineClient::SendLines(const std::string_view* lines, std::size_t count) {
 
 bool EngineClient::FlushLocked(int& error) {
     while (!output.empty()) {
-        ssize_t n = ::send(socket, output.data(), output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        // SIGPIPE is ignored once an engine is started (EngineProcess), so
+        // an engine that has gone gives EPIPE here.
+        ssize_t n = ::write(toEngine, output.data(), output.size());
         if (n > 0) {
             output.erase(0, static_cast<std::size_t>(n));
         } else if (n < 0 && errno == EINTR) {
@@ -254,7 +272,13 @@ bool EngineClient::FlushLocked(int& error) {
 
 void EngineClient::FailSend(int error) {
     sendFailed = true;
-    QueueError(session, ErrorText(kTextSendFailed, error));
+    // An engine that has gone closes its output too: the reader reports
+    // that, with the exit code, as the one message of the conversation.
+    if (error == EPIPE && !readerEnded) {
+        WakeReader();
+        return;
+    }
+    QueueError(session, SystemErrorText(kTextSendFailed, error));
 }
 
 void EngineClient::MarkReconfigure() {
@@ -273,12 +297,15 @@ void EngineClient::Prepare() {
         return;
     }
     const Board& board = owner->board;
-    Send(GtpIntCommand("boardsize", board.size));
-    Send(GtpKomiCommand(board.komi));
+    SendOne(GtpIntCommand("boardsize", board.size));
+    SendOne(GtpKomiCommand(board.komi));
     if (board.handicap > 1) {
-        Send(GtpIntCommand("fixed_handicap", board.handicap));
+        SendOne(GtpIntCommand("fixed_handicap", board.handicap));
     }
-    Send(GtpIntCommand("level", level));
+    if (options.sendLevel) {
+        SendOne(GtpIntCommand("level", level));
+    }
+    engineLineKnown = false;  // boardsize clears the board
     reconfigure = false;
 }
 
@@ -289,16 +316,25 @@ void EngineClient::RequestMove(StoneColor colour) {
     }
     auto start = std::chrono::steady_clock::now();
     int size = owner->board.size;
-    std::vector<std::string> lines;
-    lines.emplace_back("clear_board");
+    std::vector<std::string> plays;
     const GameNode* current = owner->collection.Current();
     for (const GameNode* node = owner->collection.Root(); node != nullptr;
          node = node->SelectedChild()) {
-        AppendNodeCommands(*node, size, lines);
+        AppendNodeCommands(*node, size, plays);
         if (node == current) {
             break;
         }
     }
+    if (busy) {
+        // The outstanding genmove will still be played on the engine's
+        // board, and its reply dropped: what the board holds is not known.
+        engineLineKnown = false;
+    }
+    std::vector<std::string> lines;
+    SyncCommands(plays, lines);
+    requestLine = std::move(plays);
+    requestColour = colour;
+    engineLineKnown = false;  // until the genmove reply tells what was played
     // Everything is recorded before the first line goes out: the replies may
     // come back before Send returns.
     {
@@ -323,16 +359,37 @@ void EngineClient::RequestMove(StoneColor colour) {
     WakeReader();
 }
 
+void EngineClient::SyncCommands(const std::vector<std::string>& plays,
+                                std::vector<std::string>& out) const {
+    // More undos than this and a replay is as quick.
+    constexpr std::size_t kMaxUndo = 16;
+    if (engineLineKnown && options.incrementalSync) {
+        std::size_t common = 0;
+        while (common < engineLine.size() && common < plays.size() &&
+               engineLine[common] == plays[common]) {
+            ++common;
+        }
+        std::size_t back = engineLine.size() - common;
+        if (back == 0 || (options.canUndo && back <= kMaxUndo)) {
+            out.insert(out.end(), back, "undo");
+            out.insert(out.end(), plays.begin() + static_cast<std::ptrdiff_t>(common), plays.end());
+            return;
+        }
+    }
+    out.emplace_back("clear_board");
+    out.insert(out.end(), plays.begin(), plays.end());
+}
+
 void EngineClient::SetLevel(int newLevel) {
     level = newLevel;
-    if (connected) {
-        Send(GtpIntCommand("level", level));
+    if (connected && options.sendLevel) {
+        SendOne(GtpIntCommand("level", level));
     }
 }
 
 std::u16string EngineClient::VersionText() const {
     std::lock_guard lock(noticeMutex);
-    return u"GNU Go " + version;
+    return name + u" " + version;
 }
 
 RequestTiming EngineClient::LastRequestTiming() const {
@@ -356,6 +413,18 @@ void EngineClient::QueueError(std::uint64_t noticeSession, std::u16string text) 
     Queue({noticeSession, 0, kNotifyError, std::move(text), std::chrono::steady_clock::now()});
 }
 
+bool EngineClient::IsPlayableReply(std::u16string_view reply) const {
+    if (owner == nullptr) {
+        return true;
+    }
+    const Board& board = owner->board;
+    std::optional<Point> point = ParseMoveReply(reply, board.size);
+    if (!point) {
+        return false;
+    }
+    return *point == kPass || board.ColorAt(point->row, point->col) == StoneColor::Empty;
+}
+
 void EngineClient::DeliverNotifications() {
     while (true) {
         Notice notice;
@@ -371,13 +440,15 @@ void EngineClient::DeliverNotifications() {
             continue;
         }
         if (notice.code != kNotifyMove) {
+            engineLineKnown = false;
             if (handler) {
                 handler({EngineEvent::Kind::Error, kPass, notice.text});
             }
             continue;
         }
         if (!busy || notice.reply < genmoveIndex) {
-            continue;  // the answer to a request that is no longer outstanding
+            engineLineKnown = false;  // its move is on the engine's board all the same
+            continue;                 // the answer to a request that is no longer outstanding
         }
         {
             std::lock_guard lock(noticeMutex);
@@ -387,6 +458,32 @@ void EngineClient::DeliverNotifications() {
             lastTiming.think = notice.arrived - done;
             lastTiming.handOver = std::chrono::steady_clock::now() - notice.arrived;
         }
+        if (!IsPlayableReply(notice.text)) {
+            // Off the board or on a stone: the game cannot go on with it.
+            busy = false;
+            engineLineKnown = false;
+            std::u16string_view vertex = std::u16string_view(notice.text).substr(2);
+            while (!vertex.empty() && vertex.front() == u' ') {
+                vertex.remove_prefix(1);
+            }
+            if (handler) {
+                handler(
+                    {EngineEvent::Kind::Error, kPass,
+                     FormatText(LoadString(kTextImpossibleMove), {name, ShortReplyText(vertex)})});
+            }
+            continue;
+        }
+        // The engine played its move on its own board (a resignation plays
+        // nothing there).
+        engineLine = std::move(requestLine);
+        std::optional<Point> point =
+            owner != nullptr ? ParseMoveReply(notice.text, owner->board.size) : std::nullopt;
+        if (point && !IsResignReply(notice.text)) {
+            std::string vertex = point->IsPass() ? "pass" : GtpVertex(*point, owner->board.size);
+            engineLine.push_back(requestColour == StoneColor::White ? "2 play white " + vertex
+                                                                    : "1 play black " + vertex);
+        }
+        engineLineKnown = point.has_value();
         std::uint64_t mySession = session;
         std::uint64_t myRequest = requestSerial;
         if (handler) {

@@ -1,13 +1,15 @@
 #pragma once
 
-// GNU Go as a child process, reached over a loopback TCP connection that
-// the engine opens to us, and the GTP conversation that asks it for moves.
+// GNU Go (or another GTP engine) as a child process that speaks GTP over its
+// standard input and output, and the conversation that asks it for moves.
 //
 // Threads: every operation runs on the UI thread (the thread that lives as
 // long as the program: the engine process gets its death signal when the
-// thread that started it ends). One reader thread per connection receives
-// and frames the replies, flushes what the UI thread could not write at
-// once, and queues notifications; it never waits for the UI thread. No
+// thread that started it ends). Starting never waits for the engine: the
+// process is started and the first command written, and whatever goes wrong
+// later arrives as a notification. One reader thread per conversation
+// receives and frames the replies, flushes what the UI thread could not write
+// at once, and queues notifications; it never waits for the UI thread. No
 // operation waits for an engine reply: commands are written as they come
 // (GTP answers them in order), so nothing can deadlock with a move that is
 // being computed, and Stop always ends the reader.
@@ -32,20 +34,33 @@ namespace kalvano {
 
 // What the engine is started with, taken from the settings by the caller.
 struct EngineOptions {
+    // The engine's name in messages and VersionText.
+    std::string name = "GNU Go";
     // The engine program; empty: look for gnugo (FindEngineProgram).
     std::string program;
-    // Added after "--mode gtp --gtp-connect 127.0.0.1:PORT --quiet" and the
-    // rules ("--japanese-rules" or "--chinese-rules", from the document) (the
-    // "GNUGoArgs" setting through SplitEngineArguments).
+    // The arguments that make the program speak GTP on its standard input
+    // and output (GNU Go's; another engine's profile gives its own).
+    std::vector<std::string> baseArguments{"--mode", "gtp", "--quiet"};
+    // GNU Go gets the document's rules ("--japanese-rules" or
+    // "--chinese-rules") after baseArguments; other engines do not.
+    bool rulesArgument = true;
+    // Added after those (the "GNUGoArgs" setting through
+    // SplitEngineArguments).
     std::vector<std::string> extraArguments;
-    // A move request without a reply after this long fails with 305 and the
-    // time-out error code (the "EngineTimeout" setting).
+    // A move request without a reply after this long fails with the
+    // time-out message (the "EngineTimeout" setting).
     std::chrono::milliseconds replyTimeout{std::chrono::seconds(120)};
-    // How long Start waits for the engine to connect.
-    std::chrono::milliseconds connectTimeout{std::chrono::seconds(10)};
-    // Acknowledge every reply piece at once. Off only to measure what GNU
-    // Go's small writes cost a client that does nothing about them.
-    bool quickAck = true;
+    // Keep the engine's board in step instead of replaying the whole line
+    // for every move request: while the engine holds the previous position a
+    // step costs one command (its own move is already there, the player's is
+    // one play, a step back one undo). Off for GNU Go: its clear_board also
+    // advances the random seed (after the first move of a game), so the
+    // replay is what makes a game with "--seed N" come out the same.
+    bool incrementalSync = false;
+    // The engine takes "undo" (GNU Go does).
+    bool canUndo = true;
+    // GNU Go's "level" is sent; other engines have no such command.
+    bool sendLevel = true;
 };
 
 // The options from the settings: "GNUGoArgs" (split at spaces) and
@@ -63,6 +78,10 @@ struct RequestTiming {
     std::chrono::nanoseconds handOver{0};
     std::chrono::nanoseconds Overhead() const { return replay + handOver; }
 };
+
+// An engine's reply as it may be shown in a message: at most 40 characters,
+// control characters as spaces.
+std::u16string ShortReplyText(std::u16string_view text);
 
 class EngineClient final : public Engine {
   public:
@@ -99,7 +118,8 @@ class EngineClient final : public Engine {
 
     // Sends one GTP command line (without its line end; a CR or LF inside it
     // becomes a space, so one call is one command). Never waits: what the
-    // socket does not take at once is written by the reader thread.
+    // pipe does not take at once is written by the reader thread. The next
+    // move request then sets the engine's board up anew.
     void Send(std::string_view line);
 
     // Changing the options takes effect at the next Start (the program is
@@ -125,6 +145,17 @@ class EngineClient final : public Engine {
     static constexpr int kTextReceiveFailed = text::kEngineReceiveFailed;
     static constexpr int kTextConversationEnded = text::kEngineConversationEnded;
     static constexpr int kTextCannotStart = text::kEngineCannotStart;
+    static constexpr int kTextNoReply = 4200;
+    static constexpr int kTextImpossibleMove = 4201;
+    static constexpr int kTextGarbledMove = 4202;
+    static constexpr int kTextExitCode = 4203;
+    static constexpr int kTextSignal = 4204;
+    static constexpr int kTextErrorReply = 4205;
+
+    // "<name>: could not ... (<system's error text>)" and the like.
+    std::u16string SystemErrorText(int textId, int error) const;
+    // Why the engine's output ended: its exit code or signal when known.
+    std::u16string EndedText(pid_t pid) const;
 
     struct Notice {
         std::uint64_t session;
@@ -134,16 +165,23 @@ class EngineClient final : public Engine {
         std::chrono::steady_clock::time_point arrived;
     };
 
-    // Sends several command lines with one write where the socket allows.
+    // Sends several command lines with one write where the pipe allows.
     void SendLines(const std::string_view* lines, std::size_t count);
+    void SendOne(std::string_view line) { SendLines(&line, 1); }
+    // The commands that bring the engine's board to plays: the difference
+    // to what it holds when that is known (plays, or undos then plays), else
+    // clear_board and the whole line.
+    void SyncCommands(const std::vector<std::string>& plays, std::vector<std::string>& out) const;
     void FindProgram();
     void ReaderLoop(std::uint64_t session);
     // False when the reader must end (an error line was notified).
     bool HandleReply(std::uint64_t session, const std::string& reply);
     void Queue(Notice notice);
     void QueueError(std::uint64_t session, std::u16string text);
+    // A pass, a resignation, or a point on the board that is free (UI thread).
+    bool IsPlayableReply(std::u16string_view reply) const;
     void FailSend(int error);
-    // Writes as much of the output buffer as the socket takes; false (with
+    // Writes as much of the output buffer as the pipe takes; false (with
     // errno) on a failure. outputMutex must be held.
     bool FlushLocked(int& error);
     void WakeReader();
@@ -159,7 +197,8 @@ class EngineClient final : public Engine {
     EngineProcess process;
     std::thread readerThread;
     std::atomic<bool> busy{false};
-    int socket = -1;
+    int toEngine = -1;    // the engine's standard input
+    int fromEngine = -1;  // the engine's standard output
     int maxLevel = 10;
     int level = 10;
 
@@ -176,7 +215,6 @@ class EngineClient final : public Engine {
     std::atomic<std::uint64_t> awaitedGenmove{0};  // genmoveIndex, for the reader's time limit
     std::atomic<std::int64_t> deadlineNs{0};       // steady clock; 0: no request outstanding
     int wakePipe[2] = {-1, -1};
-    int connectError = 0;     // why socket is -1 after Start
     bool sendFailed = false;  // the session's 304 is out; later sends are dropped
 
     mutable std::mutex outputMutex;
@@ -185,6 +223,7 @@ class EngineClient final : public Engine {
     mutable std::mutex noticeMutex;
     std::deque<Notice> notices;
     std::u16string version;
+    std::u16string name;  // options.name, for the reader thread's messages
     // Counted on the reader thread: genmove replies seen, complete replies
     // seen; RequestMove records what to expect.
     // Replies come in the order of the commands, so the genmove of the
@@ -196,6 +235,12 @@ class EngineClient final : public Engine {
     std::uint64_t repliesSeen = 0;    // reader thread, under noticeMutex
     std::uint64_t expectReplay = 0;   // replies that finish the replay, under noticeMutex
     std::chrono::steady_clock::time_point requestStart, replayDone, moveArrived;
+    // UI thread: the plays the engine's board holds after its clear_board,
+    // while known; the line and colour of the outstanding request.
+    std::vector<std::string> engineLine;
+    bool engineLineKnown = false;
+    std::vector<std::string> requestLine;
+    StoneColor requestColour = StoneColor::Black;
     RequestTiming lastTiming;
 };
 

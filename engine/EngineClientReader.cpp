@@ -1,12 +1,10 @@
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "engine/EngineClient.h"
-#include "engine/EngineSocket.h"
 #include "engine/ReplyFramer.h"
 #include "resources/Strings.h"
 #include "text/Text.h"
@@ -15,8 +13,8 @@ namespace kalvano {
 
 namespace {
 
-// GNU Go's replies are short; one receive takes at most this much.
-constexpr std::size_t kReceiveBuffer = 1024;
+// GNU Go's replies are short; one read takes at most this much.
+constexpr std::size_t kReceiveBuffer = 4096;
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -30,7 +28,8 @@ bool IsTrailingSpace(char16_t c) {
 
 }  // namespace
 
-// The reader waits on the socket and on the wake-up pipe only, with the
+// The reader waits on the engine's output, its input (while there is
+// something left to write) and the wake-up pipe only, with the
 // move request's time limit as its time-out: Stop, new output and a new
 // deadline all come through the pipe, so the wait always has a way out.
 void EngineClient::ReaderLoop(std::uint64_t mySession) {
@@ -41,10 +40,10 @@ void EngineClient::ReaderLoop(std::uint64_t mySession) {
     ReplyFramer framer;
     std::vector<std::string> replies;
     char buffer[kReceiveBuffer];
+    pid_t pid = process.Pid();
     auto fail = [&](int textId, int error) {
-        std::u16string text = textId == kTextConversationEnded
-                                  ? std::u16string(LoadString(textId))
-                                  : FormatText(LoadString(textId), {error});
+        std::u16string text =
+            textId == kTextConversationEnded ? EndedText(pid) : SystemErrorText(textId, error);
         readerEnded = true;  // before the owner can hear of it
         if (engineRunning) {
             QueueError(mySession, std::move(text));
@@ -57,8 +56,9 @@ void EngineClient::ReaderLoop(std::uint64_t mySession) {
             std::lock_guard lock(outputMutex);
             wantWrite = !output.empty();
         }
-        pollfd fds[2] = {{socket, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
-                         {wakePipe[0], POLLIN, 0}};
+        pollfd fds[3] = {{fromEngine, POLLIN, 0},
+                         {wakePipe[0], POLLIN, 0},
+                         {wantWrite ? toEngine : -1, POLLOUT, 0}};
         int timeout = -1;
         if (std::int64_t deadline = deadlineNs; deadline != 0) {
             std::int64_t left = deadline - NowNs();
@@ -66,7 +66,7 @@ void EngineClient::ReaderLoop(std::uint64_t mySession) {
                           ? 0
                           : static_cast<int>(std::min<std::int64_t>(left / 1000000 + 1, 1 << 30));
         }
-        int ready = poll(fds, 2, timeout);
+        int ready = poll(fds, 3, timeout);
         if (!engineRunning) {
             return;
         }
@@ -86,23 +86,30 @@ void EngineClient::ReaderLoop(std::uint64_t mySession) {
             fail(kTextReceiveFailed, ETIMEDOUT);
             return;
         }
-        if (fds[0].revents & POLLOUT) {
+        // The engine no longer reads: what is left to write is dropped,
+        // and the end of its output (with the exit code) is the message.
+        auto dropOutput = [&] {
+            std::lock_guard lock(outputMutex);
+            output.clear();
+        };
+        if (fds[2].revents & POLLERR) {
+            dropOutput();
+        } else if (fds[2].revents & POLLOUT) {
             int error = 0;
             bool ok;
             {
                 std::lock_guard lock(outputMutex);
                 ok = FlushLocked(error);
             }
-            if (!ok) {
+            if (!ok && error == EPIPE) {
+                dropOutput();
+            } else if (!ok) {
                 fail(kTextSendFailed, error);
                 return;
             }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            if (options.quickAck) {
-                SetQuickAck(socket);
-            }
-            ssize_t n = recv(socket, buffer, sizeof buffer, 0);
+            ssize_t n = read(fromEngine, buffer, sizeof buffer);
             if (n < 0) {
                 if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
                     continue;
@@ -136,6 +143,8 @@ bool EngineClient::HandleReply(std::uint64_t mySession, const std::string& reply
         }
     }
     std::u16string text = AnsiToUtf16(reply);
+    bool answersGenmove = deadlineNs != 0 && replyNumber >= awaitedGenmove;
+    bool isReply = false;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(u'\n', start);
@@ -153,9 +162,21 @@ bool EngineClient::HandleReply(std::uint64_t mySession, const std::string& reply
         if (line[0] == u'?') {
             readerEnded = true;
             if (engineRunning) {
-                QueueError(mySession, std::move(line));
+                // "?3 cannot do that": the engine's words after the number.
+                std::size_t words = 1;
+                while (words < line.size() && line[words] >= u'0' && line[words] <= u'9') {
+                    ++words;
+                }
+                while (words < line.size() && line[words] == u' ') {
+                    ++words;
+                }
+                QueueError(mySession, FormatText(LoadString(kTextErrorReply),
+                                                 {name, ShortReplyText(line.substr(words))}));
             }
             return false;
+        }
+        if (line[0] == u'=') {
+            isReply = true;
         }
         if (line.size() >= 2 && line[0] == u'=' && line[1] == u'3') {
             if (replyNumber >= awaitedGenmove) {
@@ -167,7 +188,33 @@ bool EngineClient::HandleReply(std::uint64_t mySession, const std::string& reply
             version = line.size() > 3 ? line.substr(3) : std::u16string();
         }
     }
+    if (answersGenmove && !isReply) {
+        // No GTP reply at all where the move should be: waiting for the time
+        // limit would only freeze the game.
+        readerEnded = true;
+        if (engineRunning) {
+            QueueError(mySession,
+                       FormatText(LoadString(kTextGarbledMove), {name, ShortReplyText(text)}));
+        }
+        return false;
+    }
     return true;
+}
+
+std::u16string ShortReplyText(std::u16string_view text) {
+    constexpr std::size_t kShown = 40;
+    std::u16string shown;
+    for (char16_t c : text) {
+        if (shown.size() >= kShown) {
+            shown += u"…";
+            break;
+        }
+        shown.push_back(c < u' ' || c == 0x7f ? u' ' : c);
+    }
+    while (!shown.empty() && shown.back() == u' ') {
+        shown.pop_back();
+    }
+    return shown;
 }
 
 }  // namespace kalvano

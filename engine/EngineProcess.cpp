@@ -34,7 +34,7 @@ std::string OwnDirectory() {
 // Only async-signal-safe calls from here on: the parent may have other
 // threads, whose locks the child inherits in whatever state they were.
 [[noreturn]] void RunChild(const char* program, char* const* argv, int errorPipe, int devNull,
-                           pid_t parent) {
+                           int stdinFd, int stdoutFd, pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) {
         _exit(127);  // the parent died before the death signal was armed
@@ -48,9 +48,14 @@ std::string OwnDirectory() {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     signal(SIGPIPE, SIG_DFL);
+    // dup2 clears close-on-exec on the copies; the originals close at exec.
+    if (dup2(stdinFd, STDIN_FILENO) < 0 || dup2(stdoutFd, STDOUT_FILENO) < 0) {
+        int error = errno;
+        [[maybe_unused]] ssize_t ignored = write(errorPipe, &error, sizeof error);
+        _exit(127);
+    }
     if (devNull >= 0) {
-        dup2(devNull, STDIN_FILENO);
-        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
     }
     // Nothing of ours (sockets, pipes, files) may live on in the engine.
     syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
@@ -63,8 +68,19 @@ std::string OwnDirectory() {
 }  // namespace
 
 bool EngineProcess::Spawn(const std::string& program, const std::vector<std::string>& arguments,
-                          int& error) {
+                          int& error, int& toEngine, int& fromEngine) {
     Kill();
+    toEngine = -1;
+    fromEngine = -1;
+    // A write to an engine that has ended must fail with EPIPE, not end us.
+    static const bool ignoringBrokenPipes = [] {
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGPIPE, &action, nullptr);
+        return true;
+    }();
+    (void)ignoringBrokenPipes;
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), program);
     std::vector<char*> argv;
@@ -79,19 +95,52 @@ bool EngineProcess::Spawn(const std::string& program, const std::vector<std::str
         error = errno;
         return false;
     }
+    // The child's ends are kept above the standard descriptors, so dup2
+    // always makes a copy (a copy onto itself would keep close-on-exec).
+    int inPipe[2] = {-1, -1};
+    int outPipe[2] = {-1, -1};
+    auto closeAll = [&] {
+        for (int* fds : {inPipe, outPipe, pipeFds}) {
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i] >= 0) {
+                    close(fds[i]);
+                    fds[i] = -1;
+                }
+            }
+        }
+    };
+    auto lift = [](int& fd) {
+        if (fd >= 0 && fd <= STDERR_FILENO) {
+            int above = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+            close(fd);
+            fd = above;
+        }
+        return fd >= 0;
+    };
+    if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 || !lift(inPipe[0]) ||
+        !lift(outPipe[1])) {
+        error = errno;
+        closeAll();
+        return false;
+    }
     int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
-        RunChild(program.c_str(), argv.data(), pipeFds[1], devNull, parent);
+        RunChild(program.c_str(), argv.data(), pipeFds[1], devNull, inPipe[0], outPipe[1], parent);
     }
     int forkError = errno;
     close(pipeFds[1]);
+    pipeFds[1] = -1;
+    close(inPipe[0]);
+    inPipe[0] = -1;
+    close(outPipe[1]);
+    outPipe[1] = -1;
     if (devNull >= 0) {
         close(devNull);
     }
     if (pid < 0) {
-        close(pipeFds[0]);
+        closeAll();
         error = forkError;
         return false;
     }
@@ -105,12 +154,32 @@ bool EngineProcess::Spawn(const std::string& program, const std::vector<std::str
         n = read(pipeFds[0], &childError, sizeof childError);
     } while (n < 0 && errno == EINTR);
     close(pipeFds[0]);
+    pipeFds[0] = -1;
     if (n == static_cast<ssize_t>(sizeof childError)) {
         Kill();
+        closeAll();
         error = childError;
         return false;
     }
+    fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+    fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
+    toEngine = inPipe[1];
+    fromEngine = outPipe[0];
     error = 0;
+    return true;
+}
+
+bool EngineProcess::PeekExit(pid_t pid, bool& signalled, int& code) {
+    if (pid <= 0) {
+        return false;
+    }
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != pid) {
+        return false;
+    }
+    signalled = info.si_code != CLD_EXITED;
+    code = info.si_status;
     return true;
 }
 

@@ -2,7 +2,8 @@
 
 // The engine's child process: started with fork + execv (an argument list,
 // never a shell), at a low scheduling priority, killed when Kalvano ends, and
-// always reaped.
+// always reaped. The engine's standard input and output are pipes to us (the
+// GTP conversation); its standard error goes to /dev/null.
 
 #include <sys/types.h>
 
@@ -24,7 +25,16 @@ class EngineProcess {
     // running then. The child gets the death signal when the *calling
     // thread* ends, so call this from a thread that lives as long as the
     // program (the UI thread).
-    bool Spawn(const std::string& program, const std::vector<std::string>& arguments, int& error);
+    // On success toEngine is the write end of the engine's standard input and
+    // fromEngine the read end of its standard output, both non-blocking and
+    // close-on-exec, owned by the caller.
+    bool Spawn(const std::string& program, const std::vector<std::string>& arguments, int& error,
+               int& toEngine, int& fromEngine);
+
+    // How the child ended, once it has: "exited with code N" as (false, N),
+    // killed by signal N as (true, N). Looks without reaping (any thread may
+    // ask while the owner reaps); false when the child still runs or is gone.
+    static bool PeekExit(pid_t pid, bool& signalled, int& code);
 
     // True once the child has ended; reaps it without waiting.
     bool HasExited();

@@ -6,6 +6,7 @@
 // the drawing code reads nothing else and tests can draw any state.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,38 @@ namespace kalvano {
 struct ScenePoint {
     int col = 0;
     int row = 0;
+};
+
+// The engine's analysis drawn over the board.
+struct SceneCandidate {
+    Point point;
+    double winrate = 0;  // for the side to move, 0..1
+    std::optional<double> lead;
+    int visits = 0;
+    std::vector<Point> pv;  // the candidate first
+};
+
+struct SceneAnalysis {
+    bool on = false;
+    std::vector<SceneCandidate> candidates;  // best first
+    int hovered = -1;                        // the candidate whose line is shown, or -1
+    // size × size, index col + row × size, -1..1 for Black; empty for none.
+    std::vector<float> blackOwnership;
+    bool showOwnership = false;
+    // The position's values for the side to move; visits 0 while none came.
+    double winrate = 0;
+    std::optional<double> lead;
+    int visits = 0;
+    std::u16string engine;  // the engine's name, for the information line
+
+    // A whole-game review running: positions done of all (total 0: none).
+    int reviewDone = 0;
+    int reviewTotal = 0;
+    // Black's win rate after every move of the main line of a reviewed
+    // record (position 0 the root's), -1 where none is known; empty when
+    // the record has no review. The graph marks the move shown.
+    std::vector<float> blackWinrates;
+    int graphMove = 0;
 };
 
 // A label with its whole text, and a line or arrow between two points.
@@ -60,6 +93,7 @@ struct BoardScene {
     bool currentIsPass = false;
     bool lastMoveByEngine = false;
     std::u16string comment;
+    SceneAnalysis analysis;
     int commentScroll = 0;  // the first comment line shown
     // The tree strip's cells, laid out for its window.
     TreePicture tree;

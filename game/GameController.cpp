@@ -1,15 +1,34 @@
 #include "game/GameController.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
+#include "engine/AnalysisSession.h"
+#include "engine/GtpText.h"
+#include "engine/Review.h"
 #include "game/SceneMarkup.h"
+#include "model/GameNode.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
+#include "settings/EngineProfiles.h"
 #include "settings/Settings.h"
 #include "text/Text.h"
 
 namespace kalvano {
+
+struct GameController::ReviewJob {
+    ReviewPlan plan;
+    std::vector<PositionReview> results;
+    std::u16string failure;
+    std::atomic<bool> cancel{false};
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+    std::atomic<bool> finished{false};
+    std::thread worker;
+};
 namespace {
 
 // The bindings' defaults: the cursor keys and Enter on back, forward, the
@@ -48,6 +67,10 @@ GameController::GameController(platform::Platform& platform, ControllerHost& hos
       clock_(ClockState::Of(document), platform.Clock()) {}
 
 GameController::~GameController() {
+    if (review_) {
+        review_->cancel = true;
+        review_->worker.join();
+    }
     Destroy();
     platform_.CancelPosted(this);
     if (busyCursorShown_) platform_.SetBusyCursor(false);
@@ -121,6 +144,19 @@ BoardScene GameController::Scene(std::size_t commentLength) const {
         }
         scene.comment = comment;
     }
+    scene.analysis = analysisScene_;
+    if (review_) {
+        scene.analysis.reviewDone = review_->done;
+        scene.analysis.reviewTotal = std::max(1, review_->total.load());
+    }
+    scene.analysis.blackWinrates = graph_;
+    scene.analysis.graphMove = document.MoveNumber();
+    // The engine's territory in place of the program's count.
+    if (scoreShown && !analysisScene_.blackOwnership.empty()) {
+        scene.analysis.showOwnership = true;
+        for (std::int32_t& code : scene.display)
+            if (code >= 9 && code <= 16) code = 0;
+    }
     scene.timeSystem = document.timeSystem;
     scene.whiteTime = document.whiteTime;
     scene.blackTime = document.blackTime;
@@ -174,6 +210,216 @@ void GameController::TimeOut(StoneColor loser) {
 
 void GameController::OnTimer(int timerId) {
     if (timerId == kTimerClock) OnClockTimer();
+    if (timerId == kTimerAnalysis) OnAnalysisTimer();
+}
+
+// ---- Live analysis ---------------------------------------------------------------
+
+std::optional<EngineProfile> GameController::AnalysisProfile() {
+    EngineProfileSettings profiles;
+    ReadEngineProfiles(profiles);
+    const StoredEngineProfile* stored = FindEngineProfile(profiles, profiles.analysisEngine);
+    if (stored == nullptr && !profiles.engines.empty()) stored = &profiles.engines.front();
+    if (stored == nullptr) return std::nullopt;
+    return ProfileFromCommandLine(Utf16ToUtf8(stored->name), Utf16ToUtf8(stored->commandLine));
+}
+
+void GameController::ToggleReview() {
+    if (review_) {
+        review_->cancel = true;  // the worker ends after its positions in hand
+        return;
+    }
+    std::optional<EngineProfile> profile = AnalysisProfile();
+    if (!profile) {
+        platform_.ShowMessage(std::u16string(LoadString(4213)), Text(411),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        return;
+    }
+    auto job = std::make_unique<ReviewJob>();
+    const int moveNumber = document.MoveNumber();
+    job->plan = PlanReview(document);
+    document.GoToMove(moveNumber);
+    std::vector<int> wanted = PositionsToAnalyse(job->plan);
+    job->total = static_cast<int>(wanted.size());
+    ReviewOptions options;
+    options.visits = 200;
+    options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+    ReviewJob* raw = job.get();
+    // The plan's plays are copies; its node pointers are used only back on
+    // this thread, after checking that the nodes are still on the main line.
+    job->worker = std::thread([raw, wanted, profile = *profile, options] {
+        raw->results = AnalysePositions(
+            raw->plan, wanted, profile, options, &raw->cancel,
+            [raw](int done, int) { raw->done = done; }, raw->failure);
+        raw->finished = true;
+    });
+    review_ = std::move(job);
+    platform_.StartTimer(this, kTimerAnalysis, 100);
+    Repaint();
+}
+
+void GameController::PollReview() {
+    if (!review_) return;
+    if (review_->finished) {
+        FinishReview();
+        return;
+    }
+    Repaint();
+}
+
+void GameController::FinishReview() {
+    std::unique_ptr<ReviewJob> job = std::move(review_);
+    job->worker.join();
+    if (!analysis_) platform_.StopTimer(this, kTimerAnalysis);
+    // Only the nodes still on the main line get their results.
+    std::vector<const GameNode*> line;
+    for (const GameNode* node = document.collection.Root(); node; node = node->FirstChild())
+        line.push_back(node);
+    ReviewPlan& plan = job->plan;
+    bool intact =
+        !plan.positions.empty() && !line.empty() && plan.positions.front().node == line.front();
+    for (const ReviewPosition& position : plan.positions)
+        if (std::find(line.begin(), line.end(), position.node) == line.end()) intact = false;
+    int written = 0;
+    if (intact) written = ApplyReview(plan, job->results);
+    if (written > 0) {
+        document.collection.CurrentGame()->modified = true;
+        graphDirty_ = true;
+    }
+    RefreshGraph();
+    Repaint();
+    if (!job->failure.empty())
+        platform_.ShowMessage(job->failure, Text(411), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Error);
+}
+
+void GameController::RefreshGraph() {
+    const GameNode* root = document.collection.Root();
+    if (root == graphRoot_ && !graphDirty_) return;
+    graphRoot_ = root;
+    graphDirty_ = false;
+    graph_.clear();
+    if (root == nullptr) return;
+    bool any = false;
+    for (const std::optional<double>& w : ReviewedBlackWinrates(*root)) {
+        graph_.push_back(w ? static_cast<float>(*w) : -1.0f);
+        any = any || w.has_value();
+    }
+    if (!any) graph_.clear();
+}
+
+void GameController::GoToGraphMove(int move) {
+    document.GoToMove(move);
+    AfterPositionChange();
+}
+
+void GameController::ToggleAnalysis() {
+    if (analysis_) {
+        StopAnalysis({});
+        return;
+    }
+    std::optional<EngineProfile> profile = AnalysisProfile();
+    if (!profile) {
+        platform_.ShowMessage(std::u16string(LoadString(4213)), Text(411),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        return;
+    }
+    auto session = std::make_unique<AnalysisSession>(*profile);
+    std::u16string message;
+    if (!session->Start(message)) {
+        platform_.ShowMessage(message, Text(411), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Error);
+        return;
+    }
+    analysis_ = std::move(session);
+    analysisScene_ = {};
+    analysisScene_.on = true;
+    analysisScene_.engine = Utf8ToUtf16(profile->name);
+    SendAnalysisPosition();
+    platform_.StartTimer(this, kTimerAnalysis, 100);
+    Repaint();
+}
+
+void GameController::StopAnalysis(const std::u16string& message) {
+    if (!review_) platform_.StopTimer(this, kTimerAnalysis);
+    analysis_.reset();
+    analysisScene_ = {};
+    Repaint();
+    if (!message.empty())
+        platform_.ShowMessage(message, Text(411), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Error);
+}
+
+void GameController::SendAnalysisPosition() {
+    if (!analysis_) return;
+    AnalysisPosition position;
+    position.boardSize = document.board.size;
+    position.komi = document.board.komi;
+    position.toMove = document.board.sideToMove;
+    const GameNode* current = document.collection.Current();
+    for (const GameNode* node = document.collection.Root(); node != nullptr;
+         node = node->SelectedChild()) {
+        AppendNodeCommands(*node, position.boardSize, position.plays);
+        if (node == current) break;
+    }
+    analysis_->SetPosition(position);
+    // What was shown belongs to the position left.
+    const std::u16string engine = analysisScene_.engine;
+    analysisScene_ = {};
+    analysisScene_.on = true;
+    analysisScene_.engine = engine;
+}
+
+void GameController::OnAnalysisTimer() {
+    PollReview();
+    if (!analysis_) return;
+    std::u16string failure = analysis_->Failure();
+    if (!failure.empty()) {
+        StopAnalysis(failure);
+        return;
+    }
+    if (analysis_->CannotAnalyse()) {
+        StopAnalysis(FormatText(LoadString(4206), {analysisScene_.engine}));
+        return;
+    }
+    AnalysisUpdate update;
+    if (!analysis_->TakeUpdate(update)) return;
+    const int n = document.board.size;
+    SceneAnalysis& scene = analysisScene_;
+    scene.candidates.clear();
+    // The moves the engine looked at seriously: at most 50, each with a
+    // tenth of the most visits or more.
+    constexpr std::size_t kMaxShown = 50;
+    int most = 0;
+    for (const AnalysisCandidate& c : update.candidates) most = std::max(most, c.visits);
+    for (const AnalysisCandidate& c : update.candidates) {
+        if (scene.candidates.size() >= kMaxShown) break;
+        if (!scene.candidates.empty() && c.visits * 10 < most) continue;
+        scene.candidates.push_back({c.point, c.winrate, c.lead, c.visits, c.pvPoints});
+    }
+    scene.winrate = update.winrate;
+    scene.lead = update.lead;
+    scene.visits = update.visits;
+    scene.blackOwnership.clear();
+    if (static_cast<int>(update.ownership.size()) == n * n) {
+        const float sign = document.board.sideToMove == StoneColor::Black ? 1.0f : -1.0f;
+        scene.blackOwnership.resize(update.ownership.size());
+        for (std::size_t i = 0; i < update.ownership.size(); ++i)
+            scene.blackOwnership[i] = sign * update.ownership[i];
+    }
+    HoverPoint(hover_);
+}
+
+void GameController::HoverPoint(std::optional<Point> point) {
+    hover_ = point;
+    int hovered = -1;
+    if (point) {
+        for (std::size_t i = 0; i < analysisScene_.candidates.size(); ++i)
+            if (analysisScene_.candidates[i].point == *point) hovered = static_cast<int>(i);
+    }
+    const bool changed = hovered != analysisScene_.hovered;
+    analysisScene_.hovered = hovered;
+    if (analysis_ && (changed || point == hover_)) Repaint();
 }
 
 void GameController::OnPostedMessage(const platform::PostedMessage& message) {
@@ -280,6 +526,8 @@ void GameController::AfterPositionChange() {
         }
     }
     if (scoreShown) score = document.CountScore(counting || document.GameOverByPasses());
+    SendAnalysisPosition();
+    RefreshGraph();
     // The message box sits over the board: the count it speaks of must be
     // on the screen behind it, not the position before.
     Repaint();

@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/GtpEngine.h"
 #include "game/BoardScene.h"
 #include "game/EditTool.h"
 #include "game/GameClock.h"
@@ -26,7 +28,11 @@
 
 namespace kalvano {
 
-inline constexpr int kTimerClock = 1002;  // every 1000 ms: clocks and time of day
+inline constexpr int kTimerClock = 1002;     // every 1000 ms: clocks and time of day
+inline constexpr int kTimerAnalysis = 1003;  // every 100 ms while the engine analyses
+inline constexpr int kAnalysisKey = 115;     // F4: analysis on and off
+
+class AnalysisSession;
 
 // What the controller needs of the board view.
 class ControllerHost {
@@ -145,10 +151,42 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // An event of the engine, delivered on the UI thread.
     void OnEngineEvent(const EngineEvent& event);
 
+    // Live analysis of the position on the board ("Анализ", F4).
+    void ToggleAnalysis();
+    bool AnalysisOn() const { return analysis_ != nullptr; }
+    // The pointer is over this point (none: it left the board): a
+    // candidate's line is shown while it stays there.
+    void HoverPoint(std::optional<Point> point);
+    AnalysisSession* Analysis() { return analysis_.get(); }
+
+    // A review of the whole main line by the analysis engine ("Анализ
+    // партии"), in the background; the command again (or Esc) cancels and
+    // keeps what was done.
+    void ToggleReview();
+    bool ReviewRunning() const { return review_ != nullptr; }
+    // A tap on the win-rate graph: to that move of the main line.
+    void GoToGraphMove(int move);
+
     void OnTimer(int timerId) override;
     void OnPostedMessage(const platform::PostedMessage& message) override;
     // The one-second timer's work (also called by tests).
     void OnClockTimer();
+    void OnAnalysisTimer();
+    void SendAnalysisPosition();
+    void StopAnalysis(const std::u16string& message);
+    std::unique_ptr<AnalysisSession> analysis_;
+    SceneAnalysis analysisScene_;
+    std::optional<Point> hover_;
+    struct ReviewJob;
+    std::unique_ptr<ReviewJob> review_;
+    void PollReview();
+    void FinishReview();
+    std::optional<EngineProfile> AnalysisProfile();
+    // Black's win rates of the reviewed main line, for the graph.
+    std::vector<float> graph_;
+    const void* graphRoot_ = nullptr;
+    bool graphDirty_ = true;
+    void RefreshGraph();
 
     GameClock& Clock() { return clock_; }
 

@@ -258,6 +258,12 @@ bool GameController::OnCommand(int commandId) {
         case CmdShowTree:
             SetTreeShown(!treeShown);
             return true;
+        case CmdAnalysis:
+            ToggleAnalysis();
+            return true;
+        case CmdReviewGame:
+            ToggleReview();
+            return true;
         case CmdToolLetter:
         case CmdToolCapital:
             // The active letter tool chosen again switches the case.

@@ -174,8 +174,15 @@ void GameController::OnKeyDown(int keyCode) {
         return;
     }
     if (keyCode == 0) return;
-    for (int i = 0; i < KeyBindings::kActionCount; ++i)
-        if (keyBindings[i] == keyCode) RunKeyAction(static_cast<KeyAction>(i));
+    bool bound = false;
+    for (int i = 0; i < KeyBindings::kActionCount; ++i) {
+        if (keyBindings[i] == keyCode) {
+            RunKeyAction(static_cast<KeyAction>(i));
+            bound = true;
+        }
+    }
+    // F4 unless the user gave it to a key action.
+    if (!bound && keyCode == kAnalysisKey) ToggleAnalysis();
 }
 
 void GameController::OnHotKey(int keyCode) {

@@ -52,9 +52,9 @@ constexpr StringEntry kStrings[] = {
     {302, u"Дата/Время"},
     {303, u"Остальное"},
     // Engine transport errors (caption 411).
-    {304, u"Передача данных на сервер не удалась. Ошибка: %d"},
-    {305, u"Данные не получены. Error=%d"},
-    {306, u"Обмен данными завершён."},
+    {304, u"%s: не удалось передать команду (%s)"},
+    {305, u"%s: не удалось прочитать ответ (%s)"},
+    {306, u"%s завершил работу"},
     // Key actions (the settings names "Key " + name) and key names.
     {308, u"Неизвестно"},
     {309, u"В начало"},
@@ -130,7 +130,7 @@ constexpr StringEntry kStrings[] = {
     {407, u"Фон дерева"},
     {408, u"Дерево"},
     // Engine start failure and the caption of every engine error.
-    {409, u"Невозможно запустить gnugoce"},
+    {409, u"%s не запустился: %s"},
     {411, u"GNU Go"},
     // The question at start-up when a game was left unsaved by a crash.
     {412, u"Обнаружена несохранённая партия.\nВосстановить её?"},
@@ -174,6 +174,21 @@ constexpr StringEntry kStrings[] = {
     {2024, u"Анализ позиции"},
     {2025, u"Связь с GNU Go"},
     {2026, u"Окно и рисунки"},
+    // What went wrong with an engine, in words (caption 411).
+    {4200, u"%s не ответил за %i с"},
+    {4201, u"%s предложил невозможный ход %s"},
+    {4202, u"%s ответил на запрос хода непонятно: %s"},
+    {4203, u"%s завершил работу с кодом %i"},
+    {4204, u"%s завершил работу: сигнал %i (%s)"},
+    {4205, u"%s ответил ошибкой: %s"},
+    {4206, u"%s не умеет анализировать позицию (нет команд kata-analyze и lz-analyze)"},
+    // The information line while the engine analyses.
+    {4210, u"Анализ: %s думает…"},
+    {4211, u"Анализ: %s %s, визитов %i"},
+    {4212, u", счёт %s"},
+    {4213,
+     u"Нет движка для анализа. Добавьте его (например, Leela Zero или KataGo) в настройках на "
+     u"странице «Модули»."},
     // Before a save over a file that is not the one read from its path;
     // the path follows on a line of its own.
     {4300, u"Файл изменился на диске после открытия.\nСохранить поверх?"},

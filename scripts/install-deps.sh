@@ -11,7 +11,7 @@ packages=(
   g++ cmake ninja-build pkg-config file
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpng-dev
   libgl-dev libxkbcommon-dev qt6-base-dev
-  gnugo
+  gnugo leela-zero
   xvfb xauth fonts-dejavu-core fonts-noto-cjk imagemagick x11-apps xdotool
   clang libclang-rt-14-dev clang-format
   python3 dpkg-dev desktop-file-utils shared-mime-info groff-base qt6-translations-l10n

@@ -143,6 +143,19 @@ std::u16string LabelText(std::int32_t code) {
 }
 
 std::u16string InformationLine(const BoardScene& scene, const ViewState& state) {
+    if (scene.analysis.on && !state.counting) {
+        const SceneAnalysis& a = scene.analysis;
+        if (a.visits == 0) return FormatText(LoadString(4210), {std::u16string(a.engine)});
+        const std::u16string side(LoadString(scene.sideToMove == StoneColor::Black ? 271 : 270));
+        const std::u16string percent =
+            (QString::number(a.winrate * 100.0, 'f', 1) + "%").toStdU16String();
+        std::u16string line =
+            FormatText(LoadString(4211), {side, percent, static_cast<long long>(a.visits)});
+        if (a.lead)
+            line += FormatText(LoadString(4212),
+                               {QString::asprintf("%+.1f", *a.lead).toStdU16String()});
+        return line;
+    }
     if (scene.atFirstNode || state.counting) {
         const long long komiWhole = WholePart(scene.komi);
         const std::u16string komi =
@@ -383,6 +396,105 @@ QImage BoardRenderer::SurfaceImage() const {
                   surface.height, surface.Stride(), QImage::Format_RGB16);
 }
 
+namespace {
+
+// From green (the best candidate) through yellow to red (the worst shown).
+QColor CandidateColour(double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    const int red = t < 0.5 ? static_cast<int>(60 + 390 * t) : 255;
+    const int green = t < 0.5 ? 200 : static_cast<int>(200 - 300 * (t - 0.5));
+    return QColor(red, std::max(green, 40), 40, 200);
+}
+
+}  // namespace
+
+void BoardRenderer::DrawAnalysis(const BoardScene& scene) {
+    const SceneAnalysis& analysis = scene.analysis;
+    const BoardLayout& L = layout_;
+    const int n = scene.size;
+    const int cs = L.cellSize;
+    const Rect& board = L.boardRect;
+    Image& surface = images_.backBuffer;
+    // The territory look of the count: codes 9-12 white, 13-16 black, by
+    // how sure the engine is.
+    if (analysis.showOwnership && static_cast<int>(analysis.blackOwnership.size()) == n * n) {
+        for (int row = 0; row < n; ++row) {
+            for (int col = 0; col < n; ++col) {
+                const float owner = analysis.blackOwnership[col + row * n];
+                const int strength = std::min(3, static_cast<int>(std::fabs(owner) * 4));
+                if (std::fabs(owner) < 0.2f) continue;
+                const int x0 = board.left + col * cs, y0 = board.top + row * cs;
+                if (owner > 0)
+                    surface.Tint(0x1B3A8D, kBlackTint[strength], x0, y0, cs, cs);
+                else
+                    surface.Tint(0xFFFFFF, kWhiteTint[strength], x0, y0, cs, cs);
+            }
+        }
+    }
+    QImage target = DrawingTarget();
+    if (target.isNull()) return;
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont small = labelFont_;
+    small.setPixelSize(std::max(7, cs * 3 / 10));
+    QFont tiny = labelFont_;
+    tiny.setPixelSize(std::max(6, cs / 4));
+    auto centre = [&](Point p) {
+        return QPointF(board.left + p.col * cs + cs / 2.0, board.top + p.row * cs + cs / 2.0);
+    };
+
+    if (analysis.hovered >= 0 && analysis.hovered < static_cast<int>(analysis.candidates.size())) {
+        // The line as numbered translucent stones, the side to move first.
+        const std::vector<Point>& pv = analysis.candidates[analysis.hovered].pv;
+        bool black = scene.sideToMove == StoneColor::Black;
+        std::vector<bool> drawn(static_cast<std::size_t>(n * n), false);
+        for (std::size_t i = 0; i < pv.size(); ++i, black = !black) {
+            const Point p = pv[i];
+            if (p.IsPass() || p.row < 0 || p.col < 0 || p.row >= n || p.col >= n) continue;
+            if (drawn[static_cast<std::size_t>(p.col + p.row * n)]) continue;  // a capture's retake
+            drawn[static_cast<std::size_t>(p.col + p.row * n)] = true;
+            const QPointF c = centre(p);
+            painter.setPen(QPen(QColor(0, 0, 0, 160), 1));
+            painter.setBrush(black ? QColor(20, 20, 20, 170) : QColor(250, 250, 250, 190));
+            painter.drawEllipse(c, cs * 0.46, cs * 0.46);
+            painter.setPen(black ? QColor(255, 255, 255) : QColor(0, 0, 0));
+            painter.setFont(small);
+            painter.drawText(QRectF(c.x() - cs / 2.0, c.y() - cs / 2.0, cs, cs), Qt::AlignCenter,
+                             QString::number(static_cast<int>(i) + 1));
+        }
+        return;
+    }
+
+    const auto& candidates = analysis.candidates;
+    if (candidates.empty()) return;
+    double best = candidates.front().winrate, worst = best;
+    for (const SceneCandidate& c : candidates) worst = std::min(worst, c.winrate);
+    for (std::size_t i = candidates.size(); i-- > 0;) {
+        const SceneCandidate& c = candidates[i];
+        const Point p = c.point;
+        if (p.IsPass() || p.row < 0 || p.col < 0 || p.row >= n || p.col >= n) continue;
+        const QPointF centrePoint = centre(p);
+        const double t = best > worst ? (best - c.winrate) / (best - worst) : 0.0;
+        painter.setPen(i == 0 ? QPen(QColor(20, 60, 200), std::max(2, cs / 10)) : Qt::NoPen);
+        painter.setBrush(CandidateColour(i == 0 ? 0.0 : std::max(t, 0.05)));
+        painter.drawEllipse(centrePoint, cs * 0.45, cs * 0.45);
+        painter.setPen(QColor(0, 0, 0));
+        const QRectF cell(centrePoint.x() - cs / 2.0, centrePoint.y() - cs / 2.0, cs, cs);
+        painter.setFont(small);
+        const QString percent = QString::number(c.winrate * 100.0, 'f', cs >= 30 ? 1 : 0);
+        if (cs >= 22) {
+            painter.drawText(cell.adjusted(0, 0, 0, -cs * 0.3), Qt::AlignCenter, percent);
+            painter.setFont(tiny);
+            QString below = c.lead ? QString::asprintf("%+.1f", *c.lead)
+                                   : (c.visits >= 1000 ? QString::number(c.visits / 1000) + "k"
+                                                       : QString::number(c.visits));
+            painter.drawText(cell.adjusted(0, cs * 0.35, 0, 0), Qt::AlignCenter, below);
+        } else {
+            painter.drawText(cell, Qt::AlignCenter, percent);
+        }
+    }
+}
+
 QImage BoardRenderer::DrawingTarget() {
     Image& surface = images_.backBuffer;
     if (!surface.pixels16) return {};
@@ -398,6 +510,25 @@ std::uint16_t BoardRenderer::PixelAt(int x, int y) const {
 
 std::uint16_t BoardRenderer::Pixel(ColorScheme::Index which) const {
     return Image::ToRgb565(ColorOf(colors_, which));
+}
+
+Rect BoardRenderer::GraphBox(const BoardScene& scene, const ViewState& state) const {
+    constexpr int kGraphHeight = 44;
+    Rect box = LowerTextBox(state);
+    if (scene.analysis.blackWinrates.size() < 2 || state.engineThinking) return {};
+    box.top = layout_.infoLineRect.bottom + 1;
+    box.bottom = std::min(box.bottom, box.top + kGraphHeight);
+    box.left += 2;
+    box.right -= 2;
+    if (box.Height() < 12 || box.Width() < 20) return {};
+    return box;
+}
+
+int BoardRenderer::GraphMoveAt(const Rect& graph, int moves, int x) {
+    if (moves < 2 || graph.Width() <= 1) return 0;
+    const int move = static_cast<int>(
+        std::lround(static_cast<double>(x - graph.left) * (moves - 1) / (graph.Width() - 1)));
+    return std::clamp(move, 0, moves - 1);
 }
 
 int BoardRenderer::CommentLinesHidden(const BoardScene& scene, const ViewState& state) const {
@@ -558,6 +689,8 @@ void BoardRenderer::DrawBoard(const BoardScene& scene, const ViewState& state) {
     }
     painter.reset();
     if (!state.scoreShown) DrawBoardMarkup(scene);
+
+    if (scene.analysis.on) DrawAnalysis(scene);
 
     // The marks grow with the cell and carry a rim of the colour opposite
     // to what they sit on, so they stand out on black and white stones and
@@ -894,6 +1027,56 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::SysMsg)));
         TextAt(painter, layout_.infoLineRect.left, layout_.infoLineRect.top, line);
         box.top = layout_.infoLineRect.bottom;
+    }
+    const SceneAnalysis& analysis = scene.analysis;
+    if (analysis.reviewTotal > 0) {
+        // The review's progress across the information line's right part.
+        const Rect& info = layout_.infoLineRect;
+        const int width = std::max(20, info.Width() / 3);
+        const QRect bar(info.right - width - 2, info.top + 2, width,
+                        std::max(4, info.Height() - 4));
+        painter.setPen(QColor(60, 60, 60));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(bar);
+        painter.fillRect(
+            bar.adjusted(1, 1, 0, 0)
+                .adjusted(0, 0,
+                          -(bar.width() - 1) * (analysis.reviewTotal - analysis.reviewDone) /
+                              analysis.reviewTotal,
+                          0),
+            QColor(40, 160, 60));
+    }
+    if (const Rect graph = GraphBox(scene, state); graph.Width() > 0) {
+        // Black's win rate move by move: above the middle line Black leads.
+        const QRect area(graph.left, graph.top, graph.Width(), graph.Height());
+        painter.fillRect(area, QColor(245, 245, 245));
+        painter.setPen(QColor(180, 180, 180));
+        painter.drawLine(area.left(), area.center().y(), area.right(), area.center().y());
+        const int moves = static_cast<int>(analysis.blackWinrates.size());
+        auto xAt = [&](int move) {
+            return graph.left + static_cast<double>(move) * (graph.Width() - 1) / (moves - 1);
+        };
+        auto yAt = [&](float w) { return graph.top + (1.0 - w) * (graph.Height() - 1); };
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(20, 20, 20), 1.5));
+        QPointF last;
+        bool have = false;
+        for (int m = 0; m < moves; ++m) {
+            const float w = analysis.blackWinrates[static_cast<std::size_t>(m)];
+            if (w < 0) {
+                have = false;
+                continue;
+            }
+            const QPointF p(xAt(m), yAt(w));
+            if (have) painter.drawLine(last, p);
+            last = p;
+            have = true;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QColor(200, 40, 40));
+        const int x = static_cast<int>(xAt(std::clamp(analysis.graphMove, 0, moves - 1)));
+        painter.drawLine(x, area.top(), x, area.bottom());
+        box.top = graph.bottom + 1;
     }
     // Whole lines of 11 layout pixels.
     const int lineHeight = 11 * layout_.unit;

@@ -91,6 +91,8 @@ class BoardRenderer {
     // The whole picture.
     void Paint(const BoardScene& scene, const ViewState& state);
     void DrawBoard(const BoardScene& scene, const ViewState& state);
+    // The engine's candidates (or the hovered one's line) and its territory.
+    void DrawAnalysis(const BoardScene& scene);
     void DrawStatusStrip(const BoardScene& scene, const ViewState& state);
     void DrawTimeOfDay(const BoardScene& scene, const ViewState& state);
     void DrawClocks(const BoardScene& scene, const ViewState& state);
@@ -103,6 +105,11 @@ class BoardRenderer {
 
     // The box DrawLowerArea draws the comment into (for the comment area).
     Rect LowerTextBox(const ViewState& state) const;
+    // The win-rate graph of a reviewed record, under the information line
+    // (empty when there is no graph).
+    Rect GraphBox(const BoardScene& scene, const ViewState& state) const;
+    // The move of the graph at x.
+    static int GraphMoveAt(const Rect& graph, int moves, int x);
     // How many lines of the comment do not fit its box: the most the
     // comment can be scrolled by.
     int CommentLinesHidden(const BoardScene& scene, const ViewState& state) const;

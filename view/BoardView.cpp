@@ -141,6 +141,17 @@ void BoardView::OnTimer(int timerId) {
 
 void BoardView::OnPointerDown(int x, int y) {
     if (controller_.StopEngineAgainstEngine()) return;
+    {
+        // A tap on the win-rate graph goes to that move.
+        const BoardScene scene = controller_.Scene();
+        const Rect graph = renderer_.GraphBox(scene, controller_.State());
+        if (graph.Width() > 0 && x >= graph.left && x < graph.right && y >= graph.top &&
+            y < graph.bottom) {
+            controller_.GoToGraphMove(BoardRenderer::GraphMoveAt(
+                graph, static_cast<int>(scene.analysis.blackWinrates.size()), x));
+            return;
+        }
+    }
     if (TreeStripHit(x, y)) {
         // A tap or the start of a drag: which, the release tells.
         treePressed_ = true;
@@ -189,6 +200,7 @@ void BoardView::OnPointerUp() {
 }
 
 void BoardView::OnPointerMove(int x, int y) {
+    if (controller_.AnalysisOn()) controller_.HoverPoint(PointAt(x, y));
     if (treePressed_) {
         if (!treeDragging_ && std::abs(x - treePressX_) < 4) return;
         treeDragging_ = true;
@@ -209,6 +221,10 @@ void BoardView::OnPointerMove(int x, int y) {
         minimizePressed = false;
         Repaint();
     }
+}
+
+void BoardView::OnPointerLeave() {
+    if (controller_.AnalysisOn()) controller_.HoverPoint(std::nullopt);
 }
 
 void BoardView::OnDoubleTap(int x, int y) {

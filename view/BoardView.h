@@ -69,6 +69,7 @@ class BoardView final : public ControllerHost, public platform::TimerTarget {
     void OnPointerDown(int x, int y);
     void OnPointerUp();
     void OnPointerMove(int x, int y);
+    void OnPointerLeave();
     void OnDoubleTap(int x, int y);
     void OnKeyDown(int keyCode) { controller_.OnKeyDown(keyCode); }
     // The mouse wheel: over the board back and forward, over the tree strip

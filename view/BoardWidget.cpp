@@ -15,7 +15,8 @@ BoardWidget::BoardWidget(platform::Platform& platform, QWidget* parent) : QWidge
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
+    // The pointer over a candidate of the analysis shows its line.
+    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     view_ = std::make_unique<BoardView>(platform, *this);
 }
@@ -126,6 +127,11 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
 void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = ToView(event->position());
     view_->OnPointerMove(p.x(), p.y());
+}
+
+void BoardWidget::leaveEvent(QEvent* event) {
+    view_->OnPointerLeave();
+    QWidget::leaveEvent(event);
 }
 
 void BoardWidget::mouseDoubleClickEvent(QMouseEvent* event) {

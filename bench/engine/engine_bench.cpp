@@ -3,29 +3,20 @@
 //    engine's thinking (configuration, clear_board, 300 plays, and the
 //    hand-over of the reply to the UI thread), as the client sends it: every
 //    command written at once, the replies read as they come.
+//    incremental:1 keeps the engine in step instead (the request at the
+//    same position after the engine's move costs one undo).
 //  - SingleCommand: one command's round trip (clear_board) through the same
 //    path.
 //  - SerialReplay300: the same 300 plays with one command in flight at a
-//    time, each waiting for its reply: what every command costs when GNU Go's
-//    small writes meet delayed acknowledgements.
-// Each with quickack:1 (TCP_QUICKACK before every read) and quickack:0.
-// The overhead includes GNU Go's own work on the replayed lines; beside it,
-// RequestMoveOverhead reports bare_replay_ms, the same lines written at once
-// to a second GNU Go by a bare client (a socket and a loop, nothing else),
-// and client_own_ms, the difference: what the engine client itself costs.
+//    time, each waiting for its reply: what every command's round trip over
+//    the engine's standard input and output costs.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/socket.h>
+#include <poll.h>
 #include <unistd.h>
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "engine/EngineProcess.h"
-#include "engine/EngineSocket.h"
-#include "engine/GtpText.h"
 #include "tests/engine/EngineHarness.h"
 
 namespace kalvano {
@@ -35,11 +26,11 @@ using namespace std::chrono_literals;
 
 constexpr const char* kGnuGo = "/usr/games/gnugo";
 
-EngineOptions Options(bool quickAck) {
+EngineOptions Options(bool incremental) {
     EngineOptions options;
     options.program = kGnuGo;
     options.extraArguments = {"--seed", "1"};
-    options.quickAck = quickAck;
+    options.incrementalSync = incremental;
     return options;
 }
 
@@ -53,74 +44,8 @@ void PlayLongLine(GameDocument& document) {
     }
 }
 
-// GNU Go over a socket with nothing of the engine client: lines written,
-// replies counted.
-class BareEngine {
-  public:
-    explicit BareEngine(bool quickAck) : quickAck_(quickAck) {}
-    ~BareEngine() {
-        if (fd_ >= 0) close(fd_);
-    }
-
-    bool Start() {
-        int error = 0;
-        if (!listener_.Open(error) ||
-            !process_.Spawn(
-                kGnuGo,
-                {"--mode", "gtp", "--gtp-connect", "127.0.0.1:" + std::to_string(listener_.Port()),
-                 "--quiet", "--seed", "1"},
-                error)) {
-            return false;
-        }
-        fd_ = listener_.AcceptOne(process_.Pid(), 10s, nullptr, error);
-        if (fd_ < 0) return false;
-        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-        return true;
-    }
-
-    // Writes the lines in one piece and reads until every reply is in.
-    bool Exchange(const std::vector<std::string>& lines) {
-        std::string bytes;
-        for (const std::string& line : lines) bytes += line + "\r\n";
-        if (send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) return false;
-        std::size_t replies = 0;
-        char buffer[4096];
-        while (replies < lines.size()) {
-            if (quickAck_) SetQuickAck(fd_);
-            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) return false;
-            pending_.append(buffer, static_cast<std::size_t>(n));
-            for (std::size_t end; (end = pending_.find("\n\n")) != std::string::npos;) {
-                pending_.erase(0, end + 2);
-                ++replies;
-            }
-        }
-        return true;
-    }
-
-  private:
-    bool quickAck_;
-    EngineListener listener_;
-    EngineProcess process_;
-    int fd_ = -1;
-    std::string pending_;
-};
-
-// The lines the client sends for a request up to genmove: clear_board and
-// the replay of the current line.
-std::vector<std::string> ReplayLines(const GameDocument& document) {
-    std::vector<std::string> lines{"clear_board"};
-    const GameNode* current = document.collection.Current();
-    for (const GameNode* node = document.collection.Root(); node; node = node->SelectedChild()) {
-        AppendNodeCommands(*node, document.board.size, lines);
-        if (node == current) break;
-    }
-    return lines;
-}
-
 void Measure(benchmark::State& state, bool longLine) {
-    bool quickAck = state.range(0) != 0;
-    test::EngineHarness h(Options(quickAck));
+    test::EngineHarness h(Options(state.range(0) != 0));
     h.client.SetLevel(1);
     if (longLine) {
         PlayLongLine(h.document);
@@ -128,17 +53,6 @@ void Measure(benchmark::State& state, bool longLine) {
         h.document.NewGame(19, 6.5f, 0, 0, 0, 0, 1);
     }
     h.client.Prepare();
-    std::optional<BareEngine> bare;
-    std::vector<std::string> lines;
-    if (longLine) {
-        bare.emplace(quickAck);
-        lines = ReplayLines(h.document);
-        if (!bare->Start() || !bare->Exchange({"boardsize 19", "level 1"})) {
-            state.SkipWithError("cannot start the bare client's GNU Go");
-            return;
-        }
-    }
-    double overheadSum = 0, bareSum = 0;
     for (auto _ : state) {
         h.client.RequestMove(StoneColor::Black);
         if (!h.WaitForNotice(60s) || !test::IsAnswer(h.notices.back())) {
@@ -146,23 +60,7 @@ void Measure(benchmark::State& state, bool longLine) {
             break;
         }
         auto timing = h.client.LastRequestTiming();
-        const double overhead = std::chrono::duration<double>(timing.Overhead()).count();
-        state.SetIterationTime(overhead);
-        overheadSum += overhead;
-        if (bare) {
-            const auto start = std::chrono::steady_clock::now();
-            if (!bare->Exchange(lines)) {
-                state.SkipWithError("the bare client's GNU Go stopped");
-                break;
-            }
-            bareSum +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-    }
-    if (bare && state.iterations() > 0) {
-        const double n = static_cast<double>(state.iterations());
-        state.counters["bare_replay_ms"] = bareSum / n * 1e3;
-        state.counters["client_own_ms"] = (overheadSum - bareSum) / n * 1e3;
+        state.SetIterationTime(std::chrono::duration<double>(timing.Overhead()).count());
     }
 }
 
@@ -170,9 +68,9 @@ void RequestMoveOverhead(benchmark::State& state) {
     Measure(state, true);
 }
 BENCHMARK(RequestMoveOverhead)
-    ->ArgName("quickack")
-    ->Arg(1)
+    ->ArgName("incremental")
     ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -180,41 +78,31 @@ void SingleCommand(benchmark::State& state) {
     Measure(state, false);
 }
 BENCHMARK(SingleCommand)
-    ->ArgName("quickack")
-    ->Arg(1)
+    ->ArgName("incremental")
     ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void SerialReplay300(benchmark::State& state) {
-    bool quickAck = state.range(0) != 0;
-    EngineListener listener;
     EngineProcess process;
     int error = 0;
-    if (!listener.Open(error) ||
-        !process.Spawn(kGnuGo,
-                       {"--mode", "gtp", "--gtp-connect",
-                        "127.0.0.1:" + std::to_string(listener.Port()), "--quiet"},
-                       error)) {
+    int in = -1;
+    int out = -1;
+    if (!process.Spawn(kGnuGo, {"--mode", "gtp", "--quiet"}, error, in, out)) {
         state.SkipWithError("cannot start GNU Go");
         return;
     }
-    int fd = listener.AcceptOne(process.Pid(), 10s, nullptr, error);
-    if (fd < 0) {
-        state.SkipWithError("GNU Go did not connect");
-        return;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
+    fcntl(out, F_SETFL, fcntl(out, F_GETFL) & ~O_NONBLOCK);
     std::string pending;
     auto roundTrip = [&](const std::string& line) {
         std::string bytes = line + "\r\n";
-        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (write(in, bytes.data(), bytes.size()) < 0) {
+            return false;
+        }
         char buffer[1024];
         while (pending.find("\n\n") == std::string::npos) {
-            if (quickAck) {
-                SetQuickAck(fd);
-            }
-            ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            ssize_t n = read(out, buffer, sizeof buffer);
             if (n == 0) {
                 return false;
             }
@@ -235,14 +123,10 @@ void SerialReplay300(benchmark::State& state) {
                       std::to_string(19 - i % 19));
         }
     }
-    close(fd);
+    close(in);
+    close(out);
 }
-BENCHMARK(SerialReplay300)
-    ->ArgName("quickack")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SerialReplay300)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kalvano

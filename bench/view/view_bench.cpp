@@ -71,6 +71,44 @@ void BM_FullPaint19(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPaint19)->Unit(benchmark::kMillisecond);
 
+// The analysis overlay alone: 50 candidates with win rate, lead and visits
+// on the empty points of the busy position, and (arg 1) the line of one
+// of them under the pointer, 30 moves long; arg 2: the territory as well.
+void BM_AnalysisOverlay19(benchmark::State& state) {
+    App();
+    BoardRenderer renderer(96);
+    renderer.LoadPictures(kDefaultColors);
+    renderer.ComputeLayout({0, 0, 478, 618}, 19);
+    BoardScene scene = BusyScene();
+    scene.analysis.on = true;
+    for (int point = 0; point < 361 && scene.analysis.candidates.size() < 50; ++point) {
+        if (scene.display[point] != 0) continue;
+        SceneCandidate c;
+        c.point = {point / 19, point % 19};
+        c.winrate = 0.6 - 0.004 * static_cast<double>(scene.analysis.candidates.size());
+        c.lead = 3.5;
+        c.visits = 1000 - static_cast<int>(scene.analysis.candidates.size()) * 10;
+        for (int m = 0; m < 30; ++m) c.pv.push_back({(point + 7 * m) % 19, (point / 19 + m) % 19});
+        scene.analysis.candidates.push_back(c);
+    }
+    scene.analysis.hovered = state.range(0) == 1 ? 0 : -1;
+    if (state.range(0) == 2) {
+        scene.analysis.showOwnership = true;
+        scene.analysis.blackOwnership.assign(361, 0.8f);
+        for (int i = 0; i < 361; i += 2) scene.analysis.blackOwnership[i] = -0.5f;
+    }
+    for (auto _ : state) {
+        renderer.DrawAnalysis(scene);
+        benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
+    }
+}
+BENCHMARK(BM_AnalysisOverlay19)
+    ->ArgName("mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
+
 // A maximised window on a 4K screen at twice the pixels has about this
 // board area. Target: under 8 ms.
 void BM_FullPaint19Large(benchmark::State& state) {

@@ -53,6 +53,8 @@ TEST_F(FrameFixture, MenuOneFileSubmenuInOrder) {
                             QStringLiteral("Переход")};
     if (frame->Controller().document.GetEngine().Available())
         expected << QStringLiteral("Игра против компьютера");
+    expected << QStringLiteral("Анализ") << QStringLiteral("Анализ партии")
+             << QStringLiteral("Консоль движка");
     expected << QStringLiteral("|") << QStringLiteral("Настройки...") << QStringLiteral("Масштаб")
              << QStringLiteral("|") << QStringLiteral("О программе...") << QStringLiteral("Выход");
     EXPECT_EQ(MenuTexts(file), expected);

@@ -7,17 +7,21 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <filesystem>
 
 #include "platform/QtText.h"
 #include "resources/dialogs/ControlIds.h"
+#include "settings/EngineProfiles.h"
 #include "settings/Settings.h"
 #include "settings/ui/KeyCaptureDialog.h"
 #include "settings/ui/OptionsDialog.h"
@@ -290,6 +294,43 @@ TEST_F(OptionsTest, ModulesPageShowsTheEngineOnlyWhenFound) {
     OptionsDialog out = values;
     w.Read(out);
     EXPECT_FALSE(out.engineEnabled);
+}
+
+// Engines besides GNU Go: added, refused when the name is taken or there is
+// no program, chosen for analysis, removed; each change stored at once; a
+// check of an engine that cannot start says why, without freezing.
+TEST_F(OptionsTest, ModulesPageKeepsTheUsersEngines) {
+    {
+        OptionsWindow w(values, nullptr);
+        ModulesPage& page = w.Modules();
+        EXPECT_TRUE(page.AddEngine("Leela Zero", "/usr/games/leelaz --gtp -w \"my net.gz\""));
+        EXPECT_FALSE(page.AddEngine("leela zero", "/usr/games/leelaz"));  // the name is taken
+        EXPECT_FALSE(page.AddEngine("GNU Go", "/usr/games/gnugo"));
+        EXPECT_FALSE(page.AddEngine("Empty", "  "));
+        EXPECT_TRUE(page.AddEngine("Missing", "/nonexistent/katago gtp"));
+        ASSERT_EQ(page.List()->count(), 3);
+        EXPECT_EQ(
+            page.List()->item(1)->text(),
+            QString::fromUtf8("Leela Zero (анализ) — /usr/games/leelaz --gtp -w \"my net.gz\""));
+        page.List()->setCurrentRow(2);
+        page.UseChosenForAnalysis();
+        page.CheckChosen();
+        for (int i = 0; i < 200 && !page.CheckResult()->text().contains("запустился"); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(page.CheckResult()->text().toStdString(),
+                  "Missing не запустился: No such file or directory");
+        page.List()->setCurrentRow(1);
+        page.RemoveChosen();
+    }
+    EngineProfileSettings stored;
+    ASSERT_TRUE(ReadEngineProfiles(stored));
+    ASSERT_EQ(stored.engines.size(), 1u);
+    EXPECT_EQ(stored.engines[0].name, u"Missing");
+    EXPECT_EQ(stored.engines[0].commandLine, u"/nonexistent/katago gtp");
+    EXPECT_EQ(stored.analysisEngine, u"Missing");
+    EXPECT_EQ(stored.playEngine, u"GNU Go");
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
 // A GTP peer that misbehaves on purpose. Started by the engine tests in
-// place of GNU Go, with the same arguments ("--mode gtp --gtp-connect
-// 127.0.0.1:PORT --quiet") plus what the test asks for:
+// place of GNU Go, with the same arguments ("--mode gtp --quiet") plus what
+// the test asks for; it speaks GTP over its standard input and output:
 //   --fault NAME    how to misbehave (see Fault below); default: none
 //   --log FILE      append every command line received to FILE
 //   --genmove TEXT  what genmove answers after "=3 " (default D4)
 // Without --fault, the environment variable KALVANO_FAULT_PEER_FAULT names
 // the fault (for programs that find the peer as "gnugo" on PATH).
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,14 +27,14 @@ enum class Fault {
     Long,            // a 5000-character version reply
     Garbage,         // bytes that are no reply before every reply
     Stale,           // an unasked "=3 A1" before the first reply
-    ExitAtOnce,      // ends before connecting
-    NeverConnect,    // sleeps without connecting
+    ExitAtOnce,      // ends at once with exit code 3
+    Silent,          // reads commands and never answers one
     CloseMidReply,   // genmove: half a reply, then the connection closes
     ErrorReply,      // genmove: "? ..."
     Hang,            // genmove: never answered
     Crash,           // genmove: abort()
-    Foreign,         // a grandchild connects instead of the started process
     SlowGenmove,     // genmove answered after 300 ms
+    GarbageMove,     // genmove: a line that is no GTP reply
 };
 
 Fault ParseFault(std::string_view name) {
@@ -53,13 +50,13 @@ Fault ParseFault(std::string_view name) {
         {"garbage", Fault::Garbage},
         {"stale", Fault::Stale},
         {"exit", Fault::ExitAtOnce},
-        {"noconnect", Fault::NeverConnect},
+        {"silent", Fault::Silent},
         {"closemid", Fault::CloseMidReply},
         {"error", Fault::ErrorReply},
         {"hang", Fault::Hang},
         {"crash", Fault::Crash},
-        {"foreign", Fault::Foreign},
         {"slowgenmove", Fault::SlowGenmove},
+        {"garbagemove", Fault::GarbageMove},
     };
     for (const Entry& e : kFaults) {
         if (name == e.name) {
@@ -79,22 +76,9 @@ void WriteAll(int fd, std::string_view bytes) {
     }
 }
 
-int Connect(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        std::exit(1);
-    }
-    return fd;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    int port = 0;
     Fault fault = Fault::None;
     if (const char* name = std::getenv("KALVANO_FAULT_PEER_FAULT")) {
         fault = ParseFault(name);
@@ -103,10 +87,7 @@ int main(int argc, char** argv) {
     std::string genmove = "D4";
     for (int i = 1; i + 1 < argc; ++i) {
         std::string_view a = argv[i];
-        if (a == "--gtp-connect") {
-            std::string_view v = argv[++i];
-            port = std::atoi(std::string(v.substr(v.rfind(':') + 1)).c_str());
-        } else if (a == "--fault") {
+        if (a == "--fault") {
             fault = ParseFault(argv[++i]);
         } else if (a == "--log") {
             logPath = argv[++i];
@@ -124,17 +105,8 @@ int main(int argc, char** argv) {
     if (fault == Fault::ExitAtOnce) {
         return 3;
     }
-    if (fault == Fault::NeverConnect) {
-        std::this_thread::sleep_for(std::chrono::seconds(60));
-        return 0;
-    }
-    if (fault == Fault::Foreign) {
-        if (fork() != 0) {
-            std::this_thread::sleep_for(std::chrono::seconds(60));
-            return 0;
-        }
-    }
-    int fd = Connect(port);
+    int in = STDIN_FILENO;
+    int fd = STDOUT_FILENO;
     FILE* log = logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "a");
 
     const char* end = fault == Fault::CarriageReturn ? "\r\n" : "\n";
@@ -164,7 +136,7 @@ int main(int argc, char** argv) {
     std::string input;
     char buffer[4096];
     while (true) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+        ssize_t n = read(in, buffer, sizeof buffer);
         if (n <= 0) {
             return 0;
         }
@@ -189,6 +161,9 @@ int main(int argc, char** argv) {
             while (!command.empty() && command.front() == ' ') {
                 command.remove_prefix(1);
             }
+            if (fault == Fault::Silent) {
+                continue;
+            }
             if (command.rfind("version", 0) == 0) {
                 reply(fault == Fault::Long ? "=" + id + " " + std::string(5000, 'x')
                                            : "=" + id + " 9.9");
@@ -204,6 +179,9 @@ int main(int argc, char** argv) {
                         break;
                     case Fault::Crash:
                         std::abort();
+                    case Fault::GarbageMove:
+                        WriteAll(fd, "Hello there\n\n");
+                        break;
                     case Fault::SlowGenmove:
                         std::this_thread::sleep_for(std::chrono::milliseconds(300));
                         reply("=" + id + " " + genmove);

@@ -31,7 +31,6 @@ EngineOptions PeerOptions(const std::string& fault, std::vector<std::string> mor
     options.program = KALVANO_FAULT_PEER;
     options.extraArguments = {"--fault", fault};
     options.extraArguments.insert(options.extraArguments.end(), more.begin(), more.end());
-    options.connectTimeout = 2s;
     options.replyTimeout = 5s;
     return options;
 }
@@ -80,19 +79,20 @@ struct FailureCase {
 
 TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft) {
     const FailureCase kCases[] = {
-        {"exit", "Передача данных на сервер не удалась. Ошибка: 111"},  // gone before connecting
-        {"noconnect", "Передача данных на сервер не удалась. Ошибка: 110"},  // never connects
-        {"foreign", "Передача данных на сервер не удалась. Ошибка: 1"},  // another process connects
-        {"closemid", "Обмен данными завершён."},
-        {"crash", "Обмен данными завершён."},
-        {"error", "? cannot do that"},
-        {"hang", "Данные не получены. Error=110"},  // the move request's time limit
+        {"exit", "GNU Go завершил работу с кодом 3"},  // gone before the first reply
+        {"silent", "GNU Go не ответил за 1 с"},        // reads, never answers
+        {"closemid", "GNU Go завершил работу с кодом 0"},
+        {"crash", "GNU Go завершил работу: сигнал 6 (Aborted)"},
+        {"error", "GNU Go ответил ошибкой: cannot do that"},
+        {"hang", "GNU Go не ответил за 1 с"},  // the move request's time limit
+        // No GTP reply where the move should be: at once, not at the limit.
+        {"garbagemove", "GNU Go ответил на запрос хода непонятно: Hello there"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.fault);
         EngineOptions options = PeerOptions(c.fault);
-        options.connectTimeout = 500ms;
-        options.replyTimeout = 400ms;
+        options.replyTimeout = std::string_view(c.fault) == "garbagemove" ? 30s : 400ms;
+        auto start = std::chrono::steady_clock::now();
         EngineHarness h(options);
         h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
         h.client.RequestMove(StoneColor::Black);
@@ -102,6 +102,7 @@ TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft) {
         ASSERT_EQ(h.notices.size(), 1u);  // one message, not one per command
         EXPECT_EQ(h.notices[0].kind, EngineEvent::Kind::Error);
         EXPECT_EQ(Utf8(h.notices[0].message), c.text);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         h.client.Stop();
         EXPECT_FALSE(h.client.Connected());
         EXPECT_EQ(h.client.ProcessId(), -1);
@@ -112,13 +113,40 @@ TEST(EngineClientFaults, EveryFailureEndsInItsMessageAndNoProcessIsLeft) {
     }
 }
 
+// A move that cannot be played ends play with a message naming it, instead of
+// leaving the game waiting.
+TEST(EngineClientFaults, AnImpossibleMoveIsReportedByName) {
+    struct Case {
+        const char* genmove;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"Z99", "GNU Go предложил невозможный ход Z99"},  // no such column
+        {"J10", "GNU Go предложил невозможный ход J10"},  // row 10 on 9 x 9
+        {"E5", "GNU Go предложил невозможный ход E5"},    // a stone is there
+        {"I5", "GNU Go предложил невозможный ход I5"},    // GTP has no column I
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.genmove);
+        EngineHarness h(PeerOptions("none", {"--genmove", c.genmove}));
+        h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+        h.document.PlayMove(4, 4, StoneColor::Black, false);  // E5
+        h.client.RequestMove(StoneColor::White);
+        ASSERT_TRUE(h.WaitForNotice(5s));
+        ASSERT_EQ(h.notices.size(), 1u);
+        EXPECT_EQ(h.notices[0].kind, EngineEvent::Kind::Error);
+        EXPECT_EQ(Utf8(h.notices[0].message), c.text);
+        EXPECT_FALSE(h.client.Busy());
+    }
+}
+
 TEST(EngineClientFaults, ABrokenConversationIsNotResumed) {
     EngineHarness h(PeerOptions("crash"));
     h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     h.client.RequestMove(StoneColor::Black);
     int first = h.client.ProcessId();
     ASSERT_TRUE(h.WaitForNotice());
-    EXPECT_EQ(Utf8(h.notices.back().message), "Обмен данными завершён.");
+    EXPECT_EQ(Utf8(h.notices.back().message), "GNU Go завершил работу: сигнал 6 (Aborted)");
     // The owner did not stop the engine; the next request starts a new one.
     h.client.RequestMove(StoneColor::Black);
     EXPECT_NE(h.client.ProcessId(), first);
@@ -138,7 +166,7 @@ TEST(EngineClientFaults, MissingProgram) {
     EXPECT_FALSE(h.client.Connected());
     ASSERT_TRUE(h.WaitForNotice(1s));
     EXPECT_EQ(h.notices[0].kind, EngineEvent::Kind::Error);
-    EXPECT_EQ(Utf8(h.notices[0].message), "Невозможно запустить gnugoce");
+    EXPECT_EQ(Utf8(h.notices[0].message), "GNU Go не запустился: No such file or directory");
     h.client.RequestMove(StoneColor::Black);  // tries again, fails again, never hangs
     EXPECT_FALSE(h.client.Busy());
 }
@@ -216,6 +244,43 @@ TEST(EngineClientFaults, CommandTextsAsSentOverTheConnection) {
     EXPECT_EQ(received, expected);
 }
 
+// While the engine holds the previous position, a step costs one command:
+// the engine's own move is already on its board, a move of the player one
+// play, a step back one undo; anything else is a replay from clear_board.
+TEST(EngineClientFaults, TheEngineIsKeptInStepWithFewCommands) {
+    EngineOptions options = PeerOptions("none", {"--genmove", "PASS"});
+    options.incrementalSync = true;
+    EngineHarness h(options);
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    auto request = [&](StoneColor colour) {
+        h.commands.clear();
+        h.client.RequestMove(colour);
+        EXPECT_TRUE(h.WaitForNotice());
+        EXPECT_EQ(IsAnswer(h.notices.back()), true);
+        return h.commands;
+    };
+    using Lines = std::vector<std::string>;
+    h.document.PlayMove(4, 4, StoneColor::Black, false);  // E5
+    ASSERT_GE(request(StoneColor::White).size(), 3u);     // first: configuration and replay
+    h.document.PlayMove(-1, -1, StoneColor::White,
+                        false);  // the engine's pass, as the view plays it
+    EXPECT_EQ(request(StoneColor::Black), (Lines{"3 genmove black"}));
+    h.document.PlayMove(2, 2, StoneColor::Black, false);  // C7 instead of the engine's pass
+    EXPECT_EQ(request(StoneColor::White), (Lines{"undo", "1 play black c7", "3 genmove white"}));
+    h.document.PlayMove(6, 3, StoneColor::White, false);  // D3 instead of the engine's pass
+    h.document.PlayMove(0, 0, StoneColor::Black, false);  // A9
+    EXPECT_EQ(request(StoneColor::White),
+              (Lines{"undo", "2 play white d3", "1 play black a9", "3 genmove white"}));
+    h.document.Back();
+    h.document.Back();  // back at C7: the engine's pass, A9 and D3 are taken back
+    EXPECT_EQ(request(StoneColor::White), (Lines{"undo", "undo", "undo", "3 genmove white"}));
+    // A command of the user's may have changed the board: a replay.
+    h.client.Send("showboard");
+    EXPECT_EQ(request(StoneColor::White),
+              (Lines{"clear_board", "1 play black e5", "2 play white pass", "1 play black c7",
+                     "3 genmove white"}));
+}
+
 TEST(EngineClientFaults, OneSendIsOneCommand) {
     kalvano::test::TempFolder temp;
     std::string log = temp / "engine_one_command.log";
@@ -280,6 +345,7 @@ TEST(EngineClientFaults, ConfigurationIsSentOncePerStart) {
     h.client.SetLevel(4);  // connected: sent at once, and not again with the request
     h.client.RequestMove(StoneColor::White);
     ASSERT_TRUE(h.WaitForNotice());
+    // GNU Go's way: every request replays the line from clear_board.
     const std::vector<std::string> second = {"level 4", "clear_board", "1 play black e5",
                                              "3 genmove white"};
     EXPECT_EQ(h.commands, second);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,6 +19,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Spawn with the pipes closed at the end of the statement.
+struct Pipes {
+    int in = -1;
+    int out = -1;
+    ~Pipes() {
+        if (in >= 0) close(in);
+        if (out >= 0) close(out);
+    }
+};
+
 bool ExitsWithin(EngineProcess& process, std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -32,7 +43,8 @@ bool ExitsWithin(EngineProcess& process, std::chrono::milliseconds limit) {
 TEST(EngineProcess, RunsAtLowPriorityAndIsKilledAndReaped) {
     EngineProcess process;
     int error = -1;
-    ASSERT_TRUE(process.Spawn("/bin/sleep", {"30"}, error));
+    Pipes pipes;
+    ASSERT_TRUE(process.Spawn("/bin/sleep", {"30"}, error, pipes.in, pipes.out));
     EXPECT_EQ(error, 0);
     pid_t pid = process.Pid();
     errno = 0;
@@ -64,9 +76,13 @@ TEST(EngineProcess, ProgramThatCannotRunIsReportedByItsError) {
     for (const auto& c : kCases) {
         EngineProcess process;
         int error = 0;
-        EXPECT_FALSE(process.Spawn(c.program, {}, error)) << c.program;
+        int in = 0;
+        int out = 0;
+        EXPECT_FALSE(process.Spawn(c.program, {}, error, in, out)) << c.program;
         EXPECT_EQ(error, c.error) << c.program;
         EXPECT_FALSE(process.Running());
+        EXPECT_EQ(in, -1);
+        EXPECT_EQ(out, -1);
     }
 }
 
@@ -76,9 +92,48 @@ TEST(EngineProcess, ChildDiesWithTheThreadThatStartedIt) {
     EngineProcess process;
     int error = 0;
     bool started = false;
-    std::thread([&] { started = process.Spawn("/bin/sleep", {"30"}, error); }).join();
+    Pipes pipes;
+    std::thread([&] {
+        started = process.Spawn("/bin/sleep", {"30"}, error, pipes.in, pipes.out);
+    }).join();
     ASSERT_TRUE(started);
     EXPECT_TRUE(ExitsWithin(process, 2s));
+}
+
+// The conversation runs over the child's standard input and output; its
+// standard error goes nowhere, and how it ended can be looked at before it
+// is reaped.
+TEST(EngineProcess, TalksOverStandardInputAndOutputAndTellsHowItEnded) {
+    EngineProcess process;
+    int error = 0;
+    Pipes pipes;
+    ASSERT_TRUE(process.Spawn("/bin/sh",
+                              {"-c", "read line; echo \"got $line\"; echo noise >&2; exit 7"},
+                              error, pipes.in, pipes.out));
+    EXPECT_TRUE(fcntl(pipes.in, F_GETFL) & O_NONBLOCK);
+    EXPECT_TRUE(fcntl(pipes.out, F_GETFD) & FD_CLOEXEC);
+    ASSERT_EQ(write(pipes.in, "hello\n", 6), 6);
+    std::string got;
+    char buffer[64];
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        ssize_t n = read(pipes.out, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+        if (n < 0) std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(got, "got hello\n");
+    bool signalled = true;
+    int code = 0;
+    for (int i = 0; i < 500 && !EngineProcess::PeekExit(process.Pid(), signalled, code); ++i) {
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_FALSE(signalled);
+    EXPECT_EQ(code, 7);
+    EXPECT_TRUE(process.HasExited());  // still there to be reaped
+    // Writing to an engine that has ended fails instead of ending us.
+    EXPECT_EQ(write(pipes.in, "x\n", 2), -1);
+    EXPECT_EQ(errno, EPIPE);
 }
 
 }  // namespace

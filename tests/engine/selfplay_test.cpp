@@ -77,7 +77,8 @@ TEST(Selfplay, EngineFailureExitsWithTwoAndItsMessage) {
     ToolRun run = RunShell("PATH=" + dir + " KALVANO_FAULT_PEER_FAULT=error " + kTool +
                            " selfplay -o " + dir + "/out.sgf");
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("? cannot do that"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("GNU Go ответил ошибкой: cannot do that"), std::string::npos)
+        << run.output;
 
     // Bad arguments are refused before any engine starts.
     for (const char* bad :
