@@ -3,13 +3,25 @@
 #include <cstring>
 
 #include "image/Image.h"
+#include "image/SkinImages.h"
 #include "resources/ui/MainMenu.h"
 
 namespace kalvano {
 
 std::vector<QImage> LoadToolbarPictures(int resourceId, int zoom, int pictureWidth) {
     Image strip;
-    if (!strip.LoadPng(resourceId) || !strip.is32Bit || !strip.pixels32) return {};
+    // At 2× the strip drawn with twice the pixels is used when there is one:
+    // doubling the 1× pixels would show every step of the pixel art.
+    int scale = 1;
+    if (zoom == 2 && pictureWidth > 0 && resourceId < kPictureDoubleDensityOffset &&
+        strip.LoadPng(resourceId + kPictureDoubleDensityOffset) && strip.is32Bit && strip.pixels32)
+        scale = 2;
+    else if (!strip.LoadPng(resourceId) || !strip.is32Bit || !strip.pixels32)
+        return {};
+    if (scale == 2) {
+        zoom = 1;
+        pictureWidth *= 2;
+    }
     // Straight-alpha B, G, R, A bytes are Qt's ARGB32 on a little-endian machine.
     QImage whole(strip.width, strip.height, QImage::Format_ARGB32);
     for (int y = 0; y < strip.height; ++y)
@@ -20,7 +32,7 @@ std::vector<QImage> LoadToolbarPictures(int resourceId, int zoom, int pictureWid
     if (pictureWidth <= 0) return {whole};
     for (int x = 0; x + pictureWidth <= strip.width; x += pictureWidth) {
         QImage picture =
-            whole.copy(x, 0, pictureWidth, std::min(kToolbarButtonHeight, strip.height));
+            whole.copy(x, 0, pictureWidth, std::min(kToolbarButtonHeight * scale, strip.height));
         if (zoom > 1)
             picture = picture.scaled(picture.width() * zoom, picture.height() * zoom,
                                      Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -54,6 +54,21 @@ void SkinImages::Load(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uint32
     cellCache.clear();
     loaded_.clear();
     for (Image* picture : SmallPictures()) loaded_.push_back(picture->Copy());
+    // The same pictures drawn at twice the pixels, where there are some: a
+    // 2× unit uses them instead of enlarging the 1× ones.
+    loadedDouble_.clear();
+    const std::vector<int> ids = SmallPictureIds();
+    for (std::size_t i = 0; i < ids.size() && i < loaded_.size(); ++i) {
+        Image doubled;
+        if (!doubled.LoadPng(ids[i] + kPictureDoubleDensityOffset) || !doubled.pixels32 ||
+            doubled.width != 2 * loaded_[i].width || doubled.height != 2 * loaded_[i].height)
+            doubled = Image();
+        loadedDouble_.push_back(std::move(doubled));
+    }
+    if (loadedDouble_.size() > 5) {
+        loadedDouble_[4].SetColor(loadedDouble_[4].GetBounds(), clrWhite);
+        loadedDouble_[5].SetColor(loadedDouble_[5].GetBounds(), clrBlack);
+    }
     const int unit = unit_;
     unit_ = 1;
     SetUnit(unit);
@@ -68,6 +83,16 @@ std::vector<Image*> SkinImages::SmallPictures() {
     return pictures;
 }
 
+std::vector<int> SkinImages::SmallPictureIds() {
+    std::vector<int> ids = {
+        kPictureTreeNodeBlack,         kPictureTreeNodeWhite,      kPictureToMoveBlack,
+        kPictureToMoveWhite,           kPictureWhiteMarker,        kPictureBlackMarker,
+        kPictureCloseButton,           kPictureCloseButtonPressed, kPictureMinimizeButton,
+        kPictureMinimizeButtonPressed, kPictureThinkingLabel};
+    for (int i = 0; i < kThinkingFrameCount; ++i) ids.push_back(kPictureThinkingFirstFrame + i);
+    return ids;
+}
+
 void SkinImages::SetUnit(int unit) {
     unit = std::max(unit, 1);
     if (unit == unit_) return;
@@ -80,8 +105,14 @@ void SkinImages::SetUnit(int unit) {
             *pictures[i] = source.Copy();
             continue;
         }
+        const bool fromDouble =
+            unit % 2 == 0 && i < loadedDouble_.size() && loadedDouble_[i].pixels32 != nullptr;
+        if (fromDouble && unit == 2) {
+            *pictures[i] = loadedDouble_[i].Copy();
+            continue;
+        }
         pictures[i]->Resize(source.width * unit, source.height * unit);
-        pictures[i]->ScaleFrom(source);
+        pictures[i]->ScaleFrom(fromDouble ? loadedDouble_[i] : source);
     }
 }
 
@@ -130,6 +161,10 @@ void SkinImages::Recolor(std::uint32_t clrHosi, std::uint32_t clrWhite, std::uin
     if (loaded_.size() > 5) {
         loaded_[4].SetColor(loaded_[4].GetBounds(), clrWhite);
         loaded_[5].SetColor(loaded_[5].GetBounds(), clrBlack);
+    }
+    if (loadedDouble_.size() > 5) {
+        loadedDouble_[4].SetColor(loadedDouble_[4].GetBounds(), clrWhite);
+        loadedDouble_[5].SetColor(loadedDouble_[5].GetBounds(), clrBlack);
     }
 }
 

@@ -16,6 +16,9 @@ namespace kalvano {
 enum PictureId : int {
     kPictureToolbarNavigation = 229,  // 10 toolbar buttons, 13 × 12 each, RGBA
     kPictureToolbarMarkup = 230,      // 9 toolbar buttons, 13 × 12 each, RGBA
+    // A picture drawn again at twice the pixels (toolbar strips, the status
+    // strip's pictures) has its id plus this.
+    kPictureDoubleDensityOffset = 2000,
     kPictureBlackStone = 231,
     kPictureWhiteStone = 232,
     kPictureStarPoint = 234,
@@ -105,8 +108,12 @@ struct SkinImages {
   private:
     // The small pictures, each with its copy as loaded.
     std::vector<Image*> SmallPictures();
+    // Their picture ids, in the same order.
+    static std::vector<int> SmallPictureIds();
     int unit_ = 1;
     std::vector<Image> loaded_;
+    // The 2× drawings of the same pictures (empty images where there is none).
+    std::vector<Image> loadedDouble_;
 };
 
 }  // namespace kalvano

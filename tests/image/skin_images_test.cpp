@@ -38,6 +38,13 @@ TEST(BuiltInPictures, EveryPictureDecodesWithItsSizeAndForm) {
     std::vector<PictureCase> all(std::begin(kPictures), std::end(kPictures));
     for (int i = 0; i < kThinkingFrameCount; ++i)
         all.push_back({kPictureThinkingFirstFrame + i, 32, 32, 3});
+    // Drawn again at twice the pixels: everything but the stones, the star
+    // point, the splash, the program's name and the icon.
+    const std::set<int> onlyOnce = {231, 232, 234, 235, 251, 1200};
+    for (const PictureCase& c : std::vector<PictureCase>(all))
+        if (!onlyOnce.count(c.id))
+            all.push_back(
+                {c.id + kPictureDoubleDensityOffset, 2 * c.width, 2 * c.height, c.colourType});
     for (const PictureCase& c : all) {
         const auto data = LoadResourceData(c.id);
         ASSERT_GT(data.size(), 33u) << c.id;
@@ -230,6 +237,60 @@ TEST(SkinImages, UnitMakesTheSmallPicturesLarger) {
     ASSERT_TRUE(HasPixels(skin.blackMarker, {5, 5}));
     p = &skin.blackMarker.pixels32[(2 * 5 + 2) * 4];
     EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], 0x00123456u);
+}
+
+// Soft edge pixels: neither transparent nor opaque.
+int PartlyCovered(const Image& image) {
+    int count = 0;
+    for (int i = 0; i < image.width * image.height; ++i) {
+        const int a = image.pixels32[std::size_t(i) * 4 + 3];
+        if (a > 8 && a < 247) ++count;
+    }
+    return count;
+}
+
+// At unit 2 the small pictures are the ones drawn at 2×, not the 1×
+// pixels enlarged: never the nearest-neighbour doubling, and with edges a
+// pixel wide, where an enlarged copy has four soft pixels for each of the
+// 1× picture's.
+TEST(SkinImages, UnitTwoUsesPicturesDrawnAtTwice) {
+    SkinImages single;
+    single.Load(0, 0x00FFFFFF, 0x000000FF);
+    SkinImages doubled;
+    doubled.Load(0, 0x00FFFFFF, 0x000000FF);
+    doubled.SetUnit(2);
+    const auto pictures = [](SkinImages& skin) {
+        std::vector<const Image*> all = {
+            &skin.treeNodeBlack,         &skin.treeNodeWhite,      &skin.toMoveBlack,
+            &skin.toMoveWhite,           &skin.whiteMarker,        &skin.blackMarker,
+            &skin.closeButton,           &skin.closeButtonPressed, &skin.minimizeButton,
+            &skin.minimizeButtonPressed, &skin.thinkingLabel};
+        for (const Image& frame : skin.thinkingFrames) all.push_back(&frame);
+        return all;
+    };
+    const std::vector<const Image*> ones = pictures(single), twos = pictures(doubled);
+    int softer = 0;
+    for (std::size_t i = 0; i < ones.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Image& one = *ones[i];
+        const Image& two = *twos[i];
+        ASSERT_TRUE(HasPixels(one, one.GetSize()));
+        ASSERT_TRUE(HasPixels(two, {2 * one.width, 2 * one.height}));
+        bool pixelDoubled = true;
+        for (int y = 0; y < two.height && pixelDoubled; ++y)
+            for (int x = 0; x < two.width && pixelDoubled; ++x)
+                for (int k = 0; k < 4; ++k)
+                    if (two.pixels32[(std::size_t(y) * two.width + x) * 4 + k] !=
+                        one.pixels32[(std::size_t(y / 2) * one.width + x / 2) * 4 + k])
+                        pixelDoubled = false;
+        EXPECT_FALSE(pixelDoubled);
+        // The thinking stones cast soft shadows, by design, at any density.
+        if (i < 11 && PartlyCovered(two) >= 3 * PartlyCovered(one)) ++softer;
+    }
+    EXPECT_EQ(softer, 0);
+    // The recoloured dots stay recoloured at 2×.
+    const std::uint8_t* p = &doubled.blackMarker.pixels32[(5 * 10 + 5) * 4];
+    EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], 0x000000FFu);
 }
 
 TEST(BuiltInPictures, IndexListsNoUnknownPicture) {

@@ -45,8 +45,23 @@ float DistanceToRoundedBox(Vec p, float left, float top, float right, float bott
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
+namespace {
+int gDrawingScale = 1;
+}  // namespace
+
+void SetDrawingScale(int pixelsPerUnit) {
+    gDrawingScale = pixelsPerUnit < 1 ? 1 : pixelsPerUnit;
+}
+
+int DrawingScale() {
+    return gDrawingScale;
+}
+
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), premultiplied_(std::size_t(width) * height * 4, 0.0f) {}
+    : width_(width * gDrawingScale),
+      height_(height * gDrawingScale),
+      scale_(gDrawingScale),
+      premultiplied_(std::size_t(width_) * height_ * 4, 0.0f) {}
 
 void Canvas::Blend(int x, int y, const Colour& c, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
@@ -64,7 +79,7 @@ void Canvas::Paint(const std::function<void(Vec, Colour&, float&)>& shader) {
         for (int x = 0; x < width_; ++x) {
             Colour c;
             float coverage = 0;
-            shader({x + 0.5f, y + 0.5f}, c, coverage);
+            shader({(x + 0.5f) / scale_, (y + 0.5f) / scale_}, c, coverage);
             Blend(x, y, c, coverage);
         }
 }
@@ -82,7 +97,10 @@ void Canvas::Art(int x, int y, const std::vector<std::string>& rows,
         for (std::size_t col = 0; col < rows[r].size(); ++col) {
             const char ch = rows[r][col];
             if (ch == ' ' || ch == '.') continue;
-            Blend(x + int(col), y + int(r), legend(ch), 1.0f);
+            for (int dy = 0; dy < scale_; ++dy)
+                for (int dx = 0; dx < scale_; ++dx)
+                    Blend((x + int(col)) * scale_ + dx, (y + int(r)) * scale_ + dy, legend(ch),
+                          1.0f);
         }
 }
 
@@ -90,7 +108,7 @@ void Canvas::Draw(const Canvas& other, int x, int y) {
     for (int sy = 0; sy < other.height_; ++sy)
         for (int sx = 0; sx < other.width_; ++sx) {
             const Colour c = other.At(sx, sy);
-            Blend(x + sx, y + sy, {c.r, c.g, c.b, 1.0f}, c.a);
+            Blend(x * scale_ + sx, y * scale_ + sy, {c.r, c.g, c.b, 1.0f}, c.a);
         }
 }
 

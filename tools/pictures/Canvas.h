@@ -31,10 +31,16 @@ inline float Smoothstep(float e0, float e1, float v) {
     const float t = Clamp01((v - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
-// Coverage of a pixel by a shape whose signed distance (pixels, negative
-// inside) at the pixel's centre is d.
+// Output pixels per drawing unit: every picture is described in the units
+// of its 1× size, and drawn with this many pixels a unit (1 or 2) by the
+// canvases made while it is set.
+void SetDrawingScale(int pixelsPerUnit);
+int DrawingScale();
+
+// Coverage of a pixel by a shape whose signed distance (drawing units,
+// negative inside) at the pixel's centre is d: one output pixel of blur.
 inline float Coverage(float d) {
-    return Clamp01(0.5f - d);
+    return Clamp01(0.5f - d * static_cast<float>(DrawingScale()));
 }
 
 float DistanceToSegment(Vec p, Vec a, Vec b);
@@ -44,6 +50,7 @@ float DistanceToRoundedBox(Vec p, float left, float top, float right, float bott
 
 class Canvas {
   public:
+    // A canvas of width × height drawing units, DrawingScale() pixels each.
     Canvas(int width, int height);
 
     int Width() const { return width_; }
@@ -51,7 +58,8 @@ class Canvas {
 
     // Source-over of a colour at the given coverage.
     void Blend(int x, int y, const Colour& c, float coverage);
-    // Paints every pixel: shader(centre) gives the colour and its coverage.
+    // Paints every pixel: shader(centre in drawing units) gives the colour
+    // and its coverage.
     void Paint(const std::function<void(Vec, Colour&, float&)>& shader);
     // Paints a shape of one colour given by its signed distance function.
     void Shape(const Colour& c, const std::function<float(Vec)>& distance);
@@ -59,7 +67,7 @@ class Canvas {
     // the characters map to colours through legend, ' ' and '.' are left.
     void Art(int x, int y, const std::vector<std::string>& rows,
              const std::function<Colour(char)>& legend);
-    // Draws another canvas over this one at (x, y).
+    // Draws another canvas of the same scale over this one at unit (x, y).
     void Draw(const Canvas& other, int x, int y);
 
     Colour At(int x, int y) const;  // straight alpha
@@ -68,6 +76,7 @@ class Canvas {
   private:
     int width_;
     int height_;
+    int scale_;
     std::vector<float> premultiplied_;  // r, g, b, a per pixel
 };
 

@@ -26,17 +26,35 @@ struct Written {
     std::string what;
 };
 
+// A picture drawn again at 2× has its 1× id plus this (the program's
+// kPictureDoubleDensityOffset).
+constexpr int kDoubleDensityOffset = 2000;
+
 std::filesystem::path gFolder;
 std::vector<Written> gIndex;
 bool gOk = true;
+
+// While set, the pictures being drawn are the 2× ones: saved under their
+// id plus kDoubleDensityOffset and a "@2x" name.
+bool gDoubling = false;
+
+bool Keep(int& id, std::string& file, std::string& what) {
+    if (!gDoubling) return true;
+    if (id == 0) return false;
+    id += kDoubleDensityOffset;
+    file = file.substr(0, file.size() - 4) + "@2x.png";
+    what += ", at 2×";
+    return true;
+}
 
 void Fail(const std::string& what) {
     std::fprintf(stderr, "kalvano_pictures: cannot write %s\n", what.c_str());
     gOk = false;
 }
 
-void SavePalette(int id, const std::string& file, const std::string& what, const Canvas& canvas,
+void SavePalette(int id, std::string file, std::string what, const Canvas& canvas,
                  int colours = 256, bool dither = false) {
+    if (!Keep(id, file, what)) return;
     const Indexed picture =
         Quantize(canvas.ToRgba8(), canvas.Width(), canvas.Height(), colours, dither);
     if (!WritePngPalette((gFolder / file).string(), canvas.Width(), canvas.Height(),
@@ -45,7 +63,8 @@ void SavePalette(int id, const std::string& file, const std::string& what, const
     if (id) gIndex.push_back({id, file, what});
 }
 
-void SaveRgba(int id, const std::string& file, const std::string& what, const Canvas& canvas) {
+void SaveRgba(int id, std::string file, std::string what, const Canvas& canvas) {
+    if (!Keep(id, file, what)) return;
     if (!WritePngRgba((gFolder / file).string(), canvas.Width(), canvas.Height(), canvas.ToRgba8()))
         Fail(file);
     if (id) gIndex.push_back({id, file, what});
@@ -68,19 +87,24 @@ void Stones() {
     }
 }
 
+// A disc whose edge fades over softness units either side; the softness is
+// the edge's smoothing, one output pixel or so, and so shrinks at 2×.
 void Disc(Canvas& canvas, Vec c, float r, float softness, const Colour& colour) {
+    softness /= static_cast<float>(DrawingScale());
     canvas.Paint([&](Vec p, Colour& out, float& coverage) {
         out = colour;
         coverage = 1.0f - Smoothstep(-softness, softness, std::hypot(p.x - c.x, p.y - c.y) - r);
     });
 }
 
+void StarPoint() {
+    Canvas canvas(54, 54);
+    Disc(canvas, {27.0f, 27.0f}, 21.0f, 5.0f, {0, 0, 0, 1});
+    SavePalette(234, "star-point.png", "star point, 54 × 54, recoloured", canvas);
+}
+
+// The small pictures of the status strip and the game tree.
 void Marks() {
-    {
-        Canvas canvas(54, 54);
-        Disc(canvas, {27.0f, 27.0f}, 21.0f, 5.0f, {0, 0, 0, 1});
-        SavePalette(234, "star-point.png", "star point, 54 × 54, recoloured", canvas);
-    }
     for (const int id : {237, 238}) {
         Canvas canvas(5, 5);
         Disc(canvas, {2.5f, 2.5f}, 2.0f, 0.6f, {1, 1, 1, 1});
@@ -350,10 +374,26 @@ int main(int argc, char** argv) {
     Toolbars([](int id, const std::string& file, const std::string& what, const Canvas& canvas) {
         SaveRgba(id, file, what, canvas);
     });
+    // The same strips drawn at twice the pixels, for a 2× screen.
+    SetDrawingScale(2);
+    Toolbars([](int id, const std::string& file, const std::string& what, const Canvas& canvas) {
+        SaveRgba(id + kDoubleDensityOffset, file.substr(0, file.size() - 4) + "@2x.png",
+                 what + ", at 2×", canvas);
+    });
+    SetDrawingScale(1);
     Stones();
+    StarPoint();
     Marks();
     Buttons();
     Thinking();
+    // The status strip's pictures at 2× too, drawn anew rather than enlarged.
+    SetDrawingScale(2);
+    gDoubling = true;
+    Marks();
+    Buttons();
+    Thinking();
+    gDoubling = false;
+    SetDrawingScale(1);
     Splash();
     ProgramName();
     Icons();

@@ -79,7 +79,27 @@ Canvas Nodes(bool highlightBranch) {
     return c;
 }
 
+// The calculator at 2×: the 1× pixel art's body, display and keys as
+// rounded shapes with the pixels the screen has.
+Canvas FineCalculator() {
+    Canvas c(kW, kH);
+    c.Shape(Rgb(70, 70, 78), [](Vec p) { return DistanceToRoundedBox(p, 2, 0, 11, 12, 0.6f); });
+    c.Shape(Rgb(40, 70, 50), [](Vec p) { return DistanceToRoundedBox(p, 3, 1, 10, 4, 0.3f); });
+    c.Shape(Rgb(150, 220, 150),
+            [](Vec p) { return DistanceToRoundedBox(p, 4, 2.1f, 8.6f, 2.9f, 0.2f); });
+    c.Shape(Rgb(90, 150, 90),
+            [](Vec p) { return DistanceToRoundedBox(p, 8.9f, 2.1f, 9.6f, 2.9f, 0.2f); });
+    for (const int row : {4, 6, 8, 10})
+        for (const int col : {3, 5, 7, 9})
+            c.Shape(col == 9 ? Rgb(230, 120, 40) : Rgb(225, 225, 232), [&](Vec p) {
+                return DistanceToRoundedBox(p, col + 0.05f, row + 0.05f, col + 0.95f, row + 0.95f,
+                                            0.3f);
+            });
+    return c;
+}
+
 Canvas Calculator() {
+    if (DrawingScale() > 1) return FineCalculator();
     Canvas c(kW, kH);
     c.Art(0, 0,
           {
@@ -162,10 +182,33 @@ Canvas Circle() {
     return c;
 }
 
-Canvas Letter(const std::vector<std::string>& art) {
+// A letter: pixel art at 1×; at 2× the same letter drawn as strokes, so
+// that its slopes and curves use the pixels the screen has.
+using Stroke = std::vector<Vec>;
+Canvas Letter(const std::vector<std::string>& art, const std::vector<Stroke>& strokes) {
     Canvas c(kW, kH);
-    c.Art(0, 0, art, [](char ch) { return ch == '#' ? kMarkBlue : Rgb(28, 64, 200, 0.45f); });
+    if (DrawingScale() == 1) {
+        c.Art(0, 0, art, [](char ch) { return ch == '#' ? kMarkBlue : Rgb(28, 64, 200, 0.45f); });
+        return c;
+    }
+    c.Shape(kMarkBlue, [&](Vec p) {
+        float d = 1e9f;
+        for (const Stroke& stroke : strokes)
+            for (std::size_t i = 1; i < stroke.size(); ++i)
+                d = std::min(d, Line(p, stroke[i - 1], stroke[i], 1.8f));
+        return d;
+    });
     return c;
+}
+
+// A ring as a stroke of short segments.
+Stroke Ring(Vec c, float rx, float ry) {
+    Stroke ring;
+    for (int k = 0; k <= 24; ++k) {
+        const float a = float(k) * 3.14159265f / 12.0f;
+        ring.push_back({c.x + rx * std::cos(a), c.y + ry * std::sin(a)});
+    }
+    return ring;
 }
 
 Canvas StonePlus(bool black) {
@@ -200,48 +243,55 @@ void Toolbars(const SaveFunction& save) {
          "position",
          Strip({Delete(), Arrow(true, true), Arrow(true, false), Arrow(false, false),
                 Arrow(false, true), Tree(), Nodes(true), Nodes(false), Calculator(), Pen()}));
-    const Canvas capitalA = Letter({
-        ".............",
-        "......#......",
-        ".....###.....",
-        ".....#+#.....",
-        "....##.##....",
-        "....#+.+#....",
-        "...##...##...",
-        "...#######...",
-        "..##+...+##..",
-        "..#+.....+#..",
-        ".##.......##.",
-        ".............",
-    });
-    const Canvas digitOne = Letter({
-        ".............",
-        "......##.....",
-        ".....###.....",
-        "....####.....",
-        "...##.##.....",
-        "......##.....",
-        "......##.....",
-        "......##.....",
-        "......##.....",
-        "......##.....",
-        "....######...",
-        ".............",
-    });
-    const Canvas smallA = Letter({
-        ".............",
-        ".............",
-        ".............",
-        "....#####....",
-        "...+#...##...",
-        ".........#...",
-        "....######...",
-        "...##....#...",
-        "...#....##...",
-        "...##..+##...",
-        "....####.##..",
-        ".............",
-    });
+    const Canvas capitalA = Letter(
+        {
+            ".............",
+            "......#......",
+            ".....###.....",
+            ".....#+#.....",
+            "....##.##....",
+            "....#+.+#....",
+            "...##...##...",
+            "...#######...",
+            "..##+...+##..",
+            "..#+.....+#..",
+            ".##.......##.",
+            ".............",
+        },
+        {{{1.7f, 10.4f}, {6.5f, 1.6f}, {11.3f, 10.4f}}, {{4.2f, 7.6f}, {8.8f, 7.6f}}});
+    const Canvas digitOne = Letter(
+        {
+            ".............",
+            "......##.....",
+            ".....###.....",
+            "....####.....",
+            "...##.##.....",
+            "......##.....",
+            "......##.....",
+            "......##.....",
+            "......##.....",
+            "......##.....",
+            "....######...",
+            ".............",
+        },
+        {{{3.8f, 4.4f}, {6.9f, 1.8f}, {6.9f, 10.4f}}, {{4.5f, 10.4f}, {9.5f, 10.4f}}});
+    const Canvas smallA = Letter(
+        {
+            ".............",
+            ".............",
+            ".............",
+            "....#####....",
+            "...+#...##...",
+            ".........#...",
+            "....######...",
+            "...##....#...",
+            "...#....##...",
+            "...##..+##...",
+            "....####.##..",
+            ".............",
+        },
+        {{{4.2f, 4.2f}, {5.2f, 3.8f}, {7.2f, 3.8f}, {8.6f, 4.8f}, {8.8f, 9.8f}, {9.8f, 10.6f}},
+         Ring({6.2f, 8.4f}, 2.5f, 2.0f)});
     save(230, "toolbar-markup.png",
          "toolbar 230: cross, square, triangle, circle, capital letter, number, black stone, white "
          "stone, small letter",
