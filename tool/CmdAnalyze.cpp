@@ -26,15 +26,6 @@ namespace {
 
 constexpr int kFailed = 2;
 
-bool ParseCount(const char* text, int& value) {
-    const char* end = text + std::strlen(text);
-    if (text == end || *text < '0' || *text > '9') return false;
-    const auto [ptr, ec] = std::from_chars(text, end, value);
-    if (ptr != end) return false;
-    if (ec == std::errc::result_out_of_range) value = INT_MAX;
-    return ec == std::errc() || ec == std::errc::result_out_of_range;
-}
-
 std::string Fixed1(double value) {
     char buffer[64];
     auto [end, ec] =

@@ -20,17 +20,6 @@ namespace {
 
 constexpr int kFailed = 2;
 
-// A decimal count from 0. One too large for an int reads as INT_MAX: a move
-// number past the end of any game still means "the end".
-bool ParseCount(const char* text, int& value) {
-    const char* end = text + std::strlen(text);
-    if (text == end || *text < '0' || *text > '9') return false;
-    const auto [ptr, ec] = std::from_chars(text, end, value);
-    if (ptr != end) return false;
-    if (ec == std::errc::result_out_of_range) value = INT_MAX;
-    return ec == std::errc() || ec == std::errc::result_out_of_range;
-}
-
 void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }

@@ -20,4 +20,9 @@ struct ToolCommandRegistrar {
 // True when an argument list asks for help (--help or -h anywhere).
 bool WantsHelp(int argc, char** argv);
 
+// A decimal count from 0 read from an argument; false for anything else.
+// One too large for an int reads as INT_MAX: a move number past the end of
+// any game still means "the end".
+bool ParseCount(const char* text, int& value);
+
 }  // namespace kalvano::tool

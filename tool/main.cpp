@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -39,6 +41,15 @@ bool WantsHelp(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
     return false;
+}
+
+bool ParseCount(const char* text, int& value) {
+    const char* end = text + std::strlen(text);
+    if (text == end || *text < '0' || *text > '9') return false;
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    if (ptr != end) return false;
+    if (ec == std::errc::result_out_of_range) value = INT_MAX;
+    return ec == std::errc() || ec == std::errc::result_out_of_range;
 }
 
 }  // namespace kalvano::tool
