@@ -22,6 +22,7 @@
 #include "model/GameDocument.h"
 #include "model/GameNode.h"
 #include "sgf/SgfFile.h"
+#include "tests/TempFolder.h"
 #include "tests/engine/EngineHarness.h"
 #include "text/Text.h"
 
@@ -68,10 +69,13 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-// A Leela Zero network file, written once per test run by the script.
+// A Leela Zero network file, written once per test process by the script
+// into a folder of the process's own: the tests run as parallel processes,
+// and one must never read a network another is still writing.
 const std::string& TinyNetwork() {
+    static const test::TempFolder folder("kalvano-leela-net");
     static const std::string path = [] {
-        std::string file = ::testing::TempDir() + "tiny-leela-net.txt";
+        std::string file = folder / "tiny-leela-net.txt";
         std::string command =
             "python3 " KALVANO_SOURCE_DIR "/scripts/tiny-leela-net.py --seed 1 " + file;
         return RunShell(command).status == 0 ? file : std::string();
@@ -183,8 +187,9 @@ const char* kFiveMoves =
     "(;GM[1]FF[4]CA[UTF-8]SZ[9]KM[6.5];B[cc]C[Сильный ход];W[gg];B[cg];W[gc];B[ee])";
 
 TEST(Review, MarksLossesAddsTheBestLineAndGoesOnWhereItStopped) {
-    std::string in = ::testing::TempDir() + "review_in.sgf";
-    std::string out = ::testing::TempDir() + "review_out.sgf";
+    const test::TempFolder scratch;
+    std::string in = scratch / "review_in.sgf";
+    std::string out = scratch / "review_out.sgf";
     std::ofstream(in, std::ios::binary) << kFiveMoves;
     std::string engine = "--engine-command \"/usr/bin/python3 " + kFaultEngine + " --winrates " +
                          kReviewWinrates + " --best C3 --lead 2.5\"";
@@ -230,14 +235,14 @@ TEST(Review, MarksLossesAddsTheBestLineAndGoesOnWhereItStopped) {
     }
 
     // Rerunning skips every node that has its line: nothing is added twice.
-    std::string again = ::testing::TempDir() + "review_again.sgf";
+    std::string again = scratch / "review_again.sgf";
     run = RunShell(kTool + " review " + out + " --visits 20 -o " + again + " " + engine);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "reviewed: 5 of 5 moves (0 new)\n");
     EXPECT_EQ(ReadAll(again), ReadAll(out));
 
     // The same work with one engine gives the same record.
-    std::string serial = ::testing::TempDir() + "review_serial.sgf";
+    std::string serial = scratch / "review_serial.sgf";
     ASSERT_EQ(
         RunShell(kTool + " review " + in + " --visits 20 --jobs 1 -o " + serial + " " + engine)
             .status,
@@ -246,8 +251,9 @@ TEST(Review, MarksLossesAddsTheBestLineAndGoesOnWhereItStopped) {
 }
 
 TEST(Review, AnEngineThatCrashesKeepsThePositionsDone) {
-    std::string in = ::testing::TempDir() + "review_crash_in.sgf";
-    std::string out = ::testing::TempDir() + "review_crash_out.sgf";
+    const test::TempFolder scratch;
+    std::string in = scratch / "review_crash_in.sgf";
+    std::string out = scratch / "review_crash_out.sgf";
     std::ofstream(in, std::ios::binary) << kFiveMoves;
     ShellRun run =
         RunShell(kTool + " review " + in + " --visits 1000 --jobs 1 -o " + out +
@@ -361,13 +367,14 @@ TEST(LeelaZero, PlaysThroughTheGameEngineClient) {
 }
 
 TEST(LeelaZero, AnalysesAPositionAndReviewsAGameThatOthersRead) {
+    const test::TempFolder scratch;
     if (access(kLeela, X_OK) != 0) {
         GTEST_SKIP() << "Leela Zero (Debian package leela-zero) is not installed";
     }
     ASSERT_FALSE(TinyNetwork().empty());
     std::string engine = std::string("--engine-command \"") + kLeela +
                          " --gtp --cpu-only --noponder -w " + TinyNetwork() + "\"";
-    std::string in = ::testing::TempDir() + "leela_in.sgf";
+    std::string in = scratch / "leela_in.sgf";
     std::ofstream(in, std::ios::binary)
         << "(;GM[1]FF[4]SZ[19]KM[7.5];B[pd];W[dp];B[pq];W[dd];B[fq];W[cn])";
 
@@ -386,7 +393,7 @@ TEST(LeelaZero, AnalysesAPositionAndReviewsAGameThatOthersRead) {
     EXPECT_TRUE(std::regex_match(all.back(), std::regex(R"(^winrate: \d{1,3}\.\d$)")))
         << all.back();
 
-    std::string out = ::testing::TempDir() + "leela_out.sgf";
+    std::string out = scratch / "leela_out.sgf";
     run = RunShell(kTool + " review " + in + " --visits 30 --jobs 2 -o " + out + " " + engine);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "reviewed: 6 of 6 moves (6 new)\n");
