@@ -753,6 +753,24 @@ void GameNode::AppendProperty(const PropertyDescriptor& descriptor) {
     }
 }
 
+void GameNode::AppendLoneMove(bool white, char16_t first, char16_t second) {
+    NoteTreeChange();
+    const std::uint32_t base = white ? kPerColour : 0;
+    SetFlag(kHasMove, true);
+    if (first == 0) {
+        props_ = kFixedRecord | (base + kEmptyMove);
+        return;
+    }
+    const char16_t pair[2] = {first, second};
+    const std::u16string_view value(pair, 2);
+    if (const ValueRecord fixed = TextArena::FixedPair(value); fixed.length != 0) {
+        props_ = kFixedRecord | (base + fixed.offset / 2);
+        return;
+    }
+    props_ = kFixedRecord | (base + kOpenMove);
+    PushValue(0, value);
+}
+
 void GameNode::AppendValue(std::u16string_view value) {
     if (const std::uint32_t count = RecordCount(); count != 0) {
         PushValue(count - 1, value);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -213,6 +214,11 @@ class GameNode {
     // property.
     void AppendValue(std::u16string_view value);
 
+    // Building without the modified flag, on a node without properties:
+    // the move B (W when white) with one value, the two letters given or
+    // the empty value (first 0), as AppendProperty and AppendValue store it.
+    void AppendLoneMove(bool white, char16_t first, char16_t second);
+
     // Building without the modified flag: appends child (a detached subtree)
     // at the end of the child list; the first child of a node becomes its
     // selected child. A subtree from other storage is copied into this
@@ -333,6 +339,15 @@ class GameNode {
     std::uint32_t prevSibling_ =
         0;  // the first child's is the last child, so appending needs no walk
 };
+
+inline GameNode* NodePool::NewNode() {
+    // A place never used before: its flags are still clear from when its
+    // page was set up.
+    if (freeNodes_ == 0 && nodePos_ != nodeEnd_) {
+        return new (nodePos_++) GameNode();
+    }
+    return NewNodeSlow();
+}
 
 inline GameNode* NodePool::NodeAt(std::uint32_t number) const {
     const std::uint32_t i = number - 1;

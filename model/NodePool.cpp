@@ -253,33 +253,29 @@ void NodePool::AddSlab() {
         sofar < expectedPages_ ? expectedPages_ - sofar : sofar / 4, 1, kLargestSlabPages);
 }
 
-GameNode* NodePool::NewNode() {
-    GameNode* node;
+GameNode* NodePool::NewNodeSlow() {
     if (freeNodes_ != 0) {
-        node = NodeAt(freeNodes_);
+        GameNode* node = NodeAt(freeNodes_);
         freeNodes_ = node->nextSibling_;
-    } else {
-        if (nodePos_ == nodeEnd_) {
-            if (pages_.size() >= (std::size_t(1) << (32 - kPageBits)) - 1) {
-                throw std::bad_alloc();
-            }
-            if (slabPos_ == slabEnd_) {
-                AddSlab();
-            }
-            char* page = slabPos_;
-            slabPos_ += kPageBytes;
-            Page* head = new (page) Page{};
-            head->pool = this;
-            head->base = static_cast<std::uint32_t>(pages_.size()) << kPageBits;
-            pages_.push_back(page);
-            nodePos_ = reinterpret_cast<GameNode*>(page + sizeof(Page));
-            nodeEnd_ = nodePos_ + kNodesPerPage;
-        }
-        node = nodePos_++;
+        new (node) GameNode();
+        node->ClearFlags();
+        return node;
     }
-    new (node) GameNode();
-    node->ClearFlags();
-    return node;
+    if (pages_.size() >= (std::size_t(1) << (32 - kPageBits)) - 1) {
+        throw std::bad_alloc();
+    }
+    if (slabPos_ == slabEnd_) {
+        AddSlab();
+    }
+    char* page = slabPos_;
+    slabPos_ += kPageBytes;
+    Page* head = new (page) Page{};
+    head->pool = this;
+    head->base = static_cast<std::uint32_t>(pages_.size()) << kPageBits;
+    pages_.push_back(page);
+    nodePos_ = reinterpret_cast<GameNode*>(page + sizeof(Page));
+    nodeEnd_ = nodePos_ + kNodesPerPage;
+    return new (nodePos_++) GameNode();
 }
 
 void NodePool::FreeValues(const PropertyRecord& property) {

@@ -185,7 +185,7 @@ class NodePool {
     inline GameNode* NodeAt(std::uint32_t number) const;
 
     // A new empty detached node.
-    GameNode* NewNode();
+    inline GameNode* NewNode();
 
     // Frees node and everything below it (not its siblings); it must be
     // unlinked already.
@@ -224,6 +224,8 @@ class NodePool {
     NodePool(std::size_t sizeHint, std::size_t nodeHint);
     ~NodePool();
     void AddSlab();
+    // NewNode when the last page is full or a freed node waits for reuse.
+    GameNode* NewNodeSlow();
 
     std::atomic<std::int32_t> references_{1};
     std::vector<char*> pages_;                                   // every node page, in number order

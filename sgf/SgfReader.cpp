@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -25,6 +26,39 @@ namespace {
 template <typename Char>
 inline bool IsSgfSpace(Char c) {
     return c == 9 || c == 10 || c == 11 || c == 13 || c == 32;
+}
+
+// How many times c occurs in [begin, end): eight bytes at a time, as this
+// runs over every byte of a file before it is parsed.
+inline std::size_t CountOf(const char* begin, const char* end, char c) {
+    constexpr std::uint64_t kOnes = 0x0101'0101'0101'0101u;
+    constexpr std::uint64_t kLow7 = 0x7F7F'7F7F'7F7F'7F7Fu;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+    std::size_t total = 0;
+    const char* p = begin;
+    while (end - p >= 8) {
+        // Each byte of sums counts the matches in its lane, up to 255
+        // words at a time.
+        std::uint64_t sums = 0;
+        for (int words = 0; words < 255 && end - p >= 8; ++words, p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            word ^= pattern;  // matching bytes are now zero
+            // The high bit of each byte that is zero, exactly.
+            const std::uint64_t zero = ~(((word & kLow7) + kLow7) | word | kLow7);
+            sums += zero >> 7;
+        }
+        // Lanes to pairs to one sum.
+        const std::uint64_t pairs =
+            (sums & 0x00FF'00FF'00FF'00FFu) + ((sums >> 8) & 0x00FF'00FF'00FF'00FFu);
+        total += static_cast<std::size_t>((pairs * 0x0001'0001'0001'0001u) >> 48);
+    }
+    for (; p != end; ++p) total += *p == c;
+    return total;
+}
+
+inline std::size_t CountOf(const char16_t* begin, const char16_t* end, char16_t c) {
+    return static_cast<std::size_t>(std::count(begin, end, c));
 }
 
 template <typename Char>
@@ -218,15 +252,14 @@ class SgfParser {
                         // else.
                         if (!storage_) {
                             const auto bytes = static_cast<std::size_t>(end_ - begin_);
-                            storage_.emplace(bytes, static_cast<std::size_t>(
-                                                        std::count(cursor_ - 1, end_, Char(';'))));
+                            storage_.emplace(bytes, CountOf(cursor_ - 1, end_, Char(';')));
                         }
                         root = storage_->NewNode();
                         boardSize_ = 52;
                         node = root.get();
                     }
                     level.last = node;
-                    if (ReadNode(node)) break;
+                    if (ReadLoneMove(*node) || ReadNode(node)) break;
                     if (!atEnd_) {
                         errorAt_ = cursor_;
                         return Outcome::Broken;
@@ -265,6 +298,34 @@ class SgfParser {
                     return Outcome::Broken;
             }
         }
+    }
+
+    // Entered just after ";": the node nearly every record is made of, a
+    // lone move or pass (";B[pd]", ";W[]") followed by the next node or the
+    // end of its variation, is stored at once. False, with nothing read,
+    // for any other node (more properties or values, space inside, the end
+    // of the input), which ReadNode then reads.
+    bool ReadLoneMove(GameNode& node) {
+        const Char* p = cursor_;
+        while (p != end_ && IsSgfSpace(*p)) ++p;
+        if (end_ - p < 4 || (p[0] != 'B' && p[0] != 'W') || p[1] != '[') return false;
+        const Char* next;
+        char16_t first = 0;
+        char16_t second = 0;
+        if (p[2] == ']') {
+            next = p + 3;
+        } else if (end_ - p >= 5 && IsLetter(p[2]) && IsLetter(p[3]) && p[4] == ']') {
+            first = static_cast<char16_t>(p[2]);
+            second = static_cast<char16_t>(p[3]);
+            next = p + 5;
+        } else {
+            return false;
+        }
+        while (next != end_ && IsSgfSpace(*next)) ++next;
+        if (next == end_ || (*next != ';' && *next != '(' && *next != ')')) return false;
+        node.AppendLoneMove(p[0] == 'W', first, second);
+        cursor_ = next;
+        return true;
     }
 
     // Entered just after ";". Node is null while probing. False at the end
