@@ -684,8 +684,10 @@ bool ReadBytesAs(GameCollection& collection, std::string_view bytes, const Chars
         // structure is found on the decoded text.
         std::u16string text;
         if (!AppendDecoded(text, bytes, charset)) {
-            if (report != nullptr) *report = ReadReport{};
-            report->failure = ReadReport::Failure::NotSgf;
+            if (report != nullptr) {
+                *report = ReadReport{};
+                report->failure = ReadReport::Failure::NotSgf;
+            }
             return false;
         }
         SgfParser<char16_t> parser(text.data(), text.data() + text.size(), Decoding::None);

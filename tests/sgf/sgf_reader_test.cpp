@@ -153,6 +153,13 @@ TEST(SgfReader, FailedReadLeavesTheCollectionAlone) {
     static const char kUtf16[] = "\xFF\xFEn\0o\0 \0g\0a\0m\0e\0";
     EXPECT_FALSE(ReadBytes(collection, std::string(kUtf16, sizeof kUtf16 - 1)));
     EXPECT_EQ(CollectionText(collection), ";B[aa];W[bb]");
+    // A set iconv cannot open is a failed read, with or without a report.
+    const Charset unknown{"NoSuchSet", "NO-SUCH-SET-X"};
+    EXPECT_FALSE(ReadBytesAs(collection, "(;B[cc])", unknown));
+    ReadReport report;
+    EXPECT_FALSE(ReadBytesAs(collection, "(;B[cc])", unknown, &report));
+    EXPECT_EQ(report.failure, ReadReport::Failure::NotSgf);
+    EXPECT_EQ(CollectionText(collection), ";B[aa];W[bb]");
     EXPECT_EQ(collection.fileName, u"/some/file.sgf");
 }
 
