@@ -91,17 +91,24 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes, std::siz
     std::size_t done = 0;
     for (;;) {
         if (done == data.size()) {
-            if (data.size() >= limit) {
-                // At the limit: one byte more says whether the file went past it.
-                char probe;
-                ssize_t more;
-                do more = ::read(file.Get(), &probe, 1);
-                while (more < 0 && errno == EINTR);
-                if (more < 0) return ReadStatus::Failed;
-                if (more > 0) return ReadStatus::TooLarge;
-                break;
-            }
-            data.resize(std::min(limit, std::max<std::size_t>(data.size() * 2, 65536)));
+            // Read as far as the size said: a read into a small buffer says
+            // whether the file goes on, so that the usual file, which does
+            // not, costs no larger buffer and no copy.
+            char more[16384];
+            // One byte past the limit says the file went past it.
+            const std::size_t room = limit - done >= sizeof more ? sizeof more : limit - done + 1;
+            ssize_t got;
+            do got = ::read(file.Get(), more, room);
+            while (got < 0 && errno == EINTR);
+            if (got < 0) return ReadStatus::Failed;
+            if (got == 0) break;
+            if (static_cast<std::size_t>(got) > limit - done) return ReadStatus::TooLarge;
+            const auto moreBytes = static_cast<std::size_t>(got);
+            data.resize(
+                std::min(limit, std::max({done * 2, done + moreBytes, std::size_t{65536}})));
+            std::copy(more, more + moreBytes, data.data() + done);
+            done += moreBytes;
+            continue;
         }
         const ssize_t got = ::read(file.Get(), data.data() + done, data.size() - done);
         if (got < 0) {

@@ -112,6 +112,21 @@ TEST_F(FileTest, ReadHonoursTheLimitAndReportsTheIdentity) {
     EXPECT_EQ(identity.inode, info.st_ino);
 }
 
+// A regular file holding more than its size says (the kernel's files say
+// 0) is read to its end, and the limit still holds past the size.
+TEST_F(FileTest, ReadGoesPastTheSizeTheFileStates) {
+    const std::string path = "/proc/self/cmdline";
+    std::ifstream in(path, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(expected.empty());
+    std::string bytes;
+    ASSERT_EQ(ReadRegularFile(path, bytes), ReadStatus::Ok);
+    EXPECT_EQ(bytes, expected);
+    ASSERT_EQ(ReadRegularFile(path, bytes, expected.size()), ReadStatus::Ok);
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(ReadRegularFile(path, bytes, expected.size() - 1), ReadStatus::TooLarge);
+}
+
 TEST_F(FileTest, ReplaceFollowsOnlyTheUsersOwnLinks) {
     const fs::path real = folder / "real.sgf";
     const fs::path link = folder / "link.sgf";
