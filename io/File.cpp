@@ -1,6 +1,7 @@
 #include "io/File.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,87 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes, std::siz
         done += static_cast<std::size_t>(got);
     }
     data.resize(done);
+    bytes = std::move(data);
+    if (identity) *identity = found;
+    return ReadStatus::Ok;
+}
+
+FileBuffer::~FileBuffer() {
+    if (data_ != nullptr) ::munmap(data_, capacity_);
+}
+
+FileBuffer::FileBuffer(FileBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      released_(std::exchange(other.released_, 0)) {}
+
+FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept {
+    if (this != &other) {
+        if (data_ != nullptr) ::munmap(data_, capacity_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        released_ = std::exchange(other.released_, 0);
+    }
+    return *this;
+}
+
+void FileBuffer::ReleaseBefore(const char* upTo) {
+    if (data_ == nullptr) return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = static_cast<std::size_t>(upTo - data_) / page * page;
+    if (end <= released_) return;
+    // The pages go back at once; the mapping stays until the buffer goes.
+    ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+}
+
+namespace {
+
+// Anonymous memory for at least n bytes (one page for none); null when the
+// system has none.
+char* MapBytes(std::size_t n, std::size_t& capacity) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    capacity = std::max<std::size_t>(page, (n + page - 1) / page * page);
+    void* memory =
+        ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return memory == MAP_FAILED ? nullptr : static_cast<char*>(memory);
+}
+
+}  // namespace
+
+ReadStatus ReadRegularFile(const std::string& path, FileBuffer& bytes, FileIdentity* identity) {
+    FileDescriptor file;
+    FileIdentity found;
+    const ReadStatus opened = OpenForReading(path, file, &found);
+    if (opened != ReadStatus::Ok) return opened;
+    FileBuffer data;
+    // The size is where to start; a file that grows or shrinks meanwhile is
+    // read to its end all the same. Fresh pages are zero already, and only
+    // the ones the file fills are touched.
+    data.data_ = MapBytes(static_cast<std::size_t>(found.size), data.capacity_);
+    if (data.data_ == nullptr) {
+        errno = ENOMEM;
+        return ReadStatus::Failed;
+    }
+    std::size_t done = 0;
+    for (;;) {
+        if (done == data.capacity_) {
+            void* grown = ::mremap(data.data_, data.capacity_, data.capacity_ * 2, MREMAP_MAYMOVE);
+            if (grown == MAP_FAILED) return ReadStatus::Failed;
+            data.data_ = static_cast<char*>(grown);
+            data.capacity_ *= 2;
+        }
+        const ssize_t got = ::read(file.Get(), data.data_ + done, data.capacity_ - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return ReadStatus::Failed;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    data.size_ = done;
     bytes = std::move(data);
     if (identity) *identity = found;
     return ReadStatus::Ok;

@@ -91,6 +91,37 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes,
                            std::size_t limit = std::numeric_limits<std::size_t>::max(),
                            FileIdentity* identity = nullptr);
 
+// A file's bytes in memory of their own, which a reader can give back to
+// the system from the front while it still works on the rest (a large file
+// read once then costs its whole size only at the start).
+class FileBuffer {
+  public:
+    FileBuffer() = default;
+    ~FileBuffer();
+    FileBuffer(FileBuffer&& other) noexcept;
+    FileBuffer& operator=(FileBuffer&& other) noexcept;
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+    std::string_view View() const { return {data_, size_}; }
+
+    // Gives back the whole pages before `upTo` (a place in View()); the
+    // bytes there must not be read again.
+    void ReleaseBefore(const char* upTo);
+
+  private:
+    friend ReadStatus ReadRegularFile(const std::string& path, FileBuffer& bytes,
+                                      FileIdentity* identity);
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;  // bytes mapped
+    std::size_t released_ = 0;  // bytes from the start given back
+};
+
+// ReadRegularFile into such a buffer, without a limit.
+ReadStatus ReadRegularFile(const std::string& path, FileBuffer& bytes,
+                           FileIdentity* identity = nullptr);
+
 // Where a replace of `path` writes: symbolic links owned by the user or by
 // root are followed to their end; a link owned by anyone else is not, and
 // is itself what gets replaced.

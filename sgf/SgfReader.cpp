@@ -136,12 +136,12 @@ class SgfParser {
             NodeHandle root;
             const Outcome outcome = ParseGameTree(root);
             if (outcome == Outcome::Broken) {
-                if (firstError_ == nullptr) firstError_ = errorAt_;
+                NoteError();
                 continue;  // its text joins the next leading text
             }
             if (outcome == Outcome::Cut) {
                 if (!root || root->PropertyCount() == 0) {
-                    if (firstError_ == nullptr) firstError_ = errorAt_;
+                    NoteError();
                     continue;
                 }
                 cutAt_ = errorAt_;
@@ -149,6 +149,10 @@ class SgfParser {
             GameTree& game = games.emplace_back(std::move(root));
             Decode(pendingStart, open, game.leadingText);
             pendingStart = cursor_;
+            // A game that broke before the first one read may send the
+            // caller back to the start (see ReadBytes): nothing goes then.
+            if (games.size() == 1 && firstError_ != nullptr) release_ = nullptr;
+            if (release_ != nullptr) ReleaseBefore(pendingStart);
         }
         if (games.empty()) return false;
         // What follows the last game, failed games included, is kept: the
@@ -162,6 +166,22 @@ class SgfParser {
     // breaks off (the start of the first node not kept); null for none.
     const Char* FirstError() const { return firstError_; }
     const Char* CutAt() const { return cutAt_; }
+
+    // Line and column (from 1) of those places.
+    void LocateFirstError(int& line, int& column) const {
+        if (firstErrorLine_ != 0) {
+            line = firstErrorLine_;
+            column = firstErrorColumn_;
+        } else {
+            Locate(firstError_, line, column);
+        }
+    }
+    void LocateCut(int& line, int& column) const { Locate(cutAt_, line, column); }
+
+    // Lets the parser give the input's pages back to the buffer they lie
+    // in as it goes past them: only the text between games still to be
+    // kept, and what follows, are looked at again.
+    void ReleaseAsItGoes(FileBuffer& buffer) { release_ = &buffer; }
     // Did the input hold the start of a game at all ("(" then ";")?
     bool SawGameStart() const { return sawGameStart_; }
 
@@ -198,6 +218,38 @@ class SgfParser {
 
     void SkipSpace() {
         while (cursor_ != end_ && IsSgfSpace(*cursor_)) ++cursor_;
+    }
+
+    void NoteError() {
+        if (firstError_ != nullptr) return;
+        firstError_ = errorAt_;
+        // Located while its line is still there to count.
+        if (release_ != nullptr) Locate(firstError_, firstErrorLine_, firstErrorColumn_);
+    }
+
+    // Counts from the last place whose line is known.
+    void Locate(const Char* place, int& line, int& column) const {
+        line = lineMark_.line;
+        const Char* lineStart = lineMark_.lineStart;
+        for (const Char* p = lineMark_.at; p != place; ++p) {
+            if (*p == '\n') {
+                ++line;
+                lineStart = p + 1;
+            }
+        }
+        column = static_cast<int>(place - lineStart) + 1;
+    }
+
+    // Hands back the input before upTo, in steps of some megabytes so that
+    // the counting of its lines and the calls stay few.
+    void ReleaseBefore(const Char* upTo) {
+        constexpr std::ptrdiff_t kStep = 4 << 20;
+        if (upTo - lineMark_.at < kStep) return;
+        int line;
+        int column;
+        Locate(upTo, line, column);
+        lineMark_ = {upTo, line, upTo - (column - 1)};
+        release_->ReleaseBefore(reinterpret_cast<const char*>(upTo));
     }
 
     void Decode(const Char* begin, const Char* end, std::u16string& out) {
@@ -548,25 +600,20 @@ class SgfParser {
     const Char* probedUpTo_ = nullptr;
     const Char* firstError_ = nullptr;
     const Char* cutAt_ = nullptr;
+    int firstErrorLine_ = 0;  // firstError_ located at once, when the input goes as it is read
+    int firstErrorColumn_ = 0;
+    FileBuffer* release_ = nullptr;
+    // A place in the input, its line, and where that line starts.
+    struct LineMark {
+        const Char* at;
+        int line;
+        const Char* lineStart;
+    };
+    LineMark lineMark_{begin_, 1, begin_};
 };
 
-// Line and column (from 1) of a place in the input.
 template <typename Char>
-void LocatePlace(const Char* begin, const Char* place, int& line, int& column) {
-    line = 1;
-    const Char* lineStart = begin;
-    for (const Char* p = begin; p != place; ++p) {
-        if (*p == '\n') {
-            ++line;
-            lineStart = p + 1;
-        }
-    }
-    column = static_cast<int>(place - lineStart) + 1;
-}
-
-template <typename Char>
-bool Parse(SgfParser<Char>& parser, const Char* begin, GameCollection& collection,
-           ReadReport* report) {
+bool Parse(SgfParser<Char>& parser, GameCollection& collection, ReadReport* report) {
     std::vector<GameTree> games;
     std::u16string trailing;
     const bool read = parser.ParseCollection(games, trailing);
@@ -577,10 +624,10 @@ bool Parse(SgfParser<Char>& parser, const Char* begin, GameCollection& collectio
                                   ? ReadReport::Failure::Syntax
                                   : ReadReport::Failure::NotSgf;
             if (report->failure == ReadReport::Failure::Syntax)
-                LocatePlace(begin, parser.FirstError(), report->line, report->column);
+                parser.LocateFirstError(report->line, report->column);
         } else if (parser.CutAt() != nullptr) {
             report->cut = true;
-            LocatePlace(begin, parser.CutAt(), report->line, report->column);
+            parser.LocateCut(report->line, report->column);
         }
     }
     if (!read) return false;
@@ -667,18 +714,23 @@ Charset DetectCharset(std::string_view bytes) {
 
 bool ReadText(GameCollection& collection, std::u16string_view text, ReadReport* report) {
     SgfParser<char16_t> parser(text.data(), text.data() + text.size(), Decoding::None);
-    return Parse(parser, text.data(), collection, report);
+    return Parse(parser, collection, report);
 }
 
-bool ReadBytesAs(GameCollection& collection, std::string_view bytes, const Charset& charset,
-                 ReadReport* report) {
+namespace {
+
+// ReadBytesAs and ReadBytes, giving the bytes back to `release` (when
+// given) as the parse goes past them.
+bool ReadBytesAsFrom(GameCollection& collection, std::string_view bytes, const Charset& charset,
+                     ReadReport* report, FileBuffer* release) {
     const char* begin = bytes.data();
     const char* end = begin + bytes.size();
     bool read;
     if (IsAnsiCharset(charset.name) || IsUtf8Charset(charset.name)) {
         SgfParser<char> parser(begin, end,
                                IsUtf8Charset(charset.name) ? Decoding::Utf8 : Decoding::Ansi);
-        read = Parse(parser, begin, collection, report);
+        if (release != nullptr) parser.ReleaseAsItGoes(*release);
+        read = Parse(parser, collection, report);
     } else {
         // Other sets may use ASCII bytes inside their characters: the
         // structure is found on the decoded text.
@@ -691,34 +743,48 @@ bool ReadBytesAs(GameCollection& collection, std::string_view bytes, const Chars
             return false;
         }
         SgfParser<char16_t> parser(text.data(), text.data() + text.size(), Decoding::None);
-        read = Parse(parser, text.data(), collection, report);
+        read = Parse(parser, collection, report);
     }
     if (read) collection.encoding = charset.name;
     return read;
 }
 
-bool ReadBytes(GameCollection& collection, std::string_view bytes, ReadReport* report) {
+bool ReadBytesFrom(GameCollection& collection, std::string_view bytes, ReadReport* report,
+                   FileBuffer* release) {
     const Charset detected = DetectCharset(bytes);
-    if (!ReadBytesAs(collection, bytes, detected, report)) return false;
+    if (!ReadBytesAsFrom(collection, bytes, detected, report, release)) return false;
     // The probe reads the first node after a "(": when a game that did not
     // parse comes first (kept as text before the first game read), the
     // first game read names the set instead, as a save writes it there.
+    // (The parser then gave nothing back.)
     const GameTree& first = collection.games.front();
     if (!first.root || first.leadingText.find(u'(') == std::u16string::npos) return true;
     const auto named = FindCharset(Utf16ToAscii(first.root->GetValueView(PropertyId::CA)));
     if (!named || !KeepsAscii(*named) || SameCharset(named->name, detected.name)) return true;
     GameCollection again;
-    if (ReadBytesAs(again, bytes, *named, report)) collection = std::move(again);
+    if (ReadBytesAsFrom(again, bytes, *named, report, nullptr)) collection = std::move(again);
     return true;
+}
+
+}  // namespace
+
+bool ReadBytesAs(GameCollection& collection, std::string_view bytes, const Charset& charset,
+                 ReadReport* report) {
+    return ReadBytesAsFrom(collection, bytes, charset, report, nullptr);
+}
+
+bool ReadBytes(GameCollection& collection, std::string_view bytes, ReadReport* report) {
+    return ReadBytesFrom(collection, bytes, report, nullptr);
 }
 
 bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity* identity,
               ReadReport* report, const Charset* charset) {
-    std::string bytes;
+    // The file's pages go back as the parse passes them, so that a large
+    // file and its tree are not held whole side by side.
+    FileBuffer buffer;
     FileIdentity found;
     errno = 0;
-    const ReadStatus status =
-        ReadRegularFile(path, bytes, std::numeric_limits<std::size_t>::max(), &found);
+    const ReadStatus status = ReadRegularFile(path, buffer, &found);
     if (status != ReadStatus::Ok) {
         const int error = status == ReadStatus::Missing ? ENOENT : errno;
         if (report != nullptr) {
@@ -729,8 +795,10 @@ bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity*
         }
         return false;
     }
-    const bool read = charset != nullptr ? ReadBytesAs(collection, bytes, *charset, report)
-                                         : ReadBytes(collection, bytes, report);
+    const std::string_view bytes = buffer.View();
+    const bool read = charset != nullptr
+                          ? ReadBytesAsFrom(collection, bytes, *charset, report, &buffer)
+                          : ReadBytesFrom(collection, bytes, report, &buffer);
     if (!read) return false;
     collection.fileName = Utf8ToUtf16(path);
     if (identity) *identity = found;

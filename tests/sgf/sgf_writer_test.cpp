@@ -251,6 +251,38 @@ TEST_F(SgfSave, ReadFileRecordsNameAndEncodingAndRefusesWhatItCannotRead) {
     EXPECT_EQ(collection.Root()->GetValue(PropertyId::C), u"\u0416");
 }
 
+// A large file is given back to the system as it is parsed: what ReadFile
+// finds must still be what the same bytes give, the text between games, a
+// game that breaks and one cut at the end included, and when a game broken
+// before the first one sends the reader back to the start.
+TEST_F(SgfSave, ReadingALargeFileGivesWhatItsBytesGive) {
+    std::string games;
+    for (int i = 0; games.size() < (9 << 20); ++i) {
+        games += "note " + std::to_string(i) + " \xC3\xA9\n(;GM[1]C[caf\xC3\xA9 " +
+                 std::to_string(i) + "]";
+        for (int move = 0; move < 20; ++move) games += move % 2 ? ";W[dd]" : ";B[pp]";
+        games += i % 5000 == 4999 ? "(;B[aa]])\n" : ")\n";
+    }
+    const std::string cut = "(;B[cc];W[dd];C[unfinished";
+    const std::string brokenFirst = "(;B[aa];W[bb]])\n(;CA[ISO-8859-1]C[\xC3\xA9])\n";
+    for (const std::string& bytes : {games + cut, brokenFirst + games}) {
+        const fs::path file = folder / "large.sgf";
+        Put(file, bytes);
+        GameCollection fromFile;
+        GameCollection fromBytes;
+        ReadReport fileReport;
+        ReadReport bytesReport;
+        ASSERT_TRUE(ReadFile(fromFile, file.string(), nullptr, &fileReport));
+        ASSERT_TRUE(ReadBytes(fromBytes, bytes, &bytesReport));
+        EXPECT_EQ(fromFile.GameCount(), fromBytes.GameCount());
+        EXPECT_EQ(fromFile.encoding, fromBytes.encoding);
+        EXPECT_TRUE(WriteBytes(fromFile) == WriteBytes(fromBytes));
+        EXPECT_EQ(fileReport.cut, bytesReport.cut);
+        EXPECT_EQ(fileReport.line, bytesReport.line);
+        EXPECT_EQ(fileReport.column, bytesReport.column);
+    }
+}
+
 TEST_F(SgfSave, OpeningAFileAdoptsItsFirstGame) {
     const fs::path file = folder / "nine.sgf";
     Put(file, "(;SZ[9]PW[w]PB[b];B[ee];W[cc])(;SZ[13])");
