@@ -15,12 +15,14 @@
 #include "app/MainFrame.h"
 #include "app/Recovery.h"
 #include "app/SplashWindow.h"
+#include "game/FileReadAhead.h"
 #include "image/SkinImages.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtText.h"
 #include "platform/SingleInstance.h"
 #include "resources/Strings.h"
 #include "settings/Settings.h"
+#include "text/Text.h"
 
 namespace {
 
@@ -97,11 +99,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The file is read while the window is set up; the open below takes it.
+    std::unique_ptr<kalvano::FileReadAhead> ahead;
+    if (!commandLine.empty())
+        ahead = std::make_unique<kalvano::FileReadAhead>(kalvano::Utf16ToUtf8(commandLine));
     kalvano::platform::QtPlatform platform;
     std::unique_ptr<kalvano::SplashWindow> splash =
         kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, 1);
     kalvano::MainFrame frame(platform, &platform);
     if (!frame.Create()) return 0;
+    frame.Controller().SetReadAhead(std::move(ahead));
     frame.ShowAtStoredPlacement();
     splash.reset();
     instance.SetReceiver([&frame](const std::u16string& text) { frame.ReceiveHandOver(text); });

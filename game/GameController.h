@@ -16,6 +16,7 @@
 #include "engine/GtpEngine.h"
 #include "game/BoardScene.h"
 #include "game/EditTool.h"
+#include "game/FileReadAhead.h"
 #include "game/GameClock.h"
 #include "game/GameDialogs.h"
 #include "io/File.h"
@@ -100,6 +101,9 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     void GoToNode(const GameNode* node);
     // Opens an SGF file by path; with ask the open dialog is shown first.
     void OpenFile(const std::u16string& path, bool ask, bool problem);
+    // A read of a file begun ahead (at start-up): the next open of its
+    // path takes what it read.
+    void SetReadAhead(std::unique_ptr<FileReadAhead> ahead) { readAhead_ = std::move(ahead); }
     // Reads the open file again in the named character set (the unsaved-
     // changes question first); nothing happens without a file or for a name
     // that is no set.
@@ -267,6 +271,7 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     GameClock clock_;
     bool created_ = false;
     std::u16string documentPath_;
+    std::unique_ptr<FileReadAhead> readAhead_;
 };
 
 }  // namespace kalvano

@@ -195,7 +195,12 @@ void GameController::OpenFile(const std::u16string& path, bool ask, bool problem
     problemMode = problem;
     ShowBusy(true);
     ReadReport report;
-    const bool read = ReadFile(document.collection, Utf16ToUtf8(filePath), &fileIdentity, &report);
+    const std::string readPath = Utf16ToUtf8(filePath);
+    // A read begun ahead serves only the first open after it.
+    const std::unique_ptr<FileReadAhead> ahead = std::move(readAhead_);
+    const bool read =
+        (ahead && ahead->Take(readPath, document.collection, &fileIdentity, &report)) ||
+        ReadFile(document.collection, readPath, &fileIdentity, &report);
     ShowBusy(false);
     if (read) {
         documentPath_ = filePath;

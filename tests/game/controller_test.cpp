@@ -591,6 +591,42 @@ TEST_F(ControllerFixture, ReopenReadsTheFileAgainInTheSetChosen) {
     EXPECT_EQ(TempFolder::Read(path), "(;GM[1]CA[GB18030]SZ[9]PB[\xD6\xD0\xB9\xFA]\r\n;B[ee])");
 }
 
+// The file named at start is read ahead, and its open takes that read: the
+// same games as a read of the file as it is at the open (a file replaced
+// meanwhile is read again), and only for the first open of its path.
+TEST_F(ControllerFixture, AReadAheadServesTheFirstOpenOfItsFileAsItIsThen) {
+    TempFolder dir;
+    const std::string path = dir.File("ahead.sgf", "(;SZ[9]PB[b];B[ee];W[cc])(;SZ[13])");
+    game.SetReadAhead(std::make_unique<FileReadAhead>(path));
+    game.OpenFile(Utf8ToUtf16(path), false, false);
+    EXPECT_EQ(game.document.collection.GameCount(), 2);
+    EXPECT_EQ(game.document.blackName, u"b");
+    EXPECT_EQ(game.document.board.size, 9);
+    EXPECT_EQ(game.DocumentPath(), Utf8ToUtf16(path));
+    EXPECT_EQ(game.document.collection.fileName, Utf8ToUtf16(path));
+    platform.saveAnswers = {Utf8ToUtf16(path)};
+    ASSERT_TRUE(game.Save());  // the file read is the file on disk: no question
+    EXPECT_TRUE(platform.messages.empty());
+
+    auto ahead = std::make_unique<FileReadAhead>(path);
+    ahead->Wait();  // it read the file below, which is then replaced
+    game.SetReadAhead(std::move(ahead));
+    const std::string replacement = dir.File("new.sgf", "(;SZ[13]PB[new];B[aa])");
+    std::filesystem::rename(replacement, path);
+    game.OpenFile(Utf8ToUtf16(path), false, false);
+    EXPECT_EQ(game.document.collection.GameCount(), 1);
+    EXPECT_EQ(game.document.blackName, u"new");
+
+    const std::string other = dir.File("other.sgf", "(;SZ[19]PB[other])");
+    game.SetReadAhead(std::make_unique<FileReadAhead>(path));
+    game.OpenFile(Utf8ToUtf16(other), false, false);
+    EXPECT_EQ(game.document.blackName, u"other");
+    std::filesystem::remove(path);
+    game.OpenFile(Utf8ToUtf16(path), false, false);  // read as usual: the file is gone
+    EXPECT_EQ(game.document.blackName, u"other");
+    EXPECT_EQ(platform.messages.size(), 1u);
+}
+
 // Open with the dialog: the unsaved game is offered for saving first, the
 // dialog starts where that save went, and Cancel changes nothing.
 TEST_F(ControllerFixture, OpenAsksToSaveThenOpensTheChosenFile) {
