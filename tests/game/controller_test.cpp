@@ -625,6 +625,11 @@ TEST_F(ControllerFixture, OpenSaysWhyItFailedAndWhereARecordIsCut) {
         {dir.File("cut.sgf", "(;GM[1]SZ[9]\n;B[aa]\n;W[b"),
          u"Запись в файле обрывается: показано всё до строки 3, столбца 1.\nПри сохранении "
          u"запись будет закрыта."},
+        // Mended in two ways: one line each.
+        {dir.File("unopened.sgf", "(\nGM[1]SZ[9]\n;B[aa]\n;W[b"),
+         u"Запись в файле обрывается: показано всё до строки 4, столбца 1.\nПри сохранении "
+         u"запись будет закрыта.\nВ записи нет \";\" перед первым узлом партии (строка 2, "
+         u"столбец 1):\nзапись прочитана так, будто он есть. При сохранении он будет записан."},
     };
     for (const Case& c : kCases) {
         platform.messages.clear();
