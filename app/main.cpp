@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         ahead = std::make_unique<kalvano::FileReadAhead>(kalvano::Utf16ToUtf8(commandLine));
     kalvano::platform::QtPlatform platform;
     std::unique_ptr<kalvano::SplashWindow> splash =
-        kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, 1);
+        kalvano::SplashWindow::Create(kalvano::kPictureSplash, true);
     kalvano::MainFrame frame(platform, &platform);
     if (!frame.Create()) return 0;
     frame.Controller().SetReadAhead(std::move(ahead));

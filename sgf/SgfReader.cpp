@@ -146,6 +146,10 @@ class SgfParser {
                 }
                 cutAt_ = errorAt_;
             }
+            if (unopenedAt_ == nullptr && gameUnopenedAt_ != nullptr) {
+                unopenedAt_ = gameUnopenedAt_;
+                if (release_ != nullptr) Locate(unopenedAt_, unopenedLine_, unopenedColumn_);
+            }
             GameTree& game = games.emplace_back(std::move(root));
             Decode(pendingStart, open, game.leadingText);
             pendingStart = cursor_;
@@ -177,12 +181,26 @@ class SgfParser {
         }
     }
     void LocateCut(int& line, int& column) const { Locate(cutAt_, line, column); }
+    void LocateUnopened(int& line, int& column) const {
+        if (unopenedLine_ != 0) {
+            line = unopenedLine_;
+            column = unopenedColumn_;
+        } else {
+            Locate(unopenedAt_, line, column);
+        }
+    }
 
     // Lets the parser give the input's pages back to the buffer they lie
     // in as it goes past them: only the text between games still to be
     // kept, and what follows, are looked at again.
     void ReleaseAsItGoes(FileBuffer& buffer) { release_ = &buffer; }
-    // Did the input hold the start of a game at all ("(" then ";")?
+
+    // Where the first game read whose first node had no ";" starts that
+    // node (read as if the ";" were there); null for none.
+    const Char* UnopenedAt() const { return unopenedAt_; }
+
+    // Did the input hold the start of a game at all ("(" then ";", or a
+    // first node read without it)?
     bool SawGameStart() const { return sawGameStart_; }
 
     // The encoding probe: the first node that can be read after a "(",
@@ -196,8 +214,11 @@ class SgfParser {
             ++cursor_;
             SkipSpace();
             if (cursor_ == end_) return {};
-            if (*cursor_ != ';') continue;
-            ++cursor_;
+            // A first node without its ";" is read as the parse reads it.
+            if (*cursor_ == ';')
+                ++cursor_;
+            else if (*cursor_ < 'A' || *cursor_ > 'Z')
+                continue;
             caSeen_ = false;
             caValue_.clear();
             const bool read = ReadNode(nullptr);
@@ -276,6 +297,7 @@ class SgfParser {
         std::vector<Level>& levels = levels_;
         levels.clear();
         levels.push_back({nullptr, nullptr});
+        gameUnopenedAt_ = nullptr;
         while (true) {
             SkipSpace();
             if (cursor_ == end_) {
@@ -283,11 +305,17 @@ class SgfParser {
                 return Outcome::Cut;
             }
             Level& level = levels.back();
-            switch (*cursor_) {
+            // A game whose first node has no ";" ("(FF[4]GM[1]...", as some
+            // servers write their records) is read as if it were there.
+            const bool unopened =
+                levels.size() == 1 && level.last == nullptr && *cursor_ >= 'A' && *cursor_ <= 'Z';
+            if (unopened) gameUnopenedAt_ = cursor_;
+            switch (unopened ? Char(';') : *cursor_) {
                 case ';': {
-                    sawGameStart_ = true;
+                    // Without its ";", a game starts only with a node read.
+                    if (!unopened) sawGameStart_ = true;
                     const Char* nodeStart = cursor_;
-                    ++cursor_;
+                    if (!unopened) ++cursor_;
                     GameNode* node;
                     if (level.last != nullptr) {
                         // Normally the node has no child yet. After a variation
@@ -311,7 +339,10 @@ class SgfParser {
                         node = root.get();
                     }
                     level.last = node;
-                    if (ReadLoneMove(*node) || ReadNode(node)) break;
+                    if (ReadLoneMove(*node) || ReadNode(node)) {
+                        sawGameStart_ = true;
+                        break;
+                    }
                     if (!atEnd_) {
                         errorAt_ = cursor_;
                         return Outcome::Broken;
@@ -600,8 +631,14 @@ class SgfParser {
     const Char* probedUpTo_ = nullptr;
     const Char* firstError_ = nullptr;
     const Char* cutAt_ = nullptr;
-    int firstErrorLine_ = 0;  // firstError_ located at once, when the input goes as it is read
+    const Char* gameUnopenedAt_ = nullptr;  // the game being read's first node had no ";"
+    const Char* unopenedAt_ = nullptr;
+    // firstError_ and unopenedAt_ located at once, when the input goes as
+    // it is read (0: not yet).
+    int firstErrorLine_ = 0;
     int firstErrorColumn_ = 0;
+    int unopenedLine_ = 0;
+    int unopenedColumn_ = 0;
     FileBuffer* release_ = nullptr;
     // A place in the input, its line, and where that line starts.
     struct LineMark {
@@ -625,9 +662,15 @@ bool Parse(SgfParser<Char>& parser, GameCollection& collection, ReadReport* repo
                                   : ReadReport::Failure::NotSgf;
             if (report->failure == ReadReport::Failure::Syntax)
                 parser.LocateFirstError(report->line, report->column);
-        } else if (parser.CutAt() != nullptr) {
-            report->cut = true;
-            parser.LocateCut(report->line, report->column);
+        } else {
+            if (parser.CutAt() != nullptr) {
+                report->cut = true;
+                parser.LocateCut(report->line, report->column);
+            }
+            if (parser.UnopenedAt() != nullptr) {
+                report->unopened = true;
+                parser.LocateUnopened(report->unopenedLine, report->unopenedColumn);
+            }
         }
     }
     if (!read) return false;

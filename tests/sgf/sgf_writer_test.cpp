@@ -253,13 +253,15 @@ TEST_F(SgfSave, ReadFileRecordsNameAndEncodingAndRefusesWhatItCannotRead) {
 
 // A large file is given back to the system as it is parsed: what ReadFile
 // finds must still be what the same bytes give, the text between games, a
-// game that breaks and one cut at the end included, and when a game broken
-// before the first one sends the reader back to the start.
+// game that breaks, one without its first ";" and one cut at the end
+// included, and when a game broken before the first one sends the reader
+// back to the start.
 TEST_F(SgfSave, ReadingALargeFileGivesWhatItsBytesGive) {
     std::string games;
     for (int i = 0; games.size() < (9 << 20); ++i) {
-        games += "note " + std::to_string(i) + " \xC3\xA9\n(;GM[1]C[caf\xC3\xA9 " +
-                 std::to_string(i) + "]";
+        // One game, well past the first pages given back, has no ";" first.
+        games += "note " + std::to_string(i) + " \xC3\xA9\n(" + (i == 30000 ? "" : ";") +
+                 "GM[1]C[caf\xC3\xA9 " + std::to_string(i) + "]";
         for (int move = 0; move < 20; ++move) games += move % 2 ? ";W[dd]" : ";B[pp]";
         games += i % 5000 == 4999 ? "(;B[aa]])\n" : ")\n";
     }
@@ -280,6 +282,9 @@ TEST_F(SgfSave, ReadingALargeFileGivesWhatItsBytesGive) {
         EXPECT_EQ(fileReport.cut, bytesReport.cut);
         EXPECT_EQ(fileReport.line, bytesReport.line);
         EXPECT_EQ(fileReport.column, bytesReport.column);
+        EXPECT_TRUE(bytesReport.unopened);
+        EXPECT_EQ(fileReport.unopenedLine, bytesReport.unopenedLine);
+        EXPECT_EQ(fileReport.unopenedColumn, bytesReport.unopenedColumn);
     }
 }
 
