@@ -108,7 +108,6 @@ int main(int argc, char** argv) {
         kalvano::SplashWindow::Create(kalvano::kPictureSplash, true);
     kalvano::MainFrame frame(platform, &platform);
     if (!frame.Create()) return 0;
-    frame.Controller().SetReadAhead(std::move(ahead));
     frame.ShowAtStoredPlacement();
     splash.reset();
     instance.SetReceiver([&frame](const std::u16string& text) { frame.ReceiveHandOver(text); });
@@ -117,9 +116,13 @@ int main(int argc, char** argv) {
     kalvano::RecoveryKeeper recovery(platform, frame.View(),
                                      kalvano::RecoveryKeeper::DefaultFolder());
     const bool restored = recovery.Start();
-    if (!commandLine.empty() && restored)
+    if (!commandLine.empty() && restored) {
         frame.ReceiveHandOver(commandLine);
-    else if (!commandLine.empty())
+    } else if (!commandLine.empty()) {
+        frame.Controller().SetReadAhead(std::move(ahead));
         frame.Controller().OpenFile(commandLine, false, false);
+    }
+    // A read the open did not take is not kept.
+    ahead.reset();
     return app.exec();
 }
