@@ -158,13 +158,14 @@ void FileBuffer::ReleaseBefore(const char* upTo) {
 
 namespace {
 
-// Anonymous memory for at least n bytes (one page for none); null when the
-// system has none.
+// Anonymous memory for at least n bytes (one page for none), its pages
+// made at once (cheaper than one fault each as the read fills them); null
+// when the system has none.
 char* MapBytes(std::size_t n, std::size_t& capacity) {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     capacity = std::max<std::size_t>(page, (n + page - 1) / page * page);
-    void* memory =
-        ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     return memory == MAP_FAILED ? nullptr : static_cast<char*>(memory);
 }
 
