@@ -410,6 +410,11 @@ void GameController::OnAnalysisTimer() {
     HoverPoint(hover_);
 }
 
+bool GameController::CandidateAt(Point point) const {
+    return std::any_of(analysisScene_.candidates.begin(), analysisScene_.candidates.end(),
+                       [point](const SceneCandidate& c) { return c.point == point; });
+}
+
 void GameController::HoverPoint(std::optional<Point> point) {
     hover_ = point;
     int hovered = -1;

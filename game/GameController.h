@@ -157,6 +157,8 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // The pointer is over this point (none: it left the board): a
     // candidate's line is shown while it stays there.
     void HoverPoint(std::optional<Point> point);
+    // Is a candidate of the analysis shown at this point?
+    bool CandidateAt(Point point) const;
     AnalysisSession* Analysis() { return analysis_.get(); }
 
     // A review of the whole main line by the analysis engine ("Анализ

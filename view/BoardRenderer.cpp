@@ -513,14 +513,26 @@ std::uint16_t BoardRenderer::Pixel(ColorScheme::Index which) const {
 }
 
 Rect BoardRenderer::GraphBox(const BoardScene& scene, const ViewState& state) const {
-    constexpr int kGraphHeight = 44;
+    const int u = layout_.unit;
     Rect box = LowerTextBox(state);
     if (scene.analysis.blackWinrates.size() < 2 || state.engineThinking) return {};
-    box.top = layout_.infoLineRect.bottom + 1;
-    box.bottom = std::min(box.bottom, box.top + kGraphHeight);
-    box.left += 2;
-    box.right -= 2;
-    if (box.Height() < 12 || box.Width() < 20) return {};
+    box.top = layout_.infoLineRect.bottom + u;
+    box.bottom = std::min(box.bottom, box.top + 44 * u);
+    box.left += 2 * u;
+    box.right -= 2 * u;
+    if (box.Height() < 12 * u || box.Width() < 20 * u) return {};
+    return box;
+}
+
+Rect BoardRenderer::CommentBox(const BoardScene& scene, const ViewState& state) const {
+    Rect box = LowerTextBox(state);
+    // The information line is there whenever the position line has text,
+    // which it always has (the turn at least); the graph comes under it.
+    box.top = layout_.infoLineRect.bottom;
+    if (const Rect graph = GraphBox(scene, state); graph.Width() > 0) box.top = graph.bottom + 1;
+    // Whole lines only.
+    const int lineHeight = kCommentLineHeight * layout_.unit;
+    box.bottom = box.top + (std::max(box.Height(), 0) / lineHeight) * lineHeight;
     return box;
 }
 
@@ -533,11 +545,8 @@ int BoardRenderer::GraphMoveAt(const Rect& graph, int moves, int x) {
 
 int BoardRenderer::CommentLinesHidden(const BoardScene& scene, const ViewState& state) const {
     if (scene.comment.empty()) return 0;
-    Rect box = LowerTextBox(state);
-    // The information line is there whenever the position line has text,
-    // which it always has (the turn at least).
-    box.top = layout_.infoLineRect.bottom;
-    const int visible = std::max(box.Height(), 0) / 11;
+    const Rect box = CommentBox(scene, state);
+    const int visible = std::max(box.Height(), 0) / (kCommentLineHeight * layout_.unit);
     // Only as far as one more step of scrolling needs: a comment of any
     // length costs what the lines up to there do.
     const int wanted = std::max(scene.commentScroll, 0) + visible + 2;
@@ -1050,7 +1059,8 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         // Black's win rate move by move: above the middle line Black leads.
         const QRect area(graph.left, graph.top, graph.Width(), graph.Height());
         painter.fillRect(area, QColor(245, 245, 245));
-        painter.setPen(QColor(180, 180, 180));
+        const int u = layout_.unit;
+        painter.setPen(QPen(QColor(180, 180, 180), u));
         painter.drawLine(area.left(), area.center().y(), area.right(), area.center().y());
         const int moves = static_cast<int>(analysis.blackWinrates.size());
         auto xAt = [&](int move) {
@@ -1058,7 +1068,7 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         };
         auto yAt = [&](float w) { return graph.top + (1.0 - w) * (graph.Height() - 1); };
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(20, 20, 20), 1.5));
+        painter.setPen(QPen(QColor(20, 20, 20), 1.5 * u));
         QPointF last;
         bool have = false;
         for (int m = 0; m < moves; ++m) {
@@ -1073,14 +1083,15 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
             have = true;
         }
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QColor(200, 40, 40));
+        painter.setPen(QPen(QColor(200, 40, 40), u));
         const int x = static_cast<int>(xAt(std::clamp(analysis.graphMove, 0, moves - 1)));
         painter.drawLine(x, area.top(), x, area.bottom());
-        box.top = graph.bottom + 1;
     }
-    // Whole lines of 11 layout pixels.
-    const int lineHeight = 11 * layout_.unit;
-    box.bottom = box.top + (std::max(box.Height(), 0) / lineHeight) * lineHeight;
+    const int lineHeight = kCommentLineHeight * layout_.unit;
+    if (!line.empty())
+        box = CommentBox(scene, state);
+    else
+        box.bottom = box.top + (std::max(box.Height(), 0) / lineHeight) * lineHeight;
     if (scene.comment.empty() || box.Height() <= 0) return;
     const int lineCount = box.Height() / lineHeight;
     // The lines from the scrolled-to one down, and one more to tell whether

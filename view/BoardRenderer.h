@@ -71,6 +71,9 @@ std::vector<std::u16string> VisibleCommentLines(
     const std::vector<std::u16string>& lines, int scroll, int visible, int width,
     const std::function<int(const std::u16string&)>& measure);
 
+// A comment line's height in layout pixels.
+inline constexpr int kCommentLineHeight = 11;
+
 class BoardRenderer {
   public:
     // dpiY gives the label font its pixel height (7 points).
@@ -103,8 +106,11 @@ class BoardRenderer {
     void DrawCloseButton(bool pressed);
     void DrawMinimizeButton(bool pressed);
 
-    // The box DrawLowerArea draws the comment into (for the comment area).
+    // The lower area without the tree strip (for the comment area).
     Rect LowerTextBox(const ViewState& state) const;
+    // The comment's lines: under the information line and the graph, in
+    // whole lines of kCommentLineHeight layout pixels.
+    Rect CommentBox(const BoardScene& scene, const ViewState& state) const;
     // The win-rate graph of a reviewed record, under the information line
     // (empty when there is no graph).
     Rect GraphBox(const BoardScene& scene, const ViewState& state) const;

@@ -180,6 +180,56 @@ TEST_F(ViewFixture, TapsMapToBoardPointsAndTheStatusStrip) {
     EXPECT_EQ(game.document.board.sideToMove, StoneColor::Black);
 }
 
+// A press on an analysis candidate: held, it shows the candidate's line
+// until released or slid off, and plays nothing; a short tap still plays
+// the move. Elsewhere the press plays at once, as it always did.
+TEST_F(ViewFixture, HoldOnACandidateShowsItsLineAndAShortTapPlays) {
+    game.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    view.ComputeLayout();
+    const BoardLayout& l = view.Layout();
+    const auto pixelOf = [&l](int row, int col) {
+        return std::pair{l.boardRect.left + col * l.cellSize + l.cellSize / 2,
+                         l.boardRect.top + row * l.cellSize + l.cellSize / 2};
+    };
+    game.analysisScene_.on = true;
+    game.analysisScene_.candidates = {{Point{2, 2}, 0.55f, 0.0f, 100, {Point{2, 2}, Point{3, 3}}},
+                                      {Point{3, 3}, 0.45f, 0.0f, 50, {Point{3, 3}}}};
+    const auto [x, y] = pixelOf(3, 3);
+
+    view.OnPointerDown(x, y);
+    platform.Advance(kHoldMs - 50);
+    EXPECT_EQ(game.analysisScene_.hovered, -1);
+    platform.Advance(100);
+    EXPECT_EQ(game.analysisScene_.hovered, 1);
+    view.OnPointerMove(x + 1, y);  // a finger trembles: still the same point
+    EXPECT_EQ(game.analysisScene_.hovered, 1);
+    view.OnPointerUp();
+    EXPECT_EQ(game.analysisScene_.hovered, -1);
+    EXPECT_EQ(game.document.board.ColorAt(3, 3), StoneColor::Empty);
+
+    view.OnPointerDown(x, y);
+    platform.Advance(kHoldMs + 10);
+    EXPECT_EQ(game.analysisScene_.hovered, 1);
+    const auto [ox, oy] = pixelOf(6, 6);
+    view.OnPointerMove(ox, oy);  // slid off the candidate
+    EXPECT_EQ(game.analysisScene_.hovered, -1);
+    view.OnPointerUp();
+    EXPECT_EQ(game.document.board.ColorAt(3, 3), StoneColor::Empty);
+    EXPECT_EQ(game.document.board.ColorAt(6, 6), StoneColor::Empty);
+
+    view.OnPointerDown(x, y);
+    platform.Advance(100);
+    view.OnPointerUp();
+    EXPECT_EQ(game.document.board.ColorAt(3, 3), StoneColor::Black);
+    EXPECT_FALSE(platform.TimerRunning(&view, kTimerHold));
+    EXPECT_EQ(game.analysisScene_.hovered, -1);
+
+    view.OnPointerDown(ox, oy);  // no candidate: played on the press
+    EXPECT_EQ(game.document.board.ColorAt(6, 6), StoneColor::White);
+    view.OnPointerUp();
+    EXPECT_EQ(platform.beeps, 0);
+}
+
 TEST_F(ViewFixture, AGameOfAnotherSizeIsLaidOutAgain) {
     QTemporaryDir folder;
     const QString path = WriteGame(folder, "small.sgf", "(;FF[4]SZ[7];B[aa])");
