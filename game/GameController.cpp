@@ -148,6 +148,7 @@ BoardScene GameController::Scene(std::size_t commentLength) const {
     if (review_) {
         scene.analysis.reviewDone = review_->done;
         scene.analysis.reviewTotal = std::max(1, review_->total.load());
+        scene.analysis.reviewCancelled = review_->cancel;
     }
     scene.analysis.blackWinrates = graph_;
     scene.analysis.graphMove = document.MoveNumber();
@@ -226,7 +227,7 @@ std::optional<EngineProfile> GameController::AnalysisProfile() {
 
 void GameController::ToggleReview() {
     if (review_) {
-        review_->cancel = true;  // the worker ends after its positions in hand
+        CancelReview();
         return;
     }
     std::optional<EngineProfile> profile = AnalysisProfile();
@@ -235,6 +236,14 @@ void GameController::ToggleReview() {
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return;
     }
+    // The visits and the processes, the last choice offered again.
+    ReviewChoice choice = ReadReviewChoice();
+    if (dialogs_ != nullptr) {
+        if (!dialogs_->Review(choice)) return;
+        choice.visits = std::clamp(choice.visits, 1, kMaxReviewVisits);
+        choice.jobs = std::clamp(choice.jobs, 1, ReviewJobsLimit());
+        WriteReviewChoice(choice);
+    }
     auto job = std::make_unique<ReviewJob>();
     const int moveNumber = document.MoveNumber();
     job->plan = PlanReview(document);
@@ -242,8 +251,8 @@ void GameController::ToggleReview() {
     std::vector<int> wanted = PositionsToAnalyse(job->plan);
     job->total = static_cast<int>(wanted.size());
     ReviewOptions options;
-    options.visits = 200;
-    options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+    options.visits = choice.visits;
+    options.jobs = choice.jobs;
     ReviewJob* raw = job.get();
     // The plan's plays are copies; its node pointers are used only back on
     // this thread, after checking that the nodes are still on the main line.
@@ -255,6 +264,12 @@ void GameController::ToggleReview() {
     });
     review_ = std::move(job);
     platform_.StartTimer(this, kTimerAnalysis, 100);
+    Repaint();
+}
+
+void GameController::CancelReview() {
+    if (!review_ || review_->cancel) return;
+    review_->cancel = true;  // the workers end after their positions in hand
     Repaint();
 }
 

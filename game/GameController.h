@@ -162,9 +162,12 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     AnalysisSession* Analysis() { return analysis_.get(); }
 
     // A review of the whole main line by the analysis engine ("Анализ
-    // партии"), in the background; the command again (or Esc) cancels and
-    // keeps what was done.
+    // партии"), in the background, after the dialog of visits and processes;
+    // the command again cancels and keeps what was done.
     void ToggleReview();
+    // The review's Cancel (its button in the window): the positions in hand
+    // are finished, the rest are left, what was done is written.
+    void CancelReview();
     bool ReviewRunning() const { return review_ != nullptr; }
     // A tap on the win-rate graph: to that move of the main line.
     void GoToGraphMove(int move);

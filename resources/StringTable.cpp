@@ -228,6 +228,16 @@ constexpr StringEntry kStrings[] = {
     {4405, u"%i вариант"},
     {4406, u"%i варианта"},
     {4407, u"%i вариантов"},
+    // The whole-game review's dialog, its Cancel in the window; the console's
+    // engine choice; the play engine's change.
+    {4500, u"Анализ партии"},
+    {4501, u"Визитов на ход:"},
+    {4502, u"Процессов движка:"},
+    {4503, u"OK"},
+    {4504, u"Отмена"},
+    {4505, u"Движок:"},
+    {4506, u"Нет работающего движка: включите анализ (F4) или начните игру против компьютера."},
+    {4507, u"Играет со следующей партии"},
     // Commands: the text of each command.
     {32786, u"В начало"},
     {32787, u"Назад на 10"},

@@ -111,8 +111,13 @@ class BoardRenderer {
     // The comment's lines: under the information line and the graph, in
     // whole lines of kCommentLineHeight layout pixels.
     Rect CommentBox(const BoardScene& scene, const ViewState& state) const;
+    // While a review runs: its row under the information line (the
+    // progress bar, then its Cancel), and the Cancel alone (empty once it
+    // was pressed or when there is no room).
+    Rect ReviewRow(const BoardScene& scene, const ViewState& state) const;
+    Rect ReviewCancelBox(const BoardScene& scene, const ViewState& state) const;
     // The win-rate graph of a reviewed record, under the information line
-    // (empty when there is no graph).
+    // and the review's row (empty when there is no graph).
     Rect GraphBox(const BoardScene& scene, const ViewState& state) const;
     // The move of the graph at x.
     static int GraphMoveAt(const Rect& graph, int moves, int x);

@@ -151,8 +151,14 @@ void BoardView::OnTimer(int timerId) {
 void BoardView::OnPointerDown(int x, int y) {
     if (controller_.StopEngineAgainstEngine()) return;
     {
-        // A tap on the win-rate graph goes to that move.
+        // The review's Cancel; a tap on the win-rate graph goes to that move.
         const BoardScene scene = controller_.Scene();
+        const Rect cancel = renderer_.ReviewCancelBox(scene, controller_.State());
+        if (cancel.Width() > 0 && x >= cancel.left && x < cancel.right && y >= cancel.top &&
+            y < cancel.bottom) {
+            controller_.CancelReview();
+            return;
+        }
         const Rect graph = renderer_.GraphBox(scene, controller_.State());
         if (graph.Width() > 0 && x >= graph.left && x < graph.right && y >= graph.top &&
             y < graph.bottom) {

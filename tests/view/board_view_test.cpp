@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
+#include "settings/EngineProfiles.h"
 #include "tests/view/ViewTestSupport.h"
+#include "text/Text.h"
 #include "view/BoardView.h"
 #include "view/BoardWidget.h"
 
@@ -228,6 +231,40 @@ TEST_F(ViewFixture, HoldOnACandidateShowsItsLineAndAShortTapPlays) {
     EXPECT_EQ(game.document.board.ColorAt(6, 6), StoneColor::White);
     view.OnPointerUp();
     EXPECT_EQ(platform.beeps, 0);
+}
+
+// The running review's Cancel in the window: a tap on it cancels (the
+// button goes, the bar stays until the positions in hand are done) and the
+// review ends keeping what was done.
+TEST_F(ViewFixture, TheReviewsCancelButtonInTheWindowCancelsIt) {
+    game.document.NewGame(19, 7.5f, 0, 0, 0, 0, 1);
+    view.ComputeLayout();
+    for (const auto& [row, col] : {std::pair{3, 3}, {15, 15}, {3, 15}, {15, 3}})
+        ASSERT_TRUE(game.PlayMove(row, col, true, false));
+    EngineProfileSettings engines;
+    engines.engines.push_back({u"Fault", Utf8ToUtf16("/usr/bin/python3 " KALVANO_SOURCE_DIR
+                                                     "/tests/engine/fault_engine.py")});
+    engines.analysisEngine = u"Fault";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    ASSERT_TRUE(WriteReviewChoice({1500, 1}));
+    game.ToggleReview();  // no dialogs here: the stored choice
+    ASSERT_TRUE(game.ReviewRunning());
+    const Rect cancel = view.Renderer().ReviewCancelBox(view.MakeScene(), view.MakeViewState());
+    ASSERT_GT(cancel.Width(), 0);
+    EXPECT_GT(view.Renderer().ReviewRow(view.MakeScene(), view.MakeViewState()).Width(),
+              cancel.Width());
+    view.OnPointerDown((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
+    view.OnPointerUp();
+    EXPECT_TRUE(game.Scene().analysis.reviewCancelled);
+    EXPECT_EQ(view.Renderer().ReviewCancelBox(view.MakeScene(), view.MakeViewState()).Width(), 0);
+    for (int i = 0; i < 3000 && game.ReviewRunning(); ++i) {
+        platform.Advance(100);
+        QThread::msleep(10);
+    }
+    EXPECT_FALSE(game.ReviewRunning());
+    EXPECT_EQ(game.document.MoveNumber(), 4);  // the tap played nothing
+    EXPECT_TRUE(platform.messages.empty());
+    WriteEngineProfiles({});
 }
 
 TEST_F(ViewFixture, AGameOfAnotherSizeIsLaidOutAgain) {
