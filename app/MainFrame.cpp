@@ -15,6 +15,7 @@
 #include "app/AboutBox.h"
 #include "app/EngineConsole.h"
 #include "app/ToolbarPictures.h"
+#include "engine/AnalysisSession.h"
 #include "engine/EngineClient.h"
 #include "engine/GtpEngine.h"
 #include "engine/GtpText.h"
@@ -404,6 +405,26 @@ void MainFrame::SwapLetterButton() {
     UpdateCommandStates(true);
 }
 
+std::vector<ConsoleEngine> MainFrame::ConsoleEngines() {
+    std::vector<ConsoleEngine> engines;
+    GameController& game = Controller();
+    if (AnalysisSession* analysis = game.Analysis()) {
+        engines.push_back({QString::fromStdString(analysis->Engine().Profile().name) +
+                               platform::ToQString(LoadString(text::kEngineForAnalysisMark)),
+                           &analysis->Console(), [analysis](const std::string& line) {
+                               analysis->SendUserCommand(line);
+                           }});
+    }
+    auto* player = dynamic_cast<EngineClient*>(&game.document.GetEngine());
+    if (player != nullptr && player->Connected()) {
+        engines.push_back({QString::fromStdString(player->Options().name) +
+                               platform::ToQString(LoadString(text::kEngineForPlayMark)),
+                           &player->Console(),
+                           [player](const std::string& line) { player->SendUserCommand(line); }});
+    }
+    return engines;
+}
+
 void MainFrame::OnCommand(int command) {
     GameController& game = Controller();
     switch (command) {
@@ -419,7 +440,7 @@ void MainFrame::OnCommand(int command) {
             break;
         case CmdEngineConsole:
             if (console_ == nullptr)
-                console_ = new EngineConsole([this] { return Controller().Analysis(); }, this);
+                console_ = new EngineConsole([this] { return ConsoleEngines(); }, this);
             console_->show();
             console_->raise();
             break;

@@ -86,6 +86,8 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
 
   private:
     class EngineConsole* console_ = nullptr;  // made at its first showing
+    // The engines running now for the console: the analysing one first.
+    std::vector<struct ConsoleEngine> ConsoleEngines();
     void DeliverEngineNotifications();
     void BuildMenu();
     QToolBar* BuildToolbar(int toolbarId);

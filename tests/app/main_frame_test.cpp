@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/EngineConsole.h"
 #include "app/MainFrame.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
+#include "settings/EngineProfiles.h"
 #include "settings/Settings.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -263,6 +269,63 @@ TEST_F(FrameFixture, ExitCommandEndsTheEventLoopWithCodeOne) {
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // never hang
     EXPECT_EQ(QCoreApplication::exec(), 1);
     EXPECT_FALSE(frame->isVisible());
+}
+
+// The console with both engines running, analysis (the fault engine) and
+// play (GNU Go): each one's lines tagged with it, the analysis engine
+// chosen for typing first, and a command typed to the playing engine
+// answered there.
+TEST(EngineConsoleFrame, ShowsBothEnginesAndTypesToTheOneChosen) {
+    test::App();
+    EngineProfileSettings engines;
+    engines.engines.push_back(
+        {u"Fault", u"/usr/bin/python3 " KALVANO_SOURCE_DIR u"/tests/engine/fault_engine.py"});
+    engines.analysisEngine = u"Fault";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    platform::ScriptedPlatform platform;
+    auto frame = std::make_unique<MainFrame>(platform);
+    frame->Create();
+    GameController& game = frame->Controller();
+    if (!game.document.GetEngine().Available()) {
+        WriteEngineProfiles({});
+        GTEST_SKIP() << "GNU Go is not installed";
+    }
+    game.document.GetEngine().SetLevel(1);
+    game.ToggleAnalysis();
+    ASSERT_TRUE(game.AnalysisOn());
+    game.SetPlayMode(true);  // the engine takes Black
+    platform.DeliverPosted();
+    frame->OnCommand(CmdEngineConsole);
+    auto* console = frame->findChild<EngineConsole*>();
+    ASSERT_NE(console, nullptr);
+    auto logHas = [&](const QString& text) {
+        for (int i = 0; i < 1000 && !console->Log()->toPlainText().contains(text); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        return console->Log()->toPlainText().contains(text);
+    };
+    EXPECT_TRUE(logHas(QStringLiteral("Fault (анализ): > list_commands")));
+    EXPECT_TRUE(logHas(QStringLiteral("GNU Go (игра): > 3 genmove black")));
+    ASSERT_EQ(console->Target()->count(), 2);
+    EXPECT_EQ(console->Target()->currentIndex(), 0);
+    EXPECT_EQ(console->Target()->itemText(0), QStringLiteral("Fault (анализ)"));
+    console->Target()->setCurrentIndex(1);
+    console->Input()->setText(QStringLiteral("known_command showboard"));
+    emit console->Input()->returnPressed();
+    EXPECT_TRUE(logHas(QStringLiteral("GNU Go (игра): > known_command showboard")));
+    EXPECT_TRUE(logHas(QStringLiteral("GNU Go (игра): = true")));
+    EXPECT_FALSE(
+        console->Log()->toPlainText().contains(QStringLiteral("(анализ): > known_command")));
+    // The analysis off: only the playing engine is left, and chosen.
+    game.ToggleAnalysis();
+    console->Refresh();
+    ASSERT_EQ(console->Target()->count(), 1);
+    EXPECT_EQ(console->Target()->itemText(0), QStringLiteral("GNU Go (игра)"));
+    EXPECT_TRUE(platform.messages.empty());
+    game.SetPlayMode(false);
+    frame.reset();
+    WriteEngineProfiles({});
 }
 
 }  // namespace
