@@ -94,15 +94,7 @@ MainFrame::~MainFrame() {
     platform_.CancelPosted(this);
 }
 
-bool MainFrame::Create() {
-    for (int toolbarId : {kToolbarNavigation, kToolbarMarkup}) {
-        pictures_[0][toolbarId] = LoadToolbarPictures(toolbarId, 1);
-        pictures_[1][toolbarId] = LoadToolbarPictures(toolbarId, 2);
-    }
-    board_ = new BoardWidget(platform_, this);
-    board_->setMinimumSize(kBoardClientWidth, kBoardClientHeight);
-    GameController& controller = Controller();
-    controller.SetMainFrame(this);
+EngineOptions MainFrame::PlayEngineOptions() {
     EngineOptions options;
     StartupSettings settings;
     if (ReadStartupSettings(settings)) {
@@ -126,6 +118,29 @@ bool MainFrame::Create() {
             options.incrementalSync = true;
         }
     }
+    return options;
+}
+
+void MainFrame::FollowPlayEngineChoice() {
+    auto* client = dynamic_cast<EngineClient*>(&Controller().document.GetEngine());
+    if (client == nullptr) return;
+    const EngineOptions options = PlayEngineOptions();
+    if (options == client->Options()) return;
+    // Between games: the engine of the last one ends, the chosen one starts
+    // at the first move request.
+    client->SetOptions(options);
+}
+
+bool MainFrame::Create() {
+    for (int toolbarId : {kToolbarNavigation, kToolbarMarkup}) {
+        pictures_[0][toolbarId] = LoadToolbarPictures(toolbarId, 1);
+        pictures_[1][toolbarId] = LoadToolbarPictures(toolbarId, 2);
+    }
+    board_ = new BoardWidget(platform_, this);
+    board_->setMinimumSize(kBoardClientWidth, kBoardClientHeight);
+    GameController& controller = Controller();
+    controller.SetMainFrame(this);
+    const EngineOptions options = PlayEngineOptions();
     auto engine = std::make_unique<EngineClient>(options);
     // The reader thread only posts; the replies are handled here, on the UI
     // thread, and never waited for.
@@ -135,6 +150,7 @@ bool MainFrame::Create() {
                               this, [this] { DeliverEngineNotifications(); }, Qt::QueuedConnection);
                       });
     controller.document.SetEngine(std::move(engine));
+    controller.SetBeforeEngineGame([this] { FollowPlayEngineChoice(); });
     dialogs_ = std::make_unique<AppDialogs>(platform_, this);
     controller.SetDialogs(dialogs_.get());
     board_->View().Create();

@@ -63,6 +63,7 @@ struct EngineOptions {
     bool canUndo = true;
     // GNU Go's "level" is sent; other engines have no such command.
     bool sendLevel = true;
+    bool operator==(const EngineOptions&) const = default;
 };
 
 // The options from the settings: "GNUGoArgs" (split at spaces) and

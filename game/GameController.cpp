@@ -355,6 +355,15 @@ void GameController::ToggleAnalysis() {
     Repaint();
 }
 
+void GameController::AnalysisEngineChanged() {
+    if (!analysis_) return;
+    const std::optional<EngineProfile> chosen = AnalysisProfile();
+    if (chosen && *chosen == analysis_->Engine().Profile()) return;
+    StopAnalysis({});
+    // None left to analyse with: ToggleAnalysis says so.
+    ToggleAnalysis();
+}
+
 void GameController::StopAnalysis(const std::u16string& message) {
     if (!review_) platform_.StopTimer(this, kTimerAnalysis);
     analysis_.reset();
@@ -611,6 +620,7 @@ void GameController::SetPlayMode(bool on) {
     playMode = on;
     blackHuman = whiteHuman = true;
     if (on) {
+        if (beforeEngineGame_) beforeEngineGame_();
         if (document.board.sideToMove == StoneColor::White)
             whiteHuman = false;
         else

@@ -182,7 +182,7 @@ void ModulesPage::UseChosenForPlay() {
     const int row = List()->currentRow();
     Fill();
     List()->setCurrentRow(row);
-    result_->setText(platform::ToQString(LoadString(text::kEnginePlaysFromNextStart)));
+    result_->setText(platform::ToQString(LoadString(text::kEnginePlaysFromNextGame)));
 }
 
 void ModulesPage::CheckChosen() {

@@ -41,7 +41,7 @@ class ModulesPage final : public TemplatePage {
     void CheckChosen();
     void UseChosenForAnalysis();
     // The chosen engine (GNU Go's row included) plays against the user from
-    // the next start of the program.
+    // the next game on.
     void UseChosenForPlay();
 
   private:

@@ -14,6 +14,7 @@
 
 #include "app/EngineConsole.h"
 #include "app/MainFrame.h"
+#include "engine/EngineClient.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
 #include "settings/EngineProfiles.h"
@@ -269,6 +270,34 @@ TEST_F(FrameFixture, ExitCommandEndsTheEventLoopWithCodeOne) {
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // never hang
     EXPECT_EQ(QCoreApplication::exec(), 1);
     EXPECT_FALSE(frame->isVisible());
+}
+
+// The engine chosen for play on the "Модули" page takes over at the next
+// game against the computer; a game going on keeps its engine.
+TEST_F(FrameFixture, ThePlayEngineChosenPlaysFromTheNextGame) {
+    auto* client = dynamic_cast<EngineClient*>(&frame->Controller().document.GetEngine());
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->Options().name, "GNU Go");
+    const EngineOptions gnuGo = client->Options();
+    EngineProfileSettings engines;
+    engines.engines.push_back({u"Fault", u"/usr/bin/python3 fault_engine.py"});
+    engines.playEngine = u"Fault";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    GameController& game = frame->Controller();
+    game.SetPlayMode(true);
+    EXPECT_EQ(client->Options().name, "Fault");
+    EXPECT_EQ(client->Options().program, "/usr/bin/python3");
+    EXPECT_FALSE(client->Options().sendLevel);
+    engines.playEngine = u"GNU Go";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    game.OnEngineMoveRequest();  // the game goes on with its engine
+    EXPECT_EQ(client->Options().name, "Fault");
+    game.SetPlayMode(false);
+    game.SetPlayMode(true);
+    EXPECT_EQ(client->Options(), gnuGo);  // GNU Go exactly as it was set up at the start
+    game.SetPlayMode(false);
+    platform.DeliverPosted();
+    WriteEngineProfiles({});
 }
 
 // The console with both engines running, analysis (the fault engine) and

@@ -1144,6 +1144,37 @@ TEST_F(EngineControllerFixture, ReviewAsksItsValuesReviewsEveryMoveAndTheGraphNa
     EXPECT_FALSE(game.ReviewRunning());
 }
 
+// Another engine chosen for analysis while the analysis runs: it goes on
+// with that one (a new process); the same choice again changes nothing; no
+// engine left, it stops and says why.
+TEST_F(EngineControllerFixture, AnalysisFollowsTheEngineChosenForIt) {
+    EngineProfileSettings engines;
+    for (const char16_t* name : {u"First", u"Second"})
+        engines.engines.push_back({name, Utf8ToUtf16("/usr/bin/python3 " + kFaultEngine)});
+    engines.analysisEngine = u"First";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    game.ToggleAnalysis();
+    ASSERT_TRUE(game.AnalysisOn());
+    EXPECT_EQ(game.Analysis()->Engine().Profile().name, "First");
+    const AnalysisSession* first = game.Analysis();
+    game.AnalysisEngineChanged();
+    EXPECT_EQ(game.Analysis(), first);
+
+    engines.analysisEngine = u"Second";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    game.AnalysisEngineChanged();
+    ASSERT_TRUE(game.AnalysisOn());
+    EXPECT_EQ(game.Analysis()->Engine().Profile().name, "Second");
+    ASSERT_TRUE(RunUntil([&] { return !game.analysisScene_.candidates.empty(); }));
+    EXPECT_EQ(game.analysisScene_.engine, u"Second");
+
+    ASSERT_TRUE(WriteEngineProfiles({}));
+    game.AnalysisEngineChanged();
+    EXPECT_FALSE(game.AnalysisOn());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].text.find(u"Нет движка для анализа"), std::u16string::npos);
+}
+
 // A review cancelled part way (the fault engine takes about a second a
 // position) keeps the positions done, writes them, and says nothing; the
 // command again starts a new review that does only the rest.
