@@ -272,6 +272,27 @@ TEST_F(FrameFixture, ExitCommandEndsTheEventLoopWithCodeOne) {
     EXPECT_FALSE(frame->isVisible());
 }
 
+// The analysis items of the menu run their own commands (not a reopening
+// of the file in some character set): with no engine for analysis set up,
+// "Анализ" and "Анализ партии" say so.
+TEST_F(FrameFixture, AnalysisMenuItemsRunTheAnalysisCommands) {
+    auto* bar = frame->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* file = bar->actions()[0]->menu();
+    for (const char* name : {"Анализ", "Анализ партии"}) {
+        SCOPED_TRACE(name);
+        QAction* item = nullptr;
+        for (QAction* action : file->actions())
+            if (action->text().section(u'\t', 0, 0) == QString::fromUtf8(name)) item = action;
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isChecked());
+        platform.messages.clear();
+        item->trigger();
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_NE(platform.messages[0].text.find(u"Нет движка для анализа"), std::u16string::npos);
+    }
+}
+
 // The engine chosen for play on the "Модули" page takes over at the next
 // game against the computer; a game going on keeps its engine.
 TEST_F(FrameFixture, ThePlayEngineChosenPlaysFromTheNextGame) {
