@@ -481,6 +481,10 @@ void GameController::AfterGameChange() {
     showVariants = document.ShowVariationMarks();
     counting = false;
     announcedEnd_ = 0;
+    // Another record: its own graph, and the analysis of its position.
+    graphDirty_ = true;
+    RefreshGraph();
+    SendAnalysisPosition();
 }
 
 // Ends the game against the engine at once: the engine's pending move is

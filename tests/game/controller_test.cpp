@@ -1138,6 +1138,15 @@ TEST_F(EngineControllerFixture, ReviewAsksItsValuesReviewsEveryMoveAndTheGraphNa
     EXPECT_EQ(game.document.MoveNumber(), 2);
     EXPECT_EQ(game.Scene().analysis.graphMove, 2);
 
+    // Saved and read again, the record shows its graph at once.
+    const TempFolder folder;
+    const std::string path = folder.File("reviewed.sgf");
+    platform.saveAnswers = {Utf8ToUtf16(path)};
+    ASSERT_TRUE(game.SaveAs());
+    game.OpenFile(Utf8ToUtf16(path), false, false);
+    EXPECT_TRUE(game.document.IsAtRoot());
+    EXPECT_EQ(game.Scene().analysis.blackWinrates, scene.analysis.blackWinrates);
+
     dialogs.reviews = {std::nullopt};
     game.ToggleReview();
     EXPECT_EQ(*dialogs.reviewShown, (ReviewChoice{20, 2}));
