@@ -163,15 +163,18 @@ Outcome RunProgram(const QString& program, const QStringList& arguments,
 }
 
 // The tool's thumbnail and the drawing program's, for the same arguments.
-void ExpectSameThumbnail(const QString& file, const QStringList& extra, const QTemporaryDir& dir) {
+void ExpectSameThumbnail(
+    const QString& file, const QStringList& extra, const QTemporaryDir& dir,
+    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     const QString ours = dir.filePath(QStringLiteral("ours.png"));
     const QString theirs = dir.filePath(QStringLiteral("theirs.png"));
     QFile::remove(ours);
     QFile::remove(theirs);
     const Outcome tool = RunProgram(
-        kTool, QStringList{QStringLiteral("render"), file, QStringLiteral("-o"), ours} + extra);
+        kTool, QStringList{QStringLiteral("render"), file, QStringLiteral("-o"), ours} + extra,
+        env);
     const Outcome drawing =
-        RunProgram(kDrawingProgram, QStringList{file, QStringLiteral("-o"), theirs} + extra);
+        RunProgram(kDrawingProgram, QStringList{file, QStringLiteral("-o"), theirs} + extra, env);
     EXPECT_EQ(tool.exitCode, drawing.exitCode) << tool.errors.toStdString();
     EXPECT_EQ(tool.errors, drawing.errors);
     if (drawing.exitCode != 0) return;
@@ -219,6 +222,37 @@ TEST(ToolThumbnail, IsTheDrawingProgramsThumbnail) {
             ExpectSameThumbnail(file, extra, dir);
         }
     }
+}
+
+// The user's colours (board, background, grid, star points, last move)
+// come from the settings file for both.
+TEST(ToolThumbnail, FollowsTheUsersColours) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("config/Kalvano")));
+    QFile settings(dir.filePath(QStringLiteral("config/Kalvano/settings.reg")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Kalvano\\Settings]\r\n"
+        "\"clrBoard\"=dword:0080c0a0\r\n\"clrHosi\"=dword:000000ff\r\n"
+        "\"clrBackgrnd\"=dword:00203040\r\n\"clrGrid\"=dword:00ff0000\r\n"
+        "\"clrMove\"=dword:0000ff00\r\n");
+    settings.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    for (const char* name : {"9x9-1.sgf", "Hon-60-1.sgf"}) {
+        SCOPED_TRACE(name);
+        ExpectSameThumbnail(TestRecord(name),
+                            {QStringLiteral("--thumbnail"), QStringLiteral("128")}, dir, env);
+    }
+    // And they are used: much of the picture is the stored wood.
+    const QImage picture =
+        QImage(dir.filePath(QStringLiteral("ours.png"))).convertToFormat(QImage::Format_RGB32);
+    const QRgb wood = 0xFF000000 | Widen565(Image::ToRgb565(0x0080C0A0));
+    int woodPixels = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) woodPixels += picture.pixel(x, y) == wood;
+    EXPECT_GT(woodPixels, 128 * 128 / 5);
 }
 
 // What needs a font goes to the drawing program; shapes, lines and the
