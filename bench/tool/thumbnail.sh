@@ -54,7 +54,10 @@ for name in "${order[@]}"; do
     awk -v n="$name" -v m="$m" -v f="$floor" -v q="$qt" 'BEGIN {
         printf "%-10s %8.3f ms  %5.2fx the C reader  %5.2fx the Qt path\n", n, m, m / f, m / q}'
 done
-[ -s "$tmp/tool.png" ] && [ -s "$tmp/qt.png" ] || { echo "a thumbnail was not written"; exit 1; }
+if [ ! -s "$tmp/tool.png" ] || [ ! -s "$tmp/qt.png" ]; then
+    echo "a thumbnail was not written"
+    exit 1
+fi
 
 if [ -n "$folder" ]; then
     total=0 handed=0
