@@ -17,6 +17,7 @@
 #include "game/BoardScene.h"
 #include "image/SkinImages.h"
 #include "view/BoardLayout.h"
+#include "view/BoardPicture.h"
 #include "view/Colors.h"
 
 class QPainter;
@@ -30,10 +31,6 @@ struct ClockText {
     int widen = 0;  // pixels the colon and seconds move right for a third digit
 };
 ClockText ClockTextFor(double seconds);
-
-// The text of a label code: lower-case letters 37-62, upper-case 65-90,
-// numbers from 101 ("0" for 200); empty for any other code.
-std::u16string LabelText(std::int32_t code);
 
 // The information line under the board (empty when there is none).
 std::u16string InformationLine(const BoardScene& scene, const ViewState& state);
@@ -71,6 +68,9 @@ std::vector<std::u16string> VisibleCommentLines(
     const std::vector<std::u16string>& lines, int scroll, int visible, int width,
     const std::function<int(const std::u16string&)>& measure);
 
+// A comment line's height in layout pixels.
+inline constexpr int kCommentLineHeight = 11;
+
 class BoardRenderer {
   public:
     // dpiY gives the label font its pixel height (7 points).
@@ -103,10 +103,18 @@ class BoardRenderer {
     void DrawCloseButton(bool pressed);
     void DrawMinimizeButton(bool pressed);
 
-    // The box DrawLowerArea draws the comment into (for the comment area).
+    // The lower area without the tree strip (for the comment area).
     Rect LowerTextBox(const ViewState& state) const;
+    // The comment's lines: under the information line and the graph, in
+    // whole lines of kCommentLineHeight layout pixels.
+    Rect CommentBox(const BoardScene& scene, const ViewState& state) const;
+    // While a review runs: its row under the information line (the
+    // progress bar, then its Cancel), and the Cancel alone (empty once it
+    // was pressed or when there is no room).
+    Rect ReviewRow(const BoardScene& scene, const ViewState& state) const;
+    Rect ReviewCancelBox(const BoardScene& scene, const ViewState& state) const;
     // The win-rate graph of a reviewed record, under the information line
-    // (empty when there is no graph).
+    // and the review's row (empty when there is no graph).
     Rect GraphBox(const BoardScene& scene, const ViewState& state) const;
     // The move of the graph at x.
     static int GraphMoveAt(const Rect& graph, int moves, int x);
@@ -127,13 +135,13 @@ class BoardRenderer {
   private:
     std::uint16_t Pixel(ColorScheme::Index which) const;
     QImage DrawingTarget();
-    void DrawMark(QPainter& painter, int x0, int y0, std::int32_t display, std::int32_t mark);
+    // A mark that is a letter or a number, in the mark font.
+    void DrawMark(QPainter& painter, int x0, int y0, std::int32_t display,
+                  const std::u16string& text);
     // A label's text in a cell: the font shrinks down to a readable size
     // for a longer text, and what still does not fit is cut at the end.
     void DrawLabel(QPainter& painter, int x0, int y0, std::int32_t display,
                    const std::u16string& text);
-    void DrawBoardMarkup(const BoardScene& scene);
-    void DrawCoordinates(int n);
     void DrawName(QPainter& painter, const Image& marker, const Rect& box,
                   const std::u16string& text, ColorScheme::Index colour);
     void DrawClock(QPainter& painter, int x, double seconds, ColorScheme::Index colour, int& widen);
