@@ -18,6 +18,7 @@
 #include "image/SkinImages.h"
 #include "view/BoardLayout.h"
 #include "view/Colors.h"
+#include "view/OverlaySprites.h"
 
 class QPainter;
 
@@ -151,6 +152,7 @@ class BoardRenderer {
     ColorValues colors_ = kDefaultColors;
     BoardLayout layout_;
     SkinImages images_;
+    OverlaySprites overlay_;  // the analysis overlay's pictures for the cell size
 };
 
 }  // namespace kalvano
