@@ -96,10 +96,11 @@ void GlyphStrip::Reset(const QFont& font, double top, double height) {
     font_ = font;
     top_ = top;
     height_ = height;
-    for (Glyph& g : glyphs_) g = Glyph{};
+    glyphs_.assign(128, Glyph{});
 }
 
 GlyphStrip::Glyph& GlyphStrip::Measured(char c) {
+    if (glyphs_.empty()) glyphs_.resize(128);
     Glyph& g = glyphs_[static_cast<unsigned char>(c) & 0x7F];
     if (!g.measured) {
         g.measured = true;
@@ -110,8 +111,13 @@ GlyphStrip::Glyph& GlyphStrip::Measured(char c) {
 
 const CoverageSprite& GlyphStrip::Coverage(char c, int fraction) {
     Glyph& g = Measured(c);
-    if (g.made[fraction]) return g.coverage[fraction];
-    g.made[fraction] = true;
+    if (g.coverage.empty()) {
+        g.coverage.resize(64);
+        g.made.assign(64, false);
+    }
+    const auto at = static_cast<std::size_t>(fraction);
+    if (g.made[at]) return g.coverage[at];
+    g.made[at] = true;
     // The character with its pen at that fraction of a pixel, on the line's
     // box exactly as the painter places a centred text in it: the same
     // height and the same fraction of a pixel at its top.
@@ -127,8 +133,8 @@ const CoverageSprite& GlyphStrip::Coverage(char c, int fraction) {
         painter.drawText(QRectF(margin + fraction / 64.0, margin + top_, width - margin, height_),
                          Qt::AlignLeft | Qt::AlignVCenter, QString(QChar(char16_t(c & 0x7F))));
     }
-    g.coverage[fraction] = CoverageOf(image, margin, margin);
-    return g.coverage[fraction];
+    g.coverage[at] = CoverageOf(image, margin, margin);
+    return g.coverage[at];
 }
 
 double GlyphStrip::Width(std::string_view text) {

@@ -8,7 +8,6 @@
 // as coverage, each made the first time it is drawn.
 
 #include <QFont>
-#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -54,8 +53,10 @@ class GlyphStrip {
     struct Glyph {
         bool measured = false;
         double advance = 0;
-        std::array<bool, 64> made{};
-        std::array<CoverageSprite, 64> coverage;  // from the pen's whole pixel and the cell's top
+        // From the pen's whole pixel and the cell's top, by the fraction;
+        // empty until the character is first drawn.
+        std::vector<CoverageSprite> coverage;
+        std::vector<bool> made;
     };
     Glyph& Measured(char c);
     const CoverageSprite& Coverage(char c, int fraction);
@@ -63,7 +64,7 @@ class GlyphStrip {
     QFont font_;
     double top_ = 0;
     double height_ = 0;
-    std::array<Glyph, 128> glyphs_{};
+    std::vector<Glyph> glyphs_;  // by character code, below 128
 };
 
 // Everything the overlay needs for one cell size.
