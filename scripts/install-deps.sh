@@ -50,11 +50,13 @@ install_sabaki() {
     return 0
   fi
   echo "install-deps: installing @sabaki/sgf@$sabaki_version into $sabaki_dir"
-  mkdir -p "$sabaki_dir"
-  [ -f "$sabaki_dir/package.json" ] || echo '{"name": "kalvano-test-peers", "private": true}' >"$sabaki_dir/package.json"
-  (cd "$sabaki_dir" && npm install --no-audit --no-fund --loglevel=error \
-    "@sabaki/sgf@$sabaki_version") ||
-    echo "install-deps: npm could not install @sabaki/sgf (the engine tests say so)" >&2
+  if ! mkdir -p "$sabaki_dir" 2>/dev/null ||
+    ! { [ -f "$sabaki_dir/package.json" ] ||
+      echo '{"name": "kalvano-test-peers", "private": true}' >"$sabaki_dir/package.json"; } ||
+    ! (cd "$sabaki_dir" && npm install --no-audit --no-fund --no-update-notifier \
+      --loglevel=error "@sabaki/sgf@$sabaki_version"); then
+    echo "install-deps: @sabaki/sgf could not be installed into $sabaki_dir (the engine tests say so)" >&2
+  fi
 }
 
 if [ ${#missing[@]} -eq 0 ] && [ $need_locale = 0 ]; then
