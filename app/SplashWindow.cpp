@@ -9,6 +9,7 @@
 
 #include "app/SplashFade.h"
 #include "image/Image.h"
+#include "image/SkinImages.h"
 
 namespace kalvano {
 namespace {
@@ -50,12 +51,22 @@ QImage ToRgb565(const Image& image) {
 
 }  // namespace
 
-std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn, int zoom) {
-    Image picture;
-    if (!picture.LoadPng(pictureId) || !picture.pixels32) return nullptr;
+std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn) {
     QScreen* screen = QGuiApplication::primaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    // On a dense screen the picture drawn with twice the pixels, shown one
+    // to one: the 1× one doubled would show every step of its edges.
+    Image picture;
+    int density = 1;
+    if (ratio >= 1.5 && pictureId < kPictureDoubleDensityOffset &&
+        picture.LoadPng(pictureId + kPictureDoubleDensityOffset) && picture.pixels32)
+        density = 2;
+    else if (!picture.LoadPng(pictureId) || !picture.pixels32)
+        return nullptr;
+    // The grab is in window pixels and comes back in the screen's own.
     QImage beneath =
-        screen ? screen->grabWindow(0, 0, 0, picture.width * zoom, picture.height * zoom).toImage()
+        screen ? screen->grabWindow(0, 0, 0, picture.width / density, picture.height / density)
+                     .toImage()
                : QImage();
     if (beneath.isNull()) {
         beneath = QImage(picture.width, picture.height, QImage::Format_RGB32);
@@ -66,7 +77,7 @@ std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn, i
     Image background = ImageFrom(beneath);
     Image target = ImageFrom(beneath);
     target.DrawImage(0, 0, picture, false);
-    std::unique_ptr<SplashWindow> window(new SplashWindow(QImageFrom(target), zoom));
+    std::unique_ptr<SplashWindow> window(new SplashWindow(QImageFrom(target), density));
     window->showing_ = ToRgb565(background);
     window->show();
     if (fadeIn) {
@@ -86,24 +97,28 @@ std::unique_ptr<SplashWindow> SplashWindow::Create(int pictureId, bool fadeIn, i
     return window;
 }
 
-SplashWindow::SplashWindow(QImage target, int zoom)
+SplashWindow::SplashWindow(QImage target, int density)
     : QWidget(nullptr,
               Qt::SplashScreen | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint),
       target_(std::move(target)),
-      zoom_(zoom) {
+      density_(density) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     move(0, 0);
-    setFixedSize(target_.width() * zoom_, target_.height() * zoom_);
+    setFixedSize(target_.width() / density_, target_.height() / density_);
 }
 
 void SplashWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect whole(0, 0, showing_.width() * zoom_, showing_.height() * zoom_);
+    // One picture pixel to one screen pixel at a ratio of 1 or 2; between
+    // and beyond, Qt scales it smoothly.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!faded_) {
-        painter.drawImage(whole, showing_);
+        painter.drawImage(rect(), showing_);
         return;
     }
     QImage frame = target_;
+    // The version is written in window pixels, at the picture's density.
+    frame.setDevicePixelRatio(density_);
     QPainter text(&frame);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(9);
@@ -112,7 +127,7 @@ void SplashWindow::paintEvent(QPaintEvent*) {
     text.drawText(QRect(42, 137, 240 - 42, 320 - 137), Qt::TextWordWrap,
                   QStringLiteral("Version 0.4b"));
     text.end();
-    painter.drawImage(whole, frame);
+    painter.drawImage(rect(), frame);
 }
 
 void SplashWindow::mousePressEvent(QMouseEvent* event) {

@@ -14,7 +14,10 @@ namespace kalvano {
 class SplashWindow final : public QWidget {
   public:
     // Null when the picture cannot be decoded (start-up goes on without).
-    static std::unique_ptr<SplashWindow> Create(int pictureId, bool fadeIn, int zoom);
+    // On a screen of 1.5 or more device pixels per pixel the picture drawn
+    // at 2× (pictureId + kPictureDoubleDensityOffset) is shown when there is
+    // one.
+    static std::unique_ptr<SplashWindow> Create(int pictureId, bool fadeIn);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,11 +25,11 @@ class SplashWindow final : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    SplashWindow(QImage target, int zoom);
+    SplashWindow(QImage target, int density);
 
-    QImage target_;   // the picture blended over the background
-    QImage showing_;  // what a paint shows (a fade frame while fading)
-    int zoom_;
+    QImage target_;       // the picture blended over the background, in device pixels
+    QImage showing_;      // what a paint shows (a fade frame while fading)
+    int density_;         // device pixels per window pixel of target_ (1 or 2)
     bool faded_ = false;  // the fade is over: paints show the target and the version
 };
 

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 
     kalvano::platform::QtPlatform platform;
     std::unique_ptr<kalvano::SplashWindow> splash =
-        kalvano::SplashWindow::Create(kalvano::kPictureSplash, true, 1);
+        kalvano::SplashWindow::Create(kalvano::kPictureSplash, true);
     kalvano::MainFrame frame(platform, &platform);
     if (!frame.Create()) return 0;
     frame.ShowAtStoredPlacement();

@@ -1,5 +1,5 @@
 // Reading a file again in another character set, and what the view says
-// after a read that failed or found the record cut.
+// after a read that failed, found the record cut or mended it.
 
 #include <string>
 
@@ -46,11 +46,17 @@ void GameController::ReportRead(const ReadReport& report, bool read) {
                               platform::MessageIcon::None);
         return;
     }
-    if (report.cut) {
-        platform_.ShowMessage(FormatText(Text(text::kRecordCut), {report.line, report.column}),
-                              Text(text::kOpenSgfCaption), platform::MessageButtons::Ok,
-                              platform::MessageIcon::None);
+    // What was mended in reading, one line each, in one box.
+    std::u16string mended;
+    if (report.cut) mended = FormatText(Text(text::kRecordCut), {report.line, report.column});
+    if (report.unopened) {
+        if (!mended.empty()) mended += u"\n";
+        mended += FormatText(Text(text::kFirstNodeUnopened),
+                             {report.unopenedLine, report.unopenedColumn});
     }
+    if (!mended.empty())
+        platform_.ShowMessage(mended, Text(text::kOpenSgfCaption), platform::MessageButtons::Ok,
+                              platform::MessageIcon::None);
 }
 
 void GameController::ReopenInCharset(std::string_view name) {

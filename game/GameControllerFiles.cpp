@@ -137,13 +137,7 @@ bool GameController::SaveTo(bool askForName) {
             Repaint();
             return false;
         }
-        if (answer == platform::MessageAnswer::Yes && !document.collection.games.empty() &&
-            document.collection.games.front().root) {
-            GameNode& root = *document.collection.games.front().root;
-            root.SetValueByName(u"CA", u"UTF-8");
-            root.SetModified(true);
-            document.collection.encoding = "UTF-8";
-        }
+        if (answer == platform::MessageAnswer::Yes) document.ConvertToCharset("UTF-8");
     }
     if (!MaySaveOver(filePath, read)) {
         Repaint();
@@ -152,11 +146,13 @@ bool GameController::SaveTo(bool askForName) {
     ShowBusy(true);
     const bool written = WriteFile(document.collection, Utf16ToUtf8(filePath), &fileIdentity);
     ShowBusy(false);
-    if (written)
+    if (written) {
         documentPath_ = filePath;
-    else
+        document.NoteSaved();
+    } else {
         platform_.ShowMessage(Text(text::kCannotSave), Text(text::kSaveSgfCaption),
                               platform::MessageButtons::Ok, platform::MessageIcon::None);
+    }
     Repaint();
     return written;
 }

@@ -259,6 +259,28 @@ void EditHistory::MarkSaved() {
     saved_ = static_cast<std::ptrdiff_t>(done_);
 }
 
+void EditHistory::ApplyToEveryState(const GameNode& node,
+                                    const std::function<void(GameNode&)>& edit) {
+    NodeHandle scratch = NewGameNode();
+    const auto apply = [&](NodeSnapshot& snapshot) {
+        snapshot.RestoreInto(*scratch);
+        edit(*scratch);
+        snapshot = NodeSnapshot::Of(*scratch);
+    };
+    const auto applyToSteps = [&](Change& change) {
+        for (Step& step : change.steps) {
+            if (step.kind == Step::Kind::Properties && step.node == &node) {
+                apply(step.before);
+                apply(step.after);
+            }
+        }
+    };
+    for (Change& change : changes_) {
+        applyToSteps(change);
+    }
+    applyToSteps(open_);
+}
+
 std::size_t EditHistory::Bytes() const {
     std::size_t bytes = 0;
     for (const Change& change : changes_) {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,15 @@ class EditHistory {
     void Clear();
     // The tree as it is now is the one on disk.
     void MarkSaved();
+    // The file holds none of the trees this history can bring back (another
+    // record was saved in its place): no undo or redo makes it unmodified.
+    void ForgetSaved() { saved_ = -1; }
+
+    // Makes a change of node's properties that was made outside the history
+    // part of every state the history can bring node back to, as if it had
+    // been made before all that is kept: undo and redo then keep it. edit
+    // makes the change on a node of the given properties.
+    void ApplyToEveryState(const GameNode& node, const std::function<void(GameNode&)>& edit);
 
     // Bytes held by the history (snapshots and texts; held branches count
     // by their nodes' properties), for measuring.

@@ -92,6 +92,15 @@ class GameDocument {
     void ReplaceGames(std::vector<GameTree> games, std::u16string trailingText);
     void ForgetReplacedGames();
 
+    // The record is written in this character set from now on: the
+    // collection's encoding, and CA in the first game's root in every state
+    // undo and redo bring back, the games a text edit replaced included (the
+    // set belongs to the file, not to an edit).
+    void ConvertToCharset(const std::string& encoding);
+    // The record was saved: the games a text edit replaced (or put back)
+    // are not what the file holds, whichever state undo brings them to.
+    void NoteSaved();
+
     // ---- Moves -------------------------------------------------------------
 
     // Plays a move the caller has checked with Board::IsLegal (the pass

@@ -1,4 +1,5 @@
 #include "model/GameDocument.h"
+#include "text/Text.h"
 
 namespace kalvano {
 
@@ -98,6 +99,37 @@ void GameDocument::ReplaceGames(std::vector<GameTree> games, std::u16string trai
 void GameDocument::ForgetReplacedGames() {
     gamesUndo_.clear();
     gamesRedo_.clear();
+}
+
+void GameDocument::ConvertToCharset(const std::string& encoding) {
+    collection.encoding = encoding;
+    const std::u16string name = AsciiToUtf16(encoding);
+    const auto edit = [&name](GameNode& node) { node.SetValue(PropertyId::CA, name); };
+    const auto convert = [&edit](std::vector<GameTree>& games) {
+        if (games.empty() || !games.front().root) {
+            return;
+        }
+        GameTree& first = games.front();
+        edit(*first.root);
+        first.history.ApplyToEveryState(*first.root, edit);
+    };
+    convert(collection.games);
+    for (std::vector<GamesStep>* steps : {&gamesUndo_, &gamesRedo_}) {
+        for (GamesStep& step : *steps) {
+            convert(step.games);
+        }
+    }
+}
+
+void GameDocument::NoteSaved() {
+    for (std::vector<GamesStep>* steps : {&gamesUndo_, &gamesRedo_}) {
+        for (GamesStep& step : *steps) {
+            for (GameTree& game : step.games) {
+                game.modified = true;
+                game.history.ForgetSaved();
+            }
+        }
+    }
 }
 
 void GameDocument::SwapGames(std::vector<GamesStep>& from, std::vector<GamesStep>& to) {

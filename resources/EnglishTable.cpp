@@ -127,6 +127,10 @@ constexpr Translation kEnglish[] = {
     {u"Ошибка в записи: строка %i, столбец %i.", u"Error in the record: line %i, column %i."},
     {u"Это не обычный файл, а папка, канал или устройство.",
      u"This is not a regular file but a folder, a pipe or a device."},
+    {u"В записи нет \";\" перед первым узлом партии (строка %i, столбец %i):\nзапись "
+     u"прочитана так, будто он есть. При сохранении он будет записан.",
+     u"The record has no \";\" before a game's first node (line %i, column %i):\nit was "
+     u"read as if it were there. Saving writes it."},
     {u"Кодировка", u"Character set"},
     {u"Японские", u"Japanese"},
     {u"Китайские", u"Chinese"},

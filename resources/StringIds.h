@@ -92,6 +92,8 @@ inline constexpr int kSystemReason = 461;  // "Причина: %s"
 inline constexpr int kNotSgf = 462;
 inline constexpr int kSyntaxErrorAt = 463;  // "... строка %i, столбец %i."
 inline constexpr int kNotRegularFile = 464;
+// Read leniently: a game's first node had no ";" ("... строка %i, столбец %i ...").
+inline constexpr int kFirstNodeUnopened = 4550;
 
 // The new-game dialog's rules and the engine as a player.
 inline constexpr int kFirstRulesName = 2001;    // "Японские", "Китайские"

@@ -39,13 +39,6 @@ bool ReadEngineTimeout(const SettingsStore& store, int& value) {
     return true;
 }
 
-bool ReadZoom(const SettingsStore& store, int& value) {
-    int stored = 0;
-    if (!store.ReadInt(setting::Zoom, stored) || stored < 1 || stored > 3) return false;
-    value = stored;
-    return true;
-}
-
 bool ReadLevel(const SettingsStore& store, std::optional<int>& level) {
     int stored = 0;
     if (!store.ReadInt(setting::Level, stored)) return false;
@@ -130,7 +123,6 @@ bool ReadStartupSettings(StartupSettings& s) {
     ReadColors(store, s.colors);
     store.ReadText(setting::GNUGoArgs, s.gnuGoArgs);
     ReadEngineTimeout(store, s.engineTimeout);
-    ReadZoom(store, s.zoom);
     store.Close();
     return true;
 }
@@ -203,10 +195,6 @@ bool WriteShowCoordinates(bool show) {
 
 bool WriteShowTree(bool show) {
     return WriteGroup([&](SettingsStore& store) { store.WriteFlag(setting::ShowTree, show); });
-}
-
-bool WriteZoom(int zoom) {
-    return WriteGroup([&](SettingsStore& store) { store.WriteInt(setting::Zoom, zoom); });
 }
 
 int ReadLanguageChoice() {
@@ -307,9 +295,8 @@ std::vector<SettingDescription> DescribeSettings(bool& opened) {
     int timeout = start.engineTimeout;
     bool timeoutStored = ReadEngineTimeout(store, timeout);
     add(setting::EngineTimeout, FormatIntU16(timeout), timeoutStored);
-    int zoom = start.zoom;
-    bool zoomStored = ReadZoom(store, zoom);
-    add(setting::Zoom, FormatIntU16(zoom), zoomStored);
+    // Not read: the window's size and the screen's density took its place.
+    add(setting::Zoom, FormatIntU16(0), false);
 
     ColorScheme colors;
     bool colorStored[ColorScheme::kCount] = {};

@@ -46,7 +46,9 @@ inline constexpr std::u16string_view Rules = u"Rules";
 inline constexpr std::u16string_view GNUGoArgs = u"GNUGoArgs";
 // Integer: seconds a move request may go unanswered before the engine counts as failed.
 inline constexpr std::u16string_view EngineTimeout = u"EngineTimeout";
-// Integer: the board view's scale 1..3; 0 chooses from the screen's pixel density.
+// Integer: the first release's board scale 1..3. No longer read: the screen's
+// device pixel ratio gives the density and the stored window size the size.
+// A stored value is kept in the file and listed as not read.
 inline constexpr std::u16string_view Zoom = u"Zoom";
 // The main window's normal size and place (frame pixels) and whether it was
 // maximised when it closed.
@@ -80,13 +82,12 @@ struct StartupSettings {
     ColorScheme colors;
     std::u16string gnuGoArgs;
     int engineTimeout = kDefaultEngineTimeout;  // 1..86400, else the default
-    int zoom = 0;                               // 1..3, else 0
 };
 
 // Read point 1, in this order: ShowCoordinates, ShowClock, ShowTree, Level,
 // GNUGoEnable, BoardSize, Komi, TymeSystem, MainTime, ByoYomiTime,
 // ByoYomiCount, the twenty key bindings, the twenty colours, then GNUGoArgs,
-// EngineTimeout, Zoom. False when the store cannot be opened: then nothing of
+// EngineTimeout. False when the store cannot be opened: then nothing of
 // this group happens (the caller starts no game here). The names and the
 // player flags are not read at start.
 bool ReadStartupSettings(StartupSettings& settings);
@@ -131,11 +132,9 @@ bool WriteKeyBindings(const KeyBindings& keys);
 // the twenty colours. True when all three were stored.
 bool WriteOptionsSettings(const OptionsSettings& options);
 
-// Write point 5, the key actions "Координаты" and "Показать дерево"; and the
-// zoom submenu.
+// Write point 5, the key actions "Координаты" and "Показать дерево".
 bool WriteShowCoordinates(bool show);
 bool WriteShowTree(bool show);
-bool WriteZoom(int zoom);
 
 // The interface's language: 0 as the desktop's locale says, 1 Russian,
 // 2 English. Anything else, and nothing stored, reads as 0.

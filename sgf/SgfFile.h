@@ -31,6 +31,11 @@ struct ReadReport {
     int line = 0;
     int column = 0;
     bool cut = false;  // a game ended with the input; its complete nodes were kept
+    // A game's first node had no ";" after the "(" and was read as if it had
+    // (a save writes it); where the first such node starts, from 1.
+    bool unopened = false;
+    int unopenedLine = 0;
+    int unopenedColumn = 0;
 };
 
 // The character set of a file's bytes: a UTF-16 mark or UTF-16's zero bytes;

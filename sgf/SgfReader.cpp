@@ -112,6 +112,7 @@ class SgfParser {
                 }
                 cutAt_ = errorAt_;
             }
+            if (unopenedAt_ == nullptr) unopenedAt_ = gameUnopenedAt_;
             GameTree& game = games.emplace_back(std::move(root));
             Decode(pendingStart, open, game.leadingText);
             pendingStart = cursor_;
@@ -128,7 +129,11 @@ class SgfParser {
     // breaks off (the start of the first node not kept); null for none.
     const Char* FirstError() const { return firstError_; }
     const Char* CutAt() const { return cutAt_; }
-    // Did the input hold the start of a game at all ("(" then ";")?
+    // Where the first game read whose first node had no ";" starts that
+    // node (read as if the ";" were there); null for none.
+    const Char* UnopenedAt() const { return unopenedAt_; }
+    // Did the input hold the start of a game at all ("(" then ";", or a
+    // first node read without it)?
     bool SawGameStart() const { return sawGameStart_; }
 
     // The encoding probe: the first node that can be read after a "(",
@@ -142,8 +147,11 @@ class SgfParser {
             ++cursor_;
             SkipSpace();
             if (cursor_ == end_) return {};
-            if (*cursor_ != ';') continue;
-            ++cursor_;
+            // A first node without its ";" is read as the parse reads it.
+            if (*cursor_ == ';')
+                ++cursor_;
+            else if (*cursor_ < 'A' || *cursor_ > 'Z')
+                continue;
             caSeen_ = false;
             caValue_.clear();
             const bool read = ReadNode(nullptr);
@@ -190,6 +198,7 @@ class SgfParser {
         std::vector<Level>& levels = levels_;
         levels.clear();
         levels.push_back({nullptr, nullptr});
+        gameUnopenedAt_ = nullptr;
         while (true) {
             SkipSpace();
             if (cursor_ == end_) {
@@ -197,11 +206,17 @@ class SgfParser {
                 return Outcome::Cut;
             }
             Level& level = levels.back();
-            switch (*cursor_) {
+            // A game whose first node has no ";" ("(FF[4]GM[1]...", as some
+            // servers write their records) is read as if it were there.
+            const bool unopened =
+                levels.size() == 1 && level.last == nullptr && *cursor_ >= 'A' && *cursor_ <= 'Z';
+            if (unopened) gameUnopenedAt_ = cursor_;
+            switch (unopened ? Char(';') : *cursor_) {
                 case ';': {
-                    sawGameStart_ = true;
+                    // Without its ";", a game starts only with a node read.
+                    if (!unopened) sawGameStart_ = true;
                     const Char* nodeStart = cursor_;
-                    ++cursor_;
+                    if (!unopened) ++cursor_;
                     GameNode* node;
                     if (level.last != nullptr) {
                         // Normally the node has no child yet. After a variation
@@ -226,7 +241,10 @@ class SgfParser {
                         node = root.get();
                     }
                     level.last = node;
-                    if (ReadNode(node)) break;
+                    if (ReadNode(node)) {
+                        sawGameStart_ = true;
+                        break;
+                    }
                     if (!atEnd_) {
                         errorAt_ = cursor_;
                         return Outcome::Broken;
@@ -487,6 +505,8 @@ class SgfParser {
     const Char* probedUpTo_ = nullptr;
     const Char* firstError_ = nullptr;
     const Char* cutAt_ = nullptr;
+    const Char* gameUnopenedAt_ = nullptr;  // the game being read's first node had no ";"
+    const Char* unopenedAt_ = nullptr;
 };
 
 // Line and column (from 1) of a place in the input.
@@ -517,9 +537,16 @@ bool Parse(SgfParser<Char>& parser, const Char* begin, GameCollection& collectio
                                   : ReadReport::Failure::NotSgf;
             if (report->failure == ReadReport::Failure::Syntax)
                 LocatePlace(begin, parser.FirstError(), report->line, report->column);
-        } else if (parser.CutAt() != nullptr) {
-            report->cut = true;
-            LocatePlace(begin, parser.CutAt(), report->line, report->column);
+        } else {
+            if (parser.CutAt() != nullptr) {
+                report->cut = true;
+                LocatePlace(begin, parser.CutAt(), report->line, report->column);
+            }
+            if (parser.UnopenedAt() != nullptr) {
+                report->unopened = true;
+                LocatePlace(begin, parser.UnopenedAt(), report->unopenedLine,
+                            report->unopenedColumn);
+            }
         }
     }
     if (!read) return false;

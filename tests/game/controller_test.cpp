@@ -512,6 +512,72 @@ TEST_F(ControllerFixture, SaveOffersUtf8WhenTheCodePageWouldLoseCharacters) {
     EXPECT_EQ(platform.messages.size(), 3u);  // no question once it is UTF-8
 }
 
+// Saved in UTF-8 in place of its code page, a record is that on disk; undo
+// and redo then never show it unmodified unless it is what the file holds.
+struct Utf8SaveFixture : ControllerFixture {
+    Utf8SaveFixture() {
+        game.OpenFile(Utf8ToUtf16(path), false, false);
+        EXPECT_EQ(game.document.collection.encoding, "Windows-1251");
+    }
+    void SaveInUtf8() {
+        platform.messageAnswers = {MessageAnswer::Yes};
+        ASSERT_TRUE(game.Save());
+        ASSERT_NE(TempFolder::Read(path).find("CA[UTF-8]"), std::string::npos);
+    }
+    // The record as the file on disk reads.
+    std::u16string OnDisk() const {
+        GameCollection read;
+        EXPECT_TRUE(ReadFile(read, path));
+        return WriteText(read);
+    }
+    std::u16string Root(PropertyId id) const {
+        return game.document.collection.games.front().root->GetValue(id);
+    }
+    TempFolder dir;
+    // Игра: "Game" in Windows-1251.
+    const std::string path =
+        dir.File("game.sgf", "(;FF[4]CA[windows-1251]SZ[9]GN[\xC8\xE3\xF0\xE0];B[cc];W[dd])");
+};
+
+TEST_F(Utf8SaveFixture, RootEditsUndoneAndRedoneKeepTheSetSavedIn) {
+    game.document.SetComment(u"Сильный ход, 妙手");  // on the root
+    SaveInUtf8();
+    EXPECT_FALSE(game.document.collection.IsModified());
+    EXPECT_EQ(WriteText(game.document.collection), OnDisk());
+
+    game.Undo();
+    EXPECT_TRUE(game.document.collection.IsModified());
+    EXPECT_EQ(Root(PropertyId::C), u"");
+    EXPECT_EQ(Root(PropertyId::CA), u"UTF-8");
+    game.Redo();
+    EXPECT_FALSE(game.document.collection.IsModified());
+    EXPECT_EQ(Root(PropertyId::CA), u"UTF-8");
+    EXPECT_EQ(WriteText(game.document.collection), OnDisk());
+}
+
+TEST_F(Utf8SaveFixture, GamesReplacedBeforeTheSaveComeBackModified) {
+    Tap(4, 4);
+    dialogs.sgfText = u"(;FF[4]SZ[9]C[妙手];B[ee])";
+    game.OnCommand(CmdSgfText);
+    SaveInUtf8();
+    EXPECT_EQ(WriteText(game.document.collection), OnDisk());
+
+    // The games of before the text edit are not what the file holds now,
+    // not even as they were when it was opened.
+    game.Undo();
+    EXPECT_EQ(game.document.collection.games.front().root->GetValue(PropertyId::GN), u"Игра");
+    EXPECT_TRUE(game.document.collection.IsModified());
+    game.Undo();
+    EXPECT_EQ(Stone(4, 4), 0);
+    EXPECT_TRUE(game.document.collection.IsModified());
+    EXPECT_EQ(Root(PropertyId::CA), u"UTF-8");
+
+    game.Redo();
+    game.Redo();
+    EXPECT_FALSE(game.document.collection.IsModified());
+    EXPECT_EQ(WriteText(game.document.collection), OnDisk());
+}
+
 TEST_F(ControllerFixture, ModifiedGameAndFailedSaveStopTheNewGame) {
     Tap(4, 4);
     platform.messageAnswers = {MessageAnswer::Yes};
@@ -559,6 +625,11 @@ TEST_F(ControllerFixture, OpenSaysWhyItFailedAndWhereARecordIsCut) {
         {dir.File("cut.sgf", "(;GM[1]SZ[9]\n;B[aa]\n;W[b"),
          u"Запись в файле обрывается: показано всё до строки 3, столбца 1.\nПри сохранении "
          u"запись будет закрыта."},
+        // Mended in two ways: one line each.
+        {dir.File("unopened.sgf", "(\nGM[1]SZ[9]\n;B[aa]\n;W[b"),
+         u"Запись в файле обрывается: показано всё до строки 4, столбца 1.\nПри сохранении "
+         u"запись будет закрыта.\nВ записи нет \";\" перед первым узлом партии (строка 2, "
+         u"столбец 1):\nзапись прочитана так, будто он есть. При сохранении он будет записан."},
     };
     for (const Case& c : kCases) {
         platform.messages.clear();

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "document_fixture.h"
 #include "model/GameDocument.h"
+#include "tests/model/RandomEdits.h"
 
 namespace kalvano {
 namespace {
 
+using testing::CursorStep;
+using testing::EditMix;
+using testing::EditStep;
 using testing::LoadGame;
 using testing::NodeText;
+using testing::RandomEdits;
 using testing::Stones;
 
 // The tree as SGF-like text in file order, variations in parentheses, the
@@ -64,87 +68,38 @@ constexpr const char* kRecord =
     "(;B[gg];W[cc]"
     ";B[fc]SQ[aa][bb]))";
 
-// One random edit of the kinds the view offers, somewhere random in the
-// tree (the cursor moves first, as a user's would).
-void RandomEdit(GameDocument& doc, std::mt19937& random) {
-    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    switch (pick(4)) {
-        case 0:
-            doc.GoToStart();
-            doc.Forward10();
-            break;
-        case 1:
-            doc.Back();
-            break;
-        case 2:
-            doc.NextVariation();
-            break;
-        default:
-            break;
-    }
-    const int size = doc.board.size;
-    const int row = pick(size), col = pick(size);
-    switch (pick(14)) {
-        case 0:
-        case 1:
-            if (doc.board.IsLegal(row, col, doc.board.sideToMove, true))
-                doc.PlayMove(row, col, doc.board.sideToMove, false);
-            break;
-        case 2:
-            if (doc.board.IsLegal(row, col, StoneColor::Black, false))
-                doc.AddSetupStone(row, col, StoneColor::Black);
-            break;
-        case 3:
-            if (doc.board.ColorAt(row, col) != StoneColor::Empty) doc.RemoveStone(row, col);
-            break;
-        case 4:
-            doc.AddMark(row, col, pick(2) ? PropertyId::TR : PropertyId::MA);
-            break;
-        case 5:
-            doc.AddLetterLabel(row, col, pick(2) == 0);
-            break;
-        case 6:
-            doc.AddNumberLabel(row, col);
-            break;
-        case 7:
-            doc.RemoveMark(row, col);
-            break;
-        case 8:
-            doc.SetComment(u"note " + std::u16string(1, static_cast<char16_t>(u'a' + pick(26))));
-            break;
-        case 9: {
-            GameInfoTexts info = doc.ReadGameInfo();
-            info[1] = u"White " + std::u16string(1, static_cast<char16_t>(u'A' + pick(26)));
-            info[8] = pick(2) ? u"" : u"W+R";
-            doc.ApplyGameInfo(info);
-            break;
-        }
-        case 10:
-            doc.SetSideToMove(pick(2) ? StoneColor::White : StoneColor::Black);
-            break;
-        case 11:
-            doc.DeleteFromHere();
-            break;
-        case 12:
-            doc.PromoteToMainLine();
-            break;
-        default:
-            doc.SetResult(pick(20) + 0.5, pick(2) ? StoneColor::White : StoneColor::Black);
-            break;
-    }
-}
+// Every kind of edit the view offers, somewhere in the small tree above.
+const EditMix kMix{
+    {{CursorStep::StartThenForward10, 1},
+     {CursorStep::Back, 1},
+     {CursorStep::NextVariation, 1},
+     {CursorStep::Stay, 1}},
+    {{EditStep::Play, 2},
+     {EditStep::SetupBlack, 1},
+     {EditStep::RemoveStone, 1},
+     {EditStep::Mark, 1},
+     {EditStep::LetterLabel, 1},
+     {EditStep::NumberLabel, 1},
+     {EditStep::RemoveMark, 1},
+     {EditStep::NoteComment, 1},
+     {EditStep::WhiteNameAndResult, 1},
+     {EditStep::SideToMove, 1},
+     {EditStep::DeleteFromHere, 1},
+     {EditStep::Promote, 1},
+     {EditStep::Result, 1}},
+};
 
 TEST(History, RandomEditsUndoToEverySnapshotAndRedoBack) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         GameDocument doc;
         LoadGame(doc, kRecord);
-        std::mt19937 random(seed);
+        RandomEdits edits(kMix, seed);
         // The state after each change that the history kept.
         std::vector<std::string> states{Snapshot(doc)};
         for (int i = 0; i < 60; ++i) {
             const std::size_t before = doc.collection.CurrentGame()->history.UndoCount();
-            RandomEdit(doc, random);
+            edits.Step(doc);
             if (doc.collection.CurrentGame()->history.UndoCount() != before) {
                 ASSERT_EQ(doc.collection.CurrentGame()->history.UndoCount(), before + 1);
                 states.push_back(Snapshot(doc));

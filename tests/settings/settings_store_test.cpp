@@ -140,7 +140,6 @@ TEST_F(Store, AFreshProcessReadsWhatThisOneWrote) {
     options.showTree = true;
     options.colors[ColorScheme::Board] = 0x00123456;
     ASSERT_TRUE(WriteOptionsSettings(options));
-    ASSERT_TRUE(WriteZoom(2));
 
     std::map<std::string, std::string> lines = ToolLines();
     const std::pair<const char*, const char*> kExpected[] = {
@@ -159,7 +158,6 @@ TEST_F(Store, AFreshProcessReadsWhatThisOneWrote) {
         {"BlackName", "\"Чёрный \\\"игрок\\\"\" (stored)"},
         {"WhiteName", "\"\" (stored)"},
         {"BlackIsHuman", "true (default)"},
-        {"Zoom", "2 (stored)"},
         {"EngineTimeout", "120 (default)"},
         {"clrBoard", "0x00123456 (stored)"},
         {"clrGrid", "0x00084860 (stored)"},

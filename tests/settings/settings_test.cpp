@@ -31,7 +31,6 @@ TEST_F(Settings, AnEmptyStoreGivesEveryDefault) {
     EXPECT_EQ(start.colors[ColorScheme::Board], 0x0004A0F4u);
     EXPECT_EQ(start.gnuGoArgs, u"");
     EXPECT_EQ(start.engineTimeout, 120);
-    EXPECT_EQ(start.zoom, 0);
 
     NewGameSettings game;
     ASSERT_TRUE(ReadNewGameSettings(game));
@@ -139,8 +138,13 @@ TEST_F(Settings, StoredValuesThatAreNotUsed) {
     EXPECT_EQ(start.level, 3);
     EXPECT_EQ(start.keys, KeyBindings::Defaults());
     EXPECT_EQ(start.engineTimeout, 30);
-    EXPECT_EQ(start.zoom, 3);
     EXPECT_EQ(start.gnuGoArgs, u"--seed 5 --chinese-rules");
+
+    // The first release's board scale is listed as not read, and a later
+    // write keeps it in the file for that release.
+    EXPECT_EQ(ToolLines()["Zoom"], "0 (default)");
+    ASSERT_TRUE(WriteShowTree(false));
+    EXPECT_NE(ReadStoreFile().find("\"Zoom\"=dword:00000003\n"), std::string::npos);
 }
 
 TEST_F(Settings, GroupsWriteTheirValuesInOrder) {

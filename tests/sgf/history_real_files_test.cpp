@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "model/GameDocument.h"
 #include "sgf/SgfFile.h"
+#include "tests/model/RandomEdits.h"
 
 namespace kalvano {
 namespace {
@@ -20,60 +20,25 @@ namespace fs = std::filesystem;
 
 const fs::path kBulk = fs::path(KALVANO_SHARED_DIR) / "data" / "sgf" / "bulk";
 
-void RandomEdit(GameDocument& doc, std::mt19937& random) {
-    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    switch (pick(4)) {
-        case 0:
-            doc.GoToMove(pick(200));
-            break;
-        case 1:
-            doc.NextVariation();
-            break;
-        case 2:
-            doc.GoToEnd();
-            break;
-        default:
-            break;
-    }
-    const int size = doc.board.size;
-    const int row = pick(size), col = pick(size);
-    switch (pick(10)) {
-        case 0:
-        case 1:
-            if (doc.board.IsLegal(row, col, doc.board.sideToMove, true))
-                doc.PlayMove(row, col, doc.board.sideToMove, false);
-            break;
-        case 2:
-            if (doc.board.IsLegal(row, col, StoneColor::White, false))
-                doc.AddSetupStone(row, col, StoneColor::White);
-            break;
-        case 3:
-            if (doc.board.ColorAt(row, col) != StoneColor::Empty) doc.RemoveStone(row, col);
-            break;
-        case 4:
-            doc.AddNumberLabel(row, col);
-            break;
-        case 5:
-            doc.SetComment(u"Примечание");
-            break;
-        case 6: {
-            GameInfoTexts info = doc.ReadGameInfo();
-            info[0] = u"";  // GN removed
-            info[4] = u"Новый";
-            doc.ApplyGameInfo(info);
-            break;
-        }
-        case 7:
-            doc.DeleteFromHere();
-            break;
-        case 8:
-            doc.PromoteToMainLine();
-            break;
-        default:
-            doc.SetSideToMove(pick(2) ? StoneColor::White : StoneColor::Black);
-            break;
-    }
-}
+using testing::CursorStep;
+using testing::EditStep;
+
+// Edits anywhere in a long game, with texts outside ASCII.
+const testing::EditMix kMix{
+    {{CursorStep::ToRandomMove, 1},
+     {CursorStep::NextVariation, 1},
+     {CursorStep::ToEnd, 1},
+     {CursorStep::Stay, 1}},
+    {{EditStep::Play, 2},
+     {EditStep::SetupWhite, 1},
+     {EditStep::RemoveStone, 1},
+     {EditStep::NumberLabel, 1},
+     {EditStep::RussianComment, 1},
+     {EditStep::NoNameNewBlack, 1},
+     {EditStep::DeleteFromHere, 1},
+     {EditStep::Promote, 1},
+     {EditStep::SideToMove, 1}},
+};
 
 TEST(HistoryRealFiles, RandomEditsUndoneGiveTheFileBack) {
     if (!fs::is_directory(kBulk)) GTEST_SKIP() << "no shared SGF files at " << kBulk << "; skipped";
@@ -84,7 +49,7 @@ TEST(HistoryRealFiles, RandomEditsUndoneGiveTheFileBack) {
     std::sort(files.begin(), files.end());
     ASSERT_GT(files.size(), 1000u);
     int tried = 0;
-    std::mt19937 random(2026);
+    testing::RandomEdits edits(kMix, 2026);
     for (std::size_t i = 0; i < files.size(); i += 3) {
         SCOPED_TRACE(files[i].string());
         GameDocument doc;
@@ -93,7 +58,7 @@ TEST(HistoryRealFiles, RandomEditsUndoneGiveTheFileBack) {
         int changes = 0;
         for (int k = 0; k < 12; ++k) {
             const std::size_t before = doc.collection.CurrentGame()->history.UndoCount();
-            RandomEdit(doc, random);
+            edits.Step(doc);
             changes += doc.collection.CurrentGame()->history.UndoCount() != before ? 1 : 0;
         }
         for (int k = 0; k < changes; ++k) ASSERT_TRUE(doc.Undo());

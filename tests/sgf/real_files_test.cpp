@@ -112,13 +112,14 @@ const EdgeCase kEdgeCases[] = {
     {"katrain__igs-pandanet.sgf", 1, "Windows-1251"},
     {"gnugo__owl42-truncated.sgf", 1, "Windows-1251"},  // cut: kept up to its last node
     {"littlego__truncated-fuego-vs-fuego.sgf", 1, "Windows-1251"},
-    {"sabakisgf__nihon-kiin-shiftjis.sgf", 0, "UTF-8"},  // no ";" before its first node
+    {"sabakisgf__nihon-kiin-shiftjis.sgf", 1, "Windows-1251"},  // no ";" before its first node
     {"gogui__ff4_ex.sgf", 2, "Windows-1251"},
     {"gogui__invalidmove.sgf", 1, "UTF-8"},  // CA[UTF8]
     {"sgfc__strict.sgf", 11, "Windows-1251"},
-    {"sgfc__test.sgf", 23, "Windows-1251"},
+    {"sgfc__test.sgf", 24, "Windows-1251"},  // one game's first node has no ";"
     {"sgfc__mixed-encoding.sgf", 5, "Windows-1251"},
-    {"littlego__encoding-detection-fails.sgf", 1, "ISO-8859-3"},
+    // "(CA[UTF-8])(;FF[4]CA[ISO-8859-3])": the first game has no ";" and names the set.
+    {"littlego__encoding-detection-fails.sgf", 2, "UTF-8"},
     {"littlego__encoding-multiple.sgf", 2, "UTF-8"},
     {"libsgfc__deep-game-tree.sgf", 5, "UTF-8"},
     {"libsgfc__encoding-utf8-withbom.sgf", 1, "UTF-8"},

@@ -58,7 +58,8 @@ const GrammarCase kGrammarCases[] = {
     {"CutGameAfterOthersIsKept", "(;B[aa])(;B[aa]", ";B[aa]|;B[aa]", "", ""},
     {"ParenthesisBeforeFirstNodeRestarts", "((;B[aa]))", ";B[aa]", "(", ")"},
     {"EmptyTree", "()", nullptr, "", ""},
-    {"PropertiesWithoutSemicolon", "(B[aa])", nullptr, "", ""},
+    {"FirstNodeWithoutSemicolon", "(B[aa])", ";B[aa]", "", ""},
+    {"VariationWithoutSemicolon", "(;B[aa](W[bb]))", nullptr, "", ""},
     {"StrayCloseBracket", "(;B[aa]])", nullptr, "", ""},
     {"DigitInIdentifier", "(;B2[aa])", nullptr, "", ""},
     {"FormFeedIsNotSpace", "(;\fB[aa])", nullptr, "", ""},
@@ -214,6 +215,45 @@ TEST(SgfReader, TheReportSaysWhyAndWhere) {
     EXPECT_EQ(WriteBytes(collection), "(;GM[1]\r\n;B[aa])");
 }
 
+// Some servers write a game's first node without its ";": it is read as if
+// the ";" were there, said where, and written with it.
+TEST(SgfReader, AFirstNodeWithoutItsSemicolonIsReadAndWrittenWithIt) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* written;  // empty: not read
+        int line;
+        int column;
+        bool cut;
+    };
+    const Case kCases[] = {
+        {"FirstGame", "(\r\nFF[4]SZ[9]\r\n;B[aa])", "(;FF[4]SZ[9]\r\n;B[aa])", 2, 1, false},
+        {"SecondGame", "(;FF[4])(GM[1]B[aa])", "(;FF[4])(;GM[1]B[aa])", 1, 10, false},
+        {"AndCut", "(GM[1];B[aa];W[b", "(;GM[1]\r\n;B[aa])", 1, 2, true},
+        // Only a game's first node: a variation still needs its ";".
+        {"Prose", "(see the notes)", "", 0, 0, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GameCollection collection;
+        ReadReport report;
+        const bool read = ReadBytes(collection, c.bytes, &report);
+        EXPECT_EQ(read, *c.written != '\0');
+        EXPECT_EQ(report.unopened, c.line != 0);
+        EXPECT_EQ(report.unopenedLine, c.line);
+        EXPECT_EQ(report.unopenedColumn, c.column);
+        EXPECT_EQ(report.cut, c.cut);
+        if (read) {
+            EXPECT_EQ(WriteBytes(collection), c.written);
+        }
+    }
+    // Text of no game is still not SGF.
+    GameCollection collection;
+    ReadReport report;
+    EXPECT_FALSE(ReadBytes(collection, "(see the notes)", &report));
+    EXPECT_EQ(report.failure, ReadReport::Failure::NotSgf);
+}
+
 TEST(SgfReader, SuccessfulReadReplacesEveryGame) {
     GameCollection collection;
     ASSERT_TRUE(ReadText(collection, u"(;B[aa])(;B[bb])(;B[cc])"));
@@ -253,7 +293,10 @@ const EncodingCase kEncodingCases[] = {
     {"PureAsciiGetsNoCa", "(;C[abc])", "Windows-1251", u"abc", ""},
     {"OnlyTheFirstRootDecides", "(;C[\xC6])(;CA[UTF-8])", "Windows-1251", u"\u0416",
      "(;CA[Windows-1251]C[\xC6])(;CA[UTF-8])"},
-    {"ProbeSkipsWhatIsNoNode", "(CA[UTF-8])(;CA[UTF-8]C[\xD0\x96])", "UTF-8", u"\u0416", ""},
+    {"ProbeSkipsWhatIsNoNode", "(x CA[Windows-1251])(;CA[UTF-8]C[\xD0\x96])", "UTF-8", u"\u0416",
+     ""},
+    {"ProbeReadsAFirstNodeWithoutSemicolon", "(CA[ISO-8859-1]C[caf\xE9])", "ISO-8859-1",
+     u"caf\u00E9", "(;CA[ISO-8859-1]C[caf\xE9])"},
     {"EscapedCaValue", "(;CA[UTF\\-8]C[\xD0\x96])", "UTF-8", u"\u0416", "(;CA[UTF-8]C[\xD0\x96])"},
     {"UnknownCaFallsBack", "(;CA[x]CA[UTF-8]C[\xC6])", "Windows-1251", u"\u0416",
      "(;CA[Windows-1251]CA[UTF-8]C[\xC6])"},

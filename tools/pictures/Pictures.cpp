@@ -395,6 +395,12 @@ int main(int argc, char** argv) {
     gDoubling = false;
     SetDrawingScale(1);
     Splash();
+    // The splash at 2× as well: it covers a good part of a dense screen.
+    SetDrawingScale(2);
+    gDoubling = true;
+    Splash();
+    gDoubling = false;
+    SetDrawingScale(1);
     ProgramName();
     Icons();
     WriteIndex();
