@@ -409,14 +409,50 @@ std::uint32_t CandidateColour(double t) {
 }
 constexpr int kCandidateAlpha = 200;
 
-// A number with a fixed count of decimals, whatever the C locale's decimal
-// sign ("-0.0" for a small negative number, as printf writes it); empty
-// when it takes more than the 30 characters of buffer.
-std::string_view FixedText(char* buffer, double value, int decimals) {
+// A number with a fixed count of decimals (at most 3), whatever the C
+// locale's decimal sign, rounded as the program has always shown these
+// numbers: a value exactly halfway goes away from zero ("62.5" is "63"),
+// a small negative number keeps its sign ("-0.0"), zero has none; with
+// plus, a number that is not negative gets a "+". Empty for a value of
+// 10^15 or more, or one that is not a number.
+std::string_view DecimalText(char (&buffer)[32], double value, int decimals, bool plus = false) {
+    if (!(std::fabs(value) < 1e15)) return {};
+    if (value == 0) value = 0;  // no "-0"
+    // The exact decimal digits well past the last one shown: only the
+    // first digit past it decides, and no double is close enough to a tie
+    // for the 40 digits to round differently from the whole expansion.
+    char exact[96];
     const auto result =
-        std::to_chars(buffer, buffer + 30, value, std::chars_format::fixed, decimals);
+        std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, decimals + 40);
     if (result.ec != std::errc{}) return {};
-    return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::string_view digits(exact, static_cast<std::size_t>(result.ptr - exact));
+    const std::size_t point = digits.find('.');
+    const std::size_t keep = point + 1 + static_cast<std::size_t>(decimals);
+    std::size_t length = decimals > 0 ? keep : point;
+    // One place is kept in front for the "+".
+    char* out = buffer + 1;
+    std::copy(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(length), out);
+    char* first = out + (out[0] == '-' ? 1 : 0);
+    if (digits[keep] >= '5') {
+        std::ptrdiff_t at = static_cast<std::ptrdiff_t>(length) - 1;
+        for (; at >= first - out; --at) {
+            if (out[at] == '.') continue;
+            if (out[at] != '9') break;
+            out[at] = '0';
+        }
+        if (at >= first - out) {
+            ++out[at];
+        } else {  // 9.9 became 10.0: one more digit in front
+            std::copy_backward(first, out + length, out + length + 1);
+            *first = '1';
+            ++length;
+        }
+    }
+    if (plus && out[0] != '-') {
+        *--out = '+';
+        ++length;
+    }
+    return std::string_view(out, length);
 }
 
 }  // namespace
@@ -457,6 +493,7 @@ void BoardRenderer::DrawAnalysis(const BoardScene& scene) {
         return !p.IsPass() && p.row >= 0 && p.col >= 0 && p.row < n && p.col < n;
     };
     char text[32];
+    char lower[32];
 
     if (analysis.hovered >= 0 && analysis.hovered < static_cast<int>(analysis.candidates.size())) {
         // The line as numbered translucent stones, the side to move first.
@@ -492,17 +529,12 @@ void BoardRenderer::DrawAnalysis(const BoardScene& scene) {
         else
             raster::BlendCoverage(surface, x0, y0, sprites.disc, CandidateColour(std::max(t, 0.05)),
                                   kCandidateAlpha);
-        const std::string_view percent = FixedText(text, c.winrate * 100.0, cs >= 30 ? 1 : 0);
+        const std::string_view percent = DecimalText(text, c.winrate * 100.0, cs >= 30 ? 1 : 0);
         if (cs >= 22) {
             sprites.percent.DrawCentred(surface, x0, y0, cs, percent, 0x000000);
-            char lower[32];
             std::string_view below;
             if (c.lead) {
-                below = FixedText(lower + 1, *c.lead, 1);
-                if (!below.empty() && below.front() != '-') {
-                    lower[0] = '+';
-                    below = std::string_view(lower, below.size() + 1);
-                }
+                below = DecimalText(lower, *c.lead, 1, true);
             } else {
                 const int shown = c.visits >= 1000 ? c.visits / 1000 : c.visits;
                 char* end = std::to_chars(lower, lower + sizeof lower - 1, shown).ptr;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/view/ViewTestSupport.h"
+#include "view/BoardRenderer.h"
 #include "view/OverlaySprites.h"
 
 namespace kalvano {
@@ -156,6 +158,134 @@ TEST(OverlaySprites, DiscsAndStonesAreThePaintersShapes) {
             }
         }
     }
+}
+
+// The overlay as the painter draws it, shape by shape and text by text:
+// what the blended overlay is held to.
+void PaintOverlay(QImage& target, const BoardLayout& layout, const BoardScene& scene) {
+    const int cs = layout.cellSize, n = scene.size;
+    const SceneAnalysis& analysis = scene.analysis;
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont small = Font(std::max(7, cs * 3 / 10)), tiny = Font(std::max(6, cs / 4));
+    auto onBoard = [n](Point p) {
+        return !p.IsPass() && p.row >= 0 && p.col >= 0 && p.row < n && p.col < n;
+    };
+    auto cell = [&](Point p) {
+        return QRectF(layout.boardRect.left + p.col * cs, layout.boardRect.top + p.row * cs, cs,
+                      cs);
+    };
+    if (analysis.hovered >= 0) {
+        bool black = scene.sideToMove == StoneColor::Black;
+        std::vector<bool> drawn(static_cast<std::size_t>(n * n));
+        const std::vector<Point>& pv = analysis.candidates[analysis.hovered].pv;
+        for (std::size_t i = 0; i < pv.size(); ++i, black = !black) {
+            if (!onBoard(pv[i]) || drawn[pv[i].col + pv[i].row * n]) continue;
+            drawn[pv[i].col + pv[i].row * n] = true;
+            painter.setPen(QPen(QColor(0, 0, 0, 160), 1));
+            painter.setBrush(black ? QColor(20, 20, 20, 170) : QColor(250, 250, 250, 190));
+            painter.drawEllipse(cell(pv[i]).center(), cs * 0.46, cs * 0.46);
+            painter.setPen(black ? Qt::white : Qt::black);
+            painter.setFont(small);
+            painter.drawText(cell(pv[i]), Qt::AlignCenter, QString::number(i + 1));
+        }
+        return;
+    }
+    const auto& candidates = analysis.candidates;
+    double worst = candidates.front().winrate;
+    for (const SceneCandidate& c : candidates) worst = std::min(worst, c.winrate);
+    for (std::size_t i = candidates.size(); i-- > 0;) {
+        const SceneCandidate& c = candidates[i];
+        if (!onBoard(c.point)) continue;
+        const double t = std::max(
+            0.05, (candidates.front().winrate - c.winrate) / (candidates.front().winrate - worst));
+        const int red = t < 0.5 ? static_cast<int>(60 + 390 * t) : 255;
+        const int green = t < 0.5 ? 200 : static_cast<int>(200 - 300 * (t - 0.5));
+        painter.setPen(i == 0 ? QPen(QColor(20, 60, 200), std::max(2, cs / 10)) : Qt::NoPen);
+        painter.setBrush(i == 0 ? QColor(60, 200, 40, 200)
+                                : QColor(red, std::max(green, 40), 40, 200));
+        painter.drawEllipse(cell(c.point).center(), cs * 0.45, cs * 0.45);
+        painter.setPen(Qt::black);
+        painter.setFont(small);
+        const QString percent = QString::number(c.winrate * 100.0, 'f', cs >= 30 ? 1 : 0);
+        if (cs < 22) {
+            painter.drawText(cell(c.point), Qt::AlignCenter, percent);
+            continue;
+        }
+        painter.drawText(cell(c.point).adjusted(0, 0, 0, -cs * 0.3), Qt::AlignCenter, percent);
+        painter.setFont(tiny);
+        const QString below = c.lead ? QString::asprintf("%+.1f", *c.lead)
+                                     : (c.visits >= 1000 ? QString::number(c.visits / 1000) + "k"
+                                                         : QString::number(c.visits));
+        painter.drawText(cell(c.point).adjusted(0, cs * 0.35, 0, 0), Qt::AlignCenter, below);
+    }
+}
+
+int LargestDifference(const Image& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint16_t*>(b.constScanLine(y));
+        for (int x = 0; x < a.width; ++x) {
+            const int p = a.pixels16[x + y * a.width], q = row[x];
+            largest = std::max({largest, std::abs((p >> 11) - (q >> 11)),
+                                std::abs(((p >> 5) & 0x3F) - ((q >> 5) & 0x3F)),
+                                std::abs((p & 0x1F) - (q & 0x1F))});
+        }
+    }
+    return largest;
+}
+
+// Candidates with a lead either way, with visits under and over a
+// thousand, a pass and a point off the board among them; then the second
+// one's line, with a pass, a retaken point and a point off the board, for
+// White to move. Cells too small for the second line, with whole percents,
+// and with a decimal.
+TEST(DrawAnalysis, IsWhatThePainterDraws) {
+    test::EnsureGuiApp();
+    BoardScene scene = BoardScene::Empty(9);
+    scene.analysis.on = true;
+    scene.sideToMove = StoneColor::White;
+    auto candidate = [](Point p, double winrate, std::optional<double> lead, int visits) {
+        SceneCandidate c;
+        c.point = p;
+        c.winrate = winrate;
+        c.lead = lead;
+        c.visits = visits;
+        return c;
+    };
+    // Win rates and leads exactly halfway between two shown numbers, and
+    // ones that carry into a new digit.
+    scene.analysis.candidates = {candidate({2, 2}, 0.9995, 1.5, 4000),
+                                 candidate({2, 5}, 0.625, -2.25, 900),
+                                 candidate({4, 4}, 0.40, std::nullopt, 1500),
+                                 candidate({6, 6}, 0.41, std::nullopt, 999),
+                                 candidate(kPass, 0.3, std::nullopt, 10),
+                                 candidate({12, 3}, 0.2, std::nullopt, 5),
+                                 candidate({8, 0}, 0.399, -0.01, 1),
+                                 candidate({0, 4}, 0.5549, 0.0, 7),
+                                 candidate({0, 6}, 0.3, 99.95, 7)};
+    scene.analysis.candidates[1].pv = {{2, 5}, {3, 5}, kPass,  {4, 5}, {2, 5}, {9, 9}, {0, 8},
+                                       {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}};
+    int smallest = 1000, largest = 0;
+    for (const auto& [width, height] : {std::pair{180, 210}, {240, 268}, {330, 370}}) {
+        BoardRenderer renderer = test::MakeRenderer(width, height, 9);
+        const int cs = renderer.Layout().cellSize;
+        smallest = std::min(smallest, cs);
+        largest = std::max(largest, cs);
+        for (int hovered : {-1, 1}) {
+            SCOPED_TRACE("cell " + std::to_string(cs) + ", hovered " + std::to_string(hovered));
+            scene.analysis.hovered = hovered;
+            scene.analysis.on = false;
+            renderer.Paint(scene, ViewState{});
+            QImage expected = renderer.SurfaceImage().copy();
+            PaintOverlay(expected, renderer.Layout(), scene);
+            scene.analysis.on = true;
+            renderer.DrawAnalysis(scene);
+            EXPECT_LE(LargestDifference(renderer.Surface(), expected), kRounding);
+        }
+    }
+    EXPECT_LT(smallest, 22);  // the cell sizes took every branch
+    EXPECT_GE(largest, 30);
 }
 
 }  // namespace
