@@ -224,15 +224,26 @@ void BlendCoverage(Image& surface, int x, int y, const CoverageSprite& sprite, s
             sprite.alpha.data() + static_cast<std::ptrdiff_t>((py - top) * sprite.width);
         std::uint16_t* row =
             surface.pixels16.get() + static_cast<std::ptrdiff_t>(py) * surface.width;
+        // Most of a disc covers its pixels wholly, over runs of the board's
+        // one colour: the last pixel's result is reused.
+        int lastIn = -1, lastCover = -1;
+        std::uint16_t lastOut = 0;
         for (int px = x0; px < x1; ++px) {
             const int c = cover[px - left];
             if (c == 0) continue;
+            if (c == lastCover && row[px] == lastIn) {
+                row[px] = lastOut;
+                continue;
+            }
+            lastCover = c;
+            lastIn = row[px];
             const int a = Div255(alpha * c);
             const int keep = 255 - a;
             int dr, dg, db;
             Unpack(row[px], dr, dg, db);
-            row[px] = Pack(Div255(r * c) + Div255(dr * keep), Div255(g * c) + Div255(dg * keep),
-                           Div255(b * c) + Div255(db * keep));
+            row[px] = lastOut =
+                Pack(Div255(r * c) + Div255(dr * keep), Div255(g * c) + Div255(dg * keep),
+                     Div255(b * c) + Div255(db * keep));
         }
     }
 }
@@ -247,16 +258,25 @@ void BlendPremultiplied(Image& surface, int x, int y, const PremultipliedSprite&
             sprite.pixels.data() + static_cast<std::ptrdiff_t>((py - top) * sprite.width);
         std::uint16_t* row =
             surface.pixels16.get() + static_cast<std::ptrdiff_t>(py) * surface.width;
+        std::uint32_t lastSource = 0;
+        int lastIn = -1;
+        std::uint16_t lastOut = 0;
         for (int px = x0; px < x1; ++px) {
             const std::uint32_t s = src[px - left];
             const int a = static_cast<int>(s >> 24);
             if (a == 0) continue;
+            if (s == lastSource && row[px] == lastIn) {
+                row[px] = lastOut;
+                continue;
+            }
+            lastSource = s;
+            lastIn = row[px];
             const int keep = 255 - a;
             int dr, dg, db;
             Unpack(row[px], dr, dg, db);
-            row[px] = Pack(static_cast<int>((s >> 16) & 0xFF) + Div255(dr * keep),
-                           static_cast<int>((s >> 8) & 0xFF) + Div255(dg * keep),
-                           static_cast<int>(s & 0xFF) + Div255(db * keep));
+            row[px] = lastOut = Pack(static_cast<int>((s >> 16) & 0xFF) + Div255(dr * keep),
+                                     static_cast<int>((s >> 8) & 0xFF) + Div255(dg * keep),
+                                     static_cast<int>(s & 0xFF) + Div255(db * keep));
         }
     }
 }

@@ -98,11 +98,13 @@ void AddCandidates(BoardScene& scene) {
     }
 }
 
-// The analysis overlay alone: the candidates, and (arg 1) the line of one
-// of them under the pointer as numbered stones; arg 2: the territory as
-// well. Target: under 1 ms each.
+// The analysis overlay alone: the candidates, and (mode 1) the line of one
+// of them under the pointer as numbered stones; mode 2: the territory as
+// well. In the main window's view and (large:1) in the maximised 4K one
+// of BM_FullPaint19Large, with cells three times as wide. Target: under
+// 1 ms each.
 void BM_AnalysisOverlay19(benchmark::State& state) {
-    Painting p;
+    Painting p(state.range(1) ? Rect{0, 0, 1400, 1800} : Rect{0, 0, 478, 618});
     BoardScene& scene = p.scene;
     AddCandidates(scene);
     scene.analysis.hovered = state.range(0) == 1 ? 0 : -1;
@@ -117,10 +119,8 @@ void BM_AnalysisOverlay19(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AnalysisOverlay19)
-    ->ArgName("mode")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"mode", "large"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The first overlay after the window took a cell size not drawn before
