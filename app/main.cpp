@@ -1,12 +1,6 @@
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,21 +26,6 @@ constexpr char kUsage[] =
     "If Kalvano is already running, the file goes to its window and this start ends.\n"
     "Qt's own options (-platform, -display, ...) are understood as well.\n";
 
-// Outside a desktop session (as root through su or sudo, in a container) no
-// runtime folder is set, and Qt would say so on every start before falling
-// back to its own. The same private folder is made here and named quietly;
-// one that is not ours and shut stays unused, and Qt then speaks.
-void SetRuntimeFolderIfMissing() {
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
-    const passwd* user = ::getpwuid(::getuid());
-    const QString name = user != nullptr ? QFile::decodeName(user->pw_name)
-                                         : QString::number(static_cast<qulonglong>(::getuid()));
-    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + name;
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return;
-    if (kalvano::platform::IsPrivateFolder(folder)) qputenv("XDG_RUNTIME_DIR", path);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +40,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    SetRuntimeFolderIfMissing();
+    kalvano::platform::SetRuntimeFolderIfMissing();
     QApplication app(argc, argv);
     // The interface's language, before any text is shown: the options'
     // choice, or the desktop's.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -107,6 +108,17 @@ QString OwnFolder(const QString& parent, const QString& leaf) {
 
 bool IsPrivateFolder(const QString& path) {
     return kalvano::IsPrivateFolder(QFile::encodeName(path).toStdString());
+}
+
+void SetRuntimeFolderIfMissing() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const passwd* user = ::getpwuid(::getuid());
+    const QString name = user != nullptr ? QFile::decodeName(user->pw_name)
+                                         : QString::number(static_cast<qulonglong>(::getuid()));
+    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + name;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return;
+    if (IsPrivateFolder(folder)) qputenv("XDG_RUNTIME_DIR", path);
 }
 
 QString InstanceSocketName(const QString& instanceName) {

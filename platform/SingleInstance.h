@@ -27,6 +27,13 @@ QString InstanceSocketName(const QString& instanceName);
 // nobody else may enter or write to.
 bool IsPrivateFolder(const QString& path);
 
+// Outside a desktop session (as root through su or sudo, in a container) no
+// runtime folder is set, and Qt would say so on every start before falling
+// back to its own. Before Qt starts: makes that same private folder
+// (runtime-USER in the temporary folder) and names it quietly. One that is
+// not ours and shut stays unused, and Qt then speaks.
+void SetRuntimeFolderIfMissing();
+
 class SingleInstance final : public QObject {
   public:
     explicit SingleInstance(QString instanceName);

@@ -1,6 +1,9 @@
-// kalvano-tool render: drawing needs Qt, which the tool's other commands do
-// without, so the work is done by the drawing program kalvano-render, which
-// this command becomes (same process, same arguments).
+// kalvano-tool render: drawing the whole view needs Qt, which the tool's
+// other commands do without, so that work is done by the drawing program
+// kalvano-render, which this command becomes (same process, same
+// arguments). A thumbnail, which a file manager asks for every record in a
+// folder, is drawn here without Qt whenever it shows nothing that needs a
+// font; the others go to the drawing program too.
 
 #include <unistd.h>
 
@@ -10,8 +13,11 @@
 #include <cstring>
 #include <string>
 
+#include "image/PngEncoder.h"
 #include "tool/Command.h"
 #include "tool/RenderHelp.h"
+#include "tool/RenderOptions.h"
+#include "tool/Thumbnail.h"
 
 namespace kalvano::tool {
 namespace {
@@ -32,13 +38,29 @@ std::string FindRenderProgram() {
 }
 
 int Run(int argc, char** argv) {
+    RenderOptions options;
+    int exitCode = 0;
+    if (!ParseRenderOptions(argc, argv, options, exitCode)) return exitCode;
+    if (options.thumbnail > 0) {
+        const Thumbnail thumbnail = DrawThumbnail(options);
+        if (thumbnail.outcome == Thumbnail::Failed) {
+            std::fprintf(stderr, "render: %s\n", thumbnail.error.c_str());
+            return 1;
+        }
+        if (thumbnail.outcome == Thumbnail::Drawn) {
+            std::string error;
+            if (WritePngFile(thumbnail.picture, options.output, error)) return 0;
+            std::fprintf(stderr, "render: cannot write %s: %s\n", options.output.c_str(),
+                         error.c_str());
+            return 1;
+        }
+    }
     const std::string program = FindRenderProgram();
     if (program.empty()) {
         std::fputs("render: the drawing program kalvano-render is not installed\n", stderr);
         return 1;
     }
     std::fflush(nullptr);
-    (void)argc;
     execv(program.c_str(), argv);
     std::fprintf(stderr, "render: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
     return 1;

@@ -17,6 +17,7 @@
 #include "game/BoardScene.h"
 #include "image/SkinImages.h"
 #include "view/BoardLayout.h"
+#include "view/BoardPicture.h"
 #include "view/Colors.h"
 #include "view/OverlaySprites.h"
 
@@ -31,10 +32,6 @@ struct ClockText {
     int widen = 0;  // pixels the colon and seconds move right for a third digit
 };
 ClockText ClockTextFor(double seconds);
-
-// The text of a label code: lower-case letters 37-62, upper-case 65-90,
-// numbers from 101 ("0" for 200); empty for any other code.
-std::u16string LabelText(std::int32_t code);
 
 // The information line under the board (empty when there is none).
 std::u16string InformationLine(const BoardScene& scene, const ViewState& state);
@@ -128,13 +125,13 @@ class BoardRenderer {
   private:
     std::uint16_t Pixel(ColorScheme::Index which) const;
     QImage DrawingTarget();
-    void DrawMark(QPainter& painter, int x0, int y0, std::int32_t display, std::int32_t mark);
+    // A mark that is a letter or a number, in the mark font.
+    void DrawMark(QPainter& painter, int x0, int y0, std::int32_t display,
+                  const std::u16string& text);
     // A label's text in a cell: the font shrinks down to a readable size
     // for a longer text, and what still does not fit is cut at the end.
     void DrawLabel(QPainter& painter, int x0, int y0, std::int32_t display,
                    const std::u16string& text);
-    void DrawBoardMarkup(const BoardScene& scene);
-    void DrawCoordinates(int n);
     void DrawName(QPainter& painter, const Image& marker, const Rect& box,
                   const std::u16string& text, ColorScheme::Index colour);
     void DrawClock(QPainter& painter, int x, double seconds, ColorScheme::Index colour, int& widen);
