@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -113,7 +114,19 @@ void BM_AnalysisOverlay19(benchmark::State& state) {
         scene.analysis.blackOwnership.assign(361, 0.8f);
         for (int i = 0; i < 361; i += 2) scene.analysis.blackOwnership[i] = -0.5f;
     }
+    // Every overlay is drawn over the board as painted without it, as in
+    // the window (drawn over its own last drawing, the washes and discs
+    // would pile up into other colours, and other costs).
+    scene.analysis.on = false;
+    p.renderer.Paint(scene, p.view);
+    scene.analysis.on = true;
+    Image& surface = p.renderer.Images().backBuffer;
+    const std::vector<std::uint16_t> board(surface.pixels16.get(),
+                                           surface.pixels16.get() + surface.width * surface.height);
     for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(board.begin(), board.end(), surface.pixels16.get());
+        state.ResumeTiming();
         p.renderer.DrawAnalysis(scene);
         benchmark::DoNotOptimize(p.renderer.PixelAt(240, 240));
     }
