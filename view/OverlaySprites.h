@@ -39,6 +39,7 @@ struct PremultipliedSprite {
 // Qt centres it.
 class GlyphStrip {
   public:
+    // Takes a font and a line's box, forgetting the characters made before.
     void Reset(const QFont& font, double top, double height);
     // The width the text takes.
     double Width(std::string_view text);
