@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ReviewDialog.h"
 #include "dialogs/CommentDialog.h"
 #include "dialogs/GameInfoDialog.h"
 #include "dialogs/MoveNumberDialog.h"
@@ -108,6 +109,13 @@ bool AppDialogs::Options(OptionsValues& values) {
     values.level = dialog.level;
     values.engineEnabled = dialog.engineEnabled;
     values.colors = dialog.colors;
+    return true;
+}
+
+bool AppDialogs::Review(ReviewChoice& choice) {
+    ReviewDialog dialog(choice, owner_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    choice = dialog.Choice();
     return true;
 }
 

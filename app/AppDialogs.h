@@ -21,6 +21,7 @@ class AppDialogs final : public GameDialogs {
     bool SgfText(GameDocument& document, std::u16string& path, FileIdentity& identity) override;
     bool ChooseGame(GameDocument& document) override;
     bool Options(OptionsValues& values) override;
+    bool Review(ReviewChoice& choice) override;
 
   private:
     platform::Platform& platform_;

@@ -1,38 +1,52 @@
 #include "app/EngineConsole.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "engine/AnalysisSession.h"
+#include "engine/ConsoleLog.h"
 #include "platform/QtText.h"
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 
 namespace kalvano {
 
-EngineConsole::EngineConsole(std::function<AnalysisSession*()> session, QWidget* parent)
+EngineConsole::EngineConsole(std::function<std::vector<ConsoleEngine>()> engines, QWidget* parent)
     : QDialog(parent),
-      session_(std::move(session)),
+      engines_(std::move(engines)),
       log_(new QPlainTextEdit(this)),
+      target_(new QComboBox(this)),
       input_(new QLineEdit(this)),
       timer_(new QTimer(this)) {
     setWindowTitle(platform::ToQString(LoadString(text::kEngineConsoleTitle)));
     setModal(false);
-    resize(460, 320);
+    resize(560, 360);
     log_->setReadOnly(true);
-    log_->setMaximumBlockCount(static_cast<int>(AnalysisSession::kConsoleLines));
+    // Both engines' lines at most.
+    log_->setMaximumBlockCount(static_cast<int>(2 * ConsoleLog::kLines));
     input_->setPlaceholderText(platform::ToQString(LoadString(text::kConsoleCommandHint)));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(platform::ToQString(LoadString(text::kConsoleEngineLabel)), this));
+    row->addWidget(target_);
+    row->addWidget(input_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(log_);
-    layout->addWidget(input_);
+    layout->addLayout(row);
     connect(input_, &QLineEdit::returnPressed, this, [this] {
-        AnalysisSession* current = session_();
         const QString line = input_->text().trimmed();
-        if (current == nullptr || line.isEmpty()) return;
-        current->SendUserCommand(line.toStdString());
-        input_->clear();
+        const int chosen = target_->currentIndex();
+        if (line.isEmpty() || chosen < 0) return;
+        for (const ConsoleEngine& engine : engines_()) {
+            if (engine.log->Id() != listed_[static_cast<std::size_t>(chosen)]) continue;
+            engine.send(line.toStdString());
+            input_->clear();
+            break;
+        }
         Refresh();
     });
     connect(timer_, &QTimer::timeout, this, [this] { Refresh(); });
@@ -41,23 +55,41 @@ EngineConsole::EngineConsole(std::function<AnalysisSession*()> session, QWidget*
 }
 
 void EngineConsole::Refresh() {
-    AnalysisSession* session = session_();
-    if (session != shownSession_) {
-        shownSession_ = session;
-        shown_ = 0;
-        log_->clear();
-        if (session == nullptr)
-            log_->appendPlainText(platform::ToQString(LoadString(text::kConsoleEngineStopped)));
+    const std::vector<ConsoleEngine> engines = engines_();
+    std::vector<std::uint64_t> ids;
+    for (const ConsoleEngine& engine : engines) ids.push_back(engine.log->Id());
+    if (ids != listed_) {
+        // The choice follows the engines that run: the one chosen stays
+        // chosen while it runs, else the first (the analysis engine).
+        const int chosen = target_->currentIndex();
+        const std::uint64_t keep = chosen >= 0 && static_cast<std::size_t>(chosen) < listed_.size()
+                                       ? listed_[static_cast<std::size_t>(chosen)]
+                                       : 0;
+        target_->clear();
+        int index = 0;
+        for (std::size_t i = 0; i < engines.size(); ++i) {
+            target_->addItem(engines[i].tag);
+            if (ids[i] == keep) index = static_cast<int>(i);
+        }
+        listed_ = ids;
+        if (!engines.empty()) target_->setCurrentIndex(index);
+        for (auto it = shown_.begin(); it != shown_.end();)
+            it = std::find(ids.begin(), ids.end(), it->first) == ids.end() ? shown_.erase(it)
+                                                                           : std::next(it);
     }
-    input_->setEnabled(session != nullptr);
-    if (session == nullptr) return;
-    const std::vector<std::string> lines = session->ConsoleLines();
-    // The console keeps the newest lines only: once it is full, the count
-    // stays and the newest are always shown.
-    if (lines.size() < shown_) shown_ = 0;
-    for (std::size_t i = shown_; i < lines.size(); ++i)
-        log_->appendPlainText(QString::fromStdString(lines[i]));
-    shown_ = lines.size();
+    input_->setEnabled(!engines.empty());
+    target_->setEnabled(engines.size() > 1);
+    if (engines.empty()) {
+        if (!noneShown_)
+            log_->appendPlainText(platform::ToQString(LoadString(text::kConsoleNoEngine)));
+        noneShown_ = true;
+        return;
+    }
+    noneShown_ = false;
+    for (const ConsoleEngine& engine : engines) {
+        for (const std::string& line : engine.log->Since(shown_[engine.log->Id()]))
+            log_->appendPlainText(engine.tag + QStringLiteral(": ") + QString::fromStdString(line));
+    }
 }
 
 }  // namespace kalvano

@@ -15,6 +15,7 @@
 #include "app/AboutBox.h"
 #include "app/EngineConsole.h"
 #include "app/ToolbarPictures.h"
+#include "engine/AnalysisSession.h"
 #include "engine/EngineClient.h"
 #include "engine/GtpEngine.h"
 #include "engine/GtpText.h"
@@ -93,15 +94,7 @@ MainFrame::~MainFrame() {
     platform_.CancelPosted(this);
 }
 
-bool MainFrame::Create() {
-    for (int toolbarId : {kToolbarNavigation, kToolbarMarkup}) {
-        pictures_[0][toolbarId] = LoadToolbarPictures(toolbarId, 1);
-        pictures_[1][toolbarId] = LoadToolbarPictures(toolbarId, 2);
-    }
-    board_ = new BoardWidget(platform_, this);
-    board_->setMinimumSize(kBoardClientWidth, kBoardClientHeight);
-    GameController& controller = Controller();
-    controller.SetMainFrame(this);
+EngineOptions MainFrame::PlayEngineOptions() {
     EngineOptions options;
     StartupSettings settings;
     if (ReadStartupSettings(settings)) {
@@ -125,6 +118,29 @@ bool MainFrame::Create() {
             options.incrementalSync = true;
         }
     }
+    return options;
+}
+
+void MainFrame::FollowPlayEngineChoice() {
+    auto* client = dynamic_cast<EngineClient*>(&Controller().document.GetEngine());
+    if (client == nullptr) return;
+    const EngineOptions options = PlayEngineOptions();
+    if (options == client->Options()) return;
+    // Between games: the engine of the last one ends, the chosen one starts
+    // at the first move request.
+    client->SetOptions(options);
+}
+
+bool MainFrame::Create() {
+    for (int toolbarId : {kToolbarNavigation, kToolbarMarkup}) {
+        pictures_[0][toolbarId] = LoadToolbarPictures(toolbarId, 1);
+        pictures_[1][toolbarId] = LoadToolbarPictures(toolbarId, 2);
+    }
+    board_ = new BoardWidget(platform_, this);
+    board_->setMinimumSize(kBoardClientWidth, kBoardClientHeight);
+    GameController& controller = Controller();
+    controller.SetMainFrame(this);
+    const EngineOptions options = PlayEngineOptions();
     auto engine = std::make_unique<EngineClient>(options);
     // The reader thread only posts; the replies are handled here, on the UI
     // thread, and never waited for.
@@ -134,6 +150,7 @@ bool MainFrame::Create() {
                               this, [this] { DeliverEngineNotifications(); }, Qt::QueuedConnection);
                       });
     controller.document.SetEngine(std::move(engine));
+    controller.SetBeforeEngineGame([this] { FollowPlayEngineChoice(); });
     dialogs_ = std::make_unique<AppDialogs>(platform_, this);
     controller.SetDialogs(dialogs_.get());
     board_->View().Create();
@@ -404,6 +421,26 @@ void MainFrame::SwapLetterButton() {
     UpdateCommandStates(true);
 }
 
+std::vector<ConsoleEngine> MainFrame::ConsoleEngines() {
+    std::vector<ConsoleEngine> engines;
+    GameController& game = Controller();
+    if (AnalysisSession* analysis = game.Analysis()) {
+        engines.push_back({QString::fromStdString(analysis->Engine().Profile().name) +
+                               platform::ToQString(LoadString(text::kEngineForAnalysisMark)),
+                           &analysis->Console(), [analysis](const std::string& line) {
+                               analysis->SendUserCommand(line);
+                           }});
+    }
+    auto* player = dynamic_cast<EngineClient*>(&game.document.GetEngine());
+    if (player != nullptr && player->Connected()) {
+        engines.push_back({QString::fromStdString(player->Options().name) +
+                               platform::ToQString(LoadString(text::kEngineForPlayMark)),
+                           &player->Console(),
+                           [player](const std::string& line) { player->SendUserCommand(line); }});
+    }
+    return engines;
+}
+
 void MainFrame::OnCommand(int command) {
     GameController& game = Controller();
     switch (command) {
@@ -419,7 +456,7 @@ void MainFrame::OnCommand(int command) {
             break;
         case CmdEngineConsole:
             if (console_ == nullptr)
-                console_ = new EngineConsole([this] { return Controller().Analysis(); }, this);
+                console_ = new EngineConsole([this] { return ConsoleEngines(); }, this);
             console_->show();
             console_->raise();
             break;

@@ -14,6 +14,7 @@
 
 #include "app/AppDialogs.h"
 #include "app/CommandStates.h"
+#include "engine/EngineClient.h"
 #include "platform/QtPlatform.h"
 #include "view/BoardWidget.h"
 
@@ -56,6 +57,9 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
     BoardWidget& Board() { return *board_; }
 
     void OnCommand(int command);
+    // Before a game against the engine: the engine chosen for play takes
+    // over when it is not the one the client runs.
+    void FollowPlayEngineChoice();
     // The text a second start handed over: raise the window, and open the
     // file after the unsaved-changes question.
     void ReceiveHandOver(const std::u16string& commandLine);
@@ -86,7 +90,13 @@ class MainFrame final : public QWidget, public platform::MessageTarget {
 
   private:
     class EngineConsole* console_ = nullptr;  // made at its first showing
+    // The engines running now for the console: the analysing one first.
+    std::vector<struct ConsoleEngine> ConsoleEngines();
     void DeliverEngineNotifications();
+    // The engine for play as the settings choose it (GNU Go with its
+    // arguments, or a profile of the "Модули" page).
+    static EngineOptions PlayEngineOptions();
+
     void BuildMenu();
     QToolBar* BuildToolbar(int toolbarId);
     // A toolbar picture as an icon sharp at the screen's pixel ratio.

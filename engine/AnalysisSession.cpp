@@ -23,11 +23,7 @@ AnalysisSession::AnalysisSession(EngineProfile profile)
         if (!toEngine && line.compare(0, 5, "info ") == 0) {
             return;
         }
-        std::lock_guard lock(consoleMutex_);
-        console_.push_back((toEngine ? "> " : "") + std::string(line.substr(0, 4096)));
-        while (console_.size() > kConsoleLines) {
-            console_.pop_front();
-        }
+        console_.Add(toEngine ? "> " : "", line);
     });
 }
 
@@ -161,11 +157,6 @@ bool AnalysisSession::CannotAnalyse() const {
 std::string AnalysisSession::Identity() const {
     std::lock_guard lock(mutex_);
     return identity_;
-}
-
-std::vector<std::string> AnalysisSession::ConsoleLines() const {
-    std::lock_guard lock(consoleMutex_);
-    return {console_.begin(), console_.end()};
 }
 
 void AnalysisSession::SendUserCommand(const std::string& line) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/AnalysisInfo.h"
+#include "engine/ConsoleLog.h"
 #include "engine/GtpEngine.h"
 
 namespace kalvano {
@@ -33,7 +34,7 @@ struct AnalysisPosition {
 class AnalysisSession {
   public:
     // The console keeps this many lines.
-    static constexpr std::size_t kConsoleLines = 2000;
+    static constexpr std::size_t kConsoleLines = ConsoleLog::kLines;
 
     explicit AnalysisSession(EngineProfile profile);
     ~AnalysisSession();
@@ -58,7 +59,8 @@ class AnalysisSession {
     std::string Identity() const;
     // The console: the conversation so far ("> " before what we sent), and
     // a line the user typed (sent as is; the analysis restarts after it).
-    std::vector<std::string> ConsoleLines() const;
+    std::vector<std::string> ConsoleLines() const { return console_.All(); }
+    const ConsoleLog& Console() const { return console_; }
     void SendUserCommand(const std::string& line);
 
     GtpEngine& Engine() { return *engine_; }
@@ -76,8 +78,7 @@ class AnalysisSession {
     std::uint64_t generation_ = 0;
     std::optional<AnalysisUpdate> latest_;
     bool fresh_ = false;
-    mutable std::mutex consoleMutex_;  // taken inside mutex_'s sections: never the other way
-    std::deque<std::string> console_;
+    ConsoleLog console_;
 };
 
 }  // namespace kalvano

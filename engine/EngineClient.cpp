@@ -126,6 +126,7 @@ bool EngineClient::Start() {
         std::lock_guard lock(noticeMutex);
         repliesSeen = 0;
         expectReplay = 0;
+        userReplies.clear();
     }
     awaitedGenmove = 0;
 
@@ -209,6 +210,17 @@ void EngineClient::Send(std::string_view line) {
     SendLines(&line, 1);
 }
 
+void EngineClient::SendUserCommand(std::string_view line) {
+    if (!connected || sendFailed) return;
+    {
+        // Only this thread counts the commands: the typed one's reply is
+        // known before it can come.
+        std::lock_guard lock(noticeMutex);
+        userReplies.insert(commandsSent);
+    }
+    Send(line);
+}
+
 void EngineClient::SendLines(const std::string_view* lines, std::size_t count) {
     if (commandObserver) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -217,6 +229,9 @@ void EngineClient::SendLines(const std::string_view* lines, std::size_t count) {
     }
     if (!connected || sendFailed || count == 0) {
         return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        console.Add("> ", lines[i]);
     }
     if (toEngine < 0) {
         FailSend(ENOTCONN);

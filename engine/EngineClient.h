@@ -20,11 +20,13 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "engine/ConsoleLog.h"
 #include "engine/EngineProcess.h"
 #include "model/Engine.h"
 #include "model/GameRules.h"
@@ -61,6 +63,7 @@ struct EngineOptions {
     bool canUndo = true;
     // GNU Go's "level" is sent; other engines have no such command.
     bool sendLevel = true;
+    bool operator==(const EngineOptions&) const = default;
 };
 
 // The options from the settings: "GNUGoArgs" (split at spaces) and
@@ -121,6 +124,13 @@ class EngineClient final : public Engine {
     // pipe does not take at once is written by the reader thread. The next
     // move request then sets the engine's board up anew.
     void Send(std::string_view line);
+
+    // A command the user typed in the engine console: sent like Send, and
+    // its reply only shown there (an error reply ends nothing, and nothing
+    // in it is taken for a move).
+    void SendUserCommand(std::string_view line);
+    // The conversation for the engine console: "> " before what was sent.
+    const ConsoleLog& Console() const { return console; }
 
     // Changing the options takes effect at the next Start (the program is
     // looked for again at once).
@@ -229,11 +239,13 @@ class EngineClient final : public Engine {
     // Replies come in the order of the commands, so the genmove of the
     // request is answered by the reply with its command's number (or a later
     // one, when the engine said more than it was asked).
-    std::uint64_t commandsSent = 0;   // UI thread, under outputMutex
-    std::uint64_t genmoveIndex = 0;   // UI thread: the outstanding genmove's number
-    std::uint64_t requestSerial = 0;  // UI thread: move requests made
-    std::uint64_t repliesSeen = 0;    // reader thread, under noticeMutex
-    std::uint64_t expectReplay = 0;   // replies that finish the replay, under noticeMutex
+    std::uint64_t commandsSent = 0;       // UI thread, under outputMutex
+    std::uint64_t genmoveIndex = 0;       // UI thread: the outstanding genmove's number
+    std::uint64_t requestSerial = 0;      // UI thread: move requests made
+    std::uint64_t repliesSeen = 0;        // reader thread, under noticeMutex
+    std::uint64_t expectReplay = 0;       // replies that finish the replay, under noticeMutex
+    std::set<std::uint64_t> userReplies;  // the numbers of typed commands, under noticeMutex
+    ConsoleLog console;
     std::chrono::steady_clock::time_point requestStart, replayDone, moveArrived;
     // UI thread: the plays the engine's board holds after its clear_board,
     // while known; the line and colour of the outstanding request.

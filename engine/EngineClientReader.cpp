@@ -135,12 +135,28 @@ void EngineClient::ReaderLoop(std::uint64_t mySession) {
 bool EngineClient::HandleReply(std::uint64_t mySession, const std::string& reply) {
     auto now = std::chrono::steady_clock::now();
     std::uint64_t replyNumber;
+    bool typed = false;
     {
         std::lock_guard lock(noticeMutex);
         replyNumber = repliesSeen++;
         if (repliesSeen == expectReplay) {
             replayDone = now;
         }
+        typed = userReplies.erase(replyNumber) > 0;
+    }
+    for (std::size_t start = 0; start < reply.size();) {
+        std::size_t end = std::min(reply.find('\n', start), reply.size());
+        std::string_view line(reply.data() + start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.remove_suffix(1);
+        }
+        if (!line.empty()) {
+            console.Add({}, line);
+        }
+        start = end + 1;
+    }
+    if (typed) {
+        return true;  // the user's command: shown, never taken for the game's
     }
     std::u16string text = AnsiToUtf16(reply);
     bool answersGenmove = deadlineNs != 0 && replyNumber >= awaitedGenmove;

@@ -46,6 +46,7 @@ struct SceneAnalysis {
     // A whole-game review running: positions done of all (total 0: none).
     int reviewDone = 0;
     int reviewTotal = 0;
+    bool reviewCancelled = false;  // its Cancel pressed: it ends soon
     // Black's win rate after every move of the main line of a reviewed
     // record (position 0 the root's), -1 where none is known; empty when
     // the record has no review. The graph marks the move shown.

@@ -148,6 +148,7 @@ BoardScene GameController::Scene(std::size_t commentLength) const {
     if (review_) {
         scene.analysis.reviewDone = review_->done;
         scene.analysis.reviewTotal = std::max(1, review_->total.load());
+        scene.analysis.reviewCancelled = review_->cancel;
     }
     scene.analysis.blackWinrates = graph_;
     scene.analysis.graphMove = document.MoveNumber();
@@ -226,7 +227,7 @@ std::optional<EngineProfile> GameController::AnalysisProfile() {
 
 void GameController::ToggleReview() {
     if (review_) {
-        review_->cancel = true;  // the worker ends after its positions in hand
+        CancelReview();
         return;
     }
     std::optional<EngineProfile> profile = AnalysisProfile();
@@ -235,6 +236,14 @@ void GameController::ToggleReview() {
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return;
     }
+    // The visits and the processes, the last choice offered again.
+    ReviewChoice choice = ReadReviewChoice();
+    if (dialogs_ != nullptr) {
+        if (!dialogs_->Review(choice)) return;
+        choice.visits = std::clamp(choice.visits, 1, kMaxReviewVisits);
+        choice.jobs = std::clamp(choice.jobs, 1, ReviewJobsLimit());
+        WriteReviewChoice(choice);
+    }
     auto job = std::make_unique<ReviewJob>();
     const int moveNumber = document.MoveNumber();
     job->plan = PlanReview(document);
@@ -242,8 +251,8 @@ void GameController::ToggleReview() {
     std::vector<int> wanted = PositionsToAnalyse(job->plan);
     job->total = static_cast<int>(wanted.size());
     ReviewOptions options;
-    options.visits = 200;
-    options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+    options.visits = choice.visits;
+    options.jobs = choice.jobs;
     ReviewJob* raw = job.get();
     // The plan's plays are copies; its node pointers are used only back on
     // this thread, after checking that the nodes are still on the main line.
@@ -255,6 +264,12 @@ void GameController::ToggleReview() {
     });
     review_ = std::move(job);
     platform_.StartTimer(this, kTimerAnalysis, 100);
+    Repaint();
+}
+
+void GameController::CancelReview() {
+    if (!review_ || review_->cancel) return;
+    review_->cancel = true;  // the workers end after their positions in hand
     Repaint();
 }
 
@@ -340,6 +355,15 @@ void GameController::ToggleAnalysis() {
     Repaint();
 }
 
+void GameController::AnalysisEngineChanged() {
+    if (!analysis_) return;
+    const std::optional<EngineProfile> chosen = AnalysisProfile();
+    if (chosen && *chosen == analysis_->Engine().Profile()) return;
+    StopAnalysis({});
+    // None left to analyse with: ToggleAnalysis says so.
+    ToggleAnalysis();
+}
+
 void GameController::StopAnalysis(const std::u16string& message) {
     if (!review_) platform_.StopTimer(this, kTimerAnalysis);
     analysis_.reset();
@@ -410,6 +434,11 @@ void GameController::OnAnalysisTimer() {
     HoverPoint(hover_);
 }
 
+bool GameController::CandidateAt(Point point) const {
+    return std::any_of(analysisScene_.candidates.begin(), analysisScene_.candidates.end(),
+                       [point](const SceneCandidate& c) { return c.point == point; });
+}
+
 void GameController::HoverPoint(std::optional<Point> point) {
     hover_ = point;
     int hovered = -1;
@@ -452,6 +481,10 @@ void GameController::AfterGameChange() {
     showVariants = document.ShowVariationMarks();
     counting = false;
     announcedEnd_ = 0;
+    // Another record: its own graph, and the analysis of its position.
+    graphDirty_ = true;
+    RefreshGraph();
+    SendAnalysisPosition();
 }
 
 // Ends the game against the engine at once: the engine's pending move is
@@ -591,6 +624,7 @@ void GameController::SetPlayMode(bool on) {
     playMode = on;
     blackHuman = whiteHuman = true;
     if (on) {
+        if (beforeEngineGame_) beforeEngineGame_();
         if (document.board.sideToMove == StoneColor::White)
             whiteHuman = false;
         else

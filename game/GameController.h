@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,13 +158,27 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     // The pointer is over this point (none: it left the board): a
     // candidate's line is shown while it stays there.
     void HoverPoint(std::optional<Point> point);
+    // Is a candidate of the analysis shown at this point?
+    bool CandidateAt(Point point) const;
     AnalysisSession* Analysis() { return analysis_.get(); }
 
     // A review of the whole main line by the analysis engine ("Анализ
-    // партии"), in the background; the command again (or Esc) cancels and
-    // keeps what was done.
+    // партии"), in the background, after the dialog of visits and processes;
+    // the command again cancels and keeps what was done.
     void ToggleReview();
+    // The review's Cancel (its button in the window): the positions in hand
+    // are finished, the rest are left, what was done is written.
+    void CancelReview();
     bool ReviewRunning() const { return review_ != nullptr; }
+    // The engine chosen for analysis in the settings may have changed: a
+    // running analysis goes on with the chosen one (restarted on the same
+    // position). A running review keeps its engines.
+    void AnalysisEngineChanged();
+    // Called before each game against the engine starts (a new game with
+    // an engine player, play against the computer turned on), so that the
+    // engine chosen for play takes over there; a game going on keeps its
+    // engine.
+    void SetBeforeEngineGame(std::function<void()> hook) { beforeEngineGame_ = std::move(hook); }
     // A tap on the win-rate graph: to that move of the main line.
     void GoToGraphMove(int move);
 
@@ -264,6 +279,7 @@ class GameController final : public platform::MessageTarget, public platform::Ti
     std::u16string provisionalEngineName_;
     int engineNameLevel_ = 0;
     bool busyCursorShown_ = false;
+    std::function<void()> beforeEngineGame_;
     GameClock clock_;
     bool created_ = false;
     std::u16string documentPath_;

@@ -178,6 +178,8 @@ void GameController::ShowOptions() {
     for (int i = 0; i < KeyBindings::kActionCount; ++i)
         if (KeyBindings::IsApplicationButton(keyBindings[i])) hotKeys.push_back(keyBindings[i]);
     platform_.GrabKeys(hotKeys);
+    // The engines page stores its choices at once, OK or not.
+    AnalysisEngineChanged();
 }
 
 void GameController::EditComment() {

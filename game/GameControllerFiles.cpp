@@ -48,6 +48,7 @@ void GameController::NewGame() {
 
     blackHuman = values.blackHuman;
     whiteHuman = values.whiteHuman;
+    if ((!blackHuman || !whiteHuman) && beforeEngineGame_) beforeEngineGame_();
     // A colour the engine plays goes by the engine's name and level; the
     // names typed for people stay in the settings for the next game.
     Engine& player = document.GetEngine();

@@ -12,6 +12,7 @@
 #include "io/File.h"
 #include "model/GameDocument.h"
 #include "settings/ColorScheme.h"
+#include "settings/EngineProfiles.h"
 #include "settings/KeyBindings.h"
 #include "settings/Settings.h"
 
@@ -55,6 +56,9 @@ class GameDialogs {
     // True when another game of the file was chosen and adopted.
     virtual bool ChooseGame(GameDocument& document) = 0;
     virtual bool Options(OptionsValues& values) = 0;
+    // Before a review of the whole game: the visits per move and the engine
+    // processes (in: the last choice; out: the user's, within the limits).
+    virtual bool Review(ReviewChoice& choice) = 0;
 };
 
 }  // namespace kalvano

@@ -155,4 +155,15 @@ inline constexpr int kEngineChecking = 4243;
 inline constexpr int kEngineCannotAnalyse = 4244;
 inline constexpr int kEngineConsoleTitle = 4245;
 
+// The whole-game review's dialog and its Cancel in the window; the console's
+// engine choice; the play engine's change.
+inline constexpr int kReviewTitle = 4500;
+inline constexpr int kReviewVisitsLabel = 4501;
+inline constexpr int kReviewJobsLabel = 4502;
+inline constexpr int kDialogOkText = 4503;
+inline constexpr int kDialogCancelText = 4504;
+inline constexpr int kConsoleEngineLabel = 4505;
+inline constexpr int kConsoleNoEngine = 4506;
+inline constexpr int kEnginePlaysFromNextGame = 4507;
+
 }  // namespace kalvano::text

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -89,6 +90,32 @@ const StoredEngineProfile* FindEngineProfile(const EngineProfileSettings& settin
         }
     }
     return nullptr;
+}
+
+int ReviewJobsLimit() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxReviewJobs);
+}
+
+ReviewChoice ReadReviewChoice() {
+    ReviewChoice choice;
+    choice.jobs = std::min(ReviewJobsLimit(), kDefaultReviewJobs);
+    SettingsStore store;
+    if (store.Open(kSettingsApplication, kSettingsSection)) {
+        store.ReadInt(u"ReviewVisits", choice.visits);
+        store.ReadInt(u"ReviewJobs", choice.jobs);
+        store.Close();
+    }
+    choice.visits = std::clamp(choice.visits, 1, kMaxReviewVisits);
+    choice.jobs = std::clamp(choice.jobs, 1, ReviewJobsLimit());
+    return choice;
+}
+
+bool WriteReviewChoice(const ReviewChoice& choice) {
+    SettingsStore store;
+    if (!store.Open(kSettingsApplication, kSettingsSection)) return false;
+    store.WriteInt(u"ReviewVisits", choice.visits);
+    store.WriteInt(u"ReviewJobs", choice.jobs);
+    return store.Close();
 }
 
 }  // namespace kalvano

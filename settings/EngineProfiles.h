@@ -37,6 +37,24 @@ struct EngineProfileSettings {
 bool ReadEngineProfiles(EngineProfileSettings& settings);
 bool WriteEngineProfiles(const EngineProfileSettings& settings);
 
+// The last choice of the whole-game review: visits per move and the number
+// of engine processes. Stored as "ReviewVisits" and "ReviewJobs"; the first
+// time 200 visits and one process per core, at most kDefaultReviewJobs.
+inline constexpr int kMaxReviewVisits = 100000;
+inline constexpr int kMaxReviewJobs = 64;
+inline constexpr int kDefaultReviewJobs = 8;
+struct ReviewChoice {
+    int visits = 200;
+    int jobs = 1;
+    bool operator==(const ReviewChoice&) const = default;
+};
+// The stored choice, each value clamped to 1..its maximum (jobs to the
+// number of cores as well).
+ReviewChoice ReadReviewChoice();
+bool WriteReviewChoice(const ReviewChoice& choice);
+// The machine's cores, at least 1 and at most kMaxReviewJobs.
+int ReviewJobsLimit();
+
 // The stored engine of that name, or null (GNU Go is never found here).
 const StoredEngineProfile* FindEngineProfile(const EngineProfileSettings& settings,
                                              std::u16string_view name);

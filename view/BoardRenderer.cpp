@@ -489,15 +489,53 @@ std::uint16_t BoardRenderer::Pixel(ColorScheme::Index which) const {
     return Image::ToRgb565(ColorOf(colors_, which));
 }
 
+Rect BoardRenderer::ReviewRow(const BoardScene& scene, const ViewState& state) const {
+    const int u = layout_.unit;
+    if (scene.analysis.reviewTotal <= 0 || state.engineThinking) return {};
+    const Rect lower = LowerTextBox(state);
+    Rect row = lower;
+    row.top = layout_.infoLineRect.bottom + u;
+    row.bottom = row.top + 16 * u;
+    row.left += 2 * u;
+    row.right -= 2 * u;
+    if (row.bottom > lower.bottom || row.Width() < 40 * u) return {};
+    return row;
+}
+
+Rect BoardRenderer::ReviewCancelBox(const BoardScene& scene, const ViewState& state) const {
+    const Rect row = ReviewRow(scene, state);
+    if (row.Width() <= 0 || scene.analysis.reviewCancelled) return {};
+    QFontMetrics metrics(labelFont_);
+    const int width = std::min(
+        row.Width() / 2,
+        metrics.horizontalAdvance(platform::ToQString(LoadString(text::kDialogCancelText))) +
+            12 * layout_.unit);
+    return {row.right - width, row.top, row.right, row.bottom};
+}
+
 Rect BoardRenderer::GraphBox(const BoardScene& scene, const ViewState& state) const {
-    constexpr int kGraphHeight = 44;
+    const int u = layout_.unit;
     Rect box = LowerTextBox(state);
     if (scene.analysis.blackWinrates.size() < 2 || state.engineThinking) return {};
-    box.top = layout_.infoLineRect.bottom + 1;
-    box.bottom = std::min(box.bottom, box.top + kGraphHeight);
-    box.left += 2;
-    box.right -= 2;
-    if (box.Height() < 12 || box.Width() < 20) return {};
+    box.top = layout_.infoLineRect.bottom + u;
+    if (const Rect row = ReviewRow(scene, state); row.Width() > 0) box.top = row.bottom + u;
+    box.bottom = std::min(box.bottom, box.top + 44 * u);
+    box.left += 2 * u;
+    box.right -= 2 * u;
+    if (box.Height() < 12 * u || box.Width() < 20 * u) return {};
+    return box;
+}
+
+Rect BoardRenderer::CommentBox(const BoardScene& scene, const ViewState& state) const {
+    Rect box = LowerTextBox(state);
+    // The information line is there whenever the position line has text,
+    // which it always has (the turn at least); the graph comes under it.
+    box.top = layout_.infoLineRect.bottom;
+    if (const Rect row = ReviewRow(scene, state); row.Width() > 0) box.top = row.bottom + 1;
+    if (const Rect graph = GraphBox(scene, state); graph.Width() > 0) box.top = graph.bottom + 1;
+    // Whole lines only.
+    const int lineHeight = kCommentLineHeight * layout_.unit;
+    box.bottom = box.top + (std::max(box.Height(), 0) / lineHeight) * lineHeight;
     return box;
 }
 
@@ -510,11 +548,8 @@ int BoardRenderer::GraphMoveAt(const Rect& graph, int moves, int x) {
 
 int BoardRenderer::CommentLinesHidden(const BoardScene& scene, const ViewState& state) const {
     if (scene.comment.empty()) return 0;
-    Rect box = LowerTextBox(state);
-    // The information line is there whenever the position line has text,
-    // which it always has (the turn at least).
-    box.top = layout_.infoLineRect.bottom;
-    const int visible = std::max(box.Height(), 0) / 11;
+    const Rect box = CommentBox(scene, state);
+    const int visible = std::max(box.Height(), 0) / (kCommentLineHeight * layout_.unit);
     // Only as far as one more step of scrolling needs: a comment of any
     // length costs what the lines up to there do.
     const int wanted = std::max(scene.commentScroll, 0) + visible + 2;
@@ -810,28 +845,41 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         box.top = layout_.infoLineRect.bottom;
     }
     const SceneAnalysis& analysis = scene.analysis;
-    if (analysis.reviewTotal > 0) {
-        // The review's progress across the information line's right part.
-        const Rect& info = layout_.infoLineRect;
-        const int width = std::max(20, info.Width() / 3);
-        const QRect bar(info.right - width - 2, info.top + 2, width,
-                        std::max(4, info.Height() - 4));
-        painter.setPen(QColor(60, 60, 60));
+    if (const Rect row = ReviewRow(scene, state); row.Width() > 0) {
+        // The review's progress, positions done of all, and its Cancel.
+        const int u = layout_.unit;
+        const Rect cancel = ReviewCancelBox(scene, state);
+        const int barRight = cancel.Width() > 0 ? cancel.left - 4 * u : row.right;
+        const QRect bar(row.left, row.top + 2 * u, barRight - row.left, row.Height() - 4 * u);
+        painter.setPen(QPen(QColor(60, 60, 60), u));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(bar);
+        const int total = analysis.reviewTotal;
+        const int done = std::clamp(analysis.reviewDone, 0, total);
         painter.fillRect(
-            bar.adjusted(1, 1, 0, 0)
-                .adjusted(0, 0,
-                          -(bar.width() - 1) * (analysis.reviewTotal - analysis.reviewDone) /
-                              analysis.reviewTotal,
-                          0),
-            QColor(40, 160, 60));
+            QRect(bar.left() + u, bar.top() + u,
+                  static_cast<int>(static_cast<long long>(bar.width() - u) * done / total),
+                  bar.height() - u),
+            analysis.reviewCancelled ? QColor(170, 170, 170) : QColor(40, 160, 60));
+        painter.setPen(ToQColor(ColorOf(colors_, ColorScheme::SysMsg)));
+        painter.drawText(bar, Qt::AlignCenter,
+                         QString::number(done) + QStringLiteral(" / ") + QString::number(total));
+        if (cancel.Width() > 0) {
+            const QRect button(cancel.left, cancel.top, cancel.Width() - 1, cancel.Height() - 1);
+            painter.fillRect(button, QColor(225, 225, 225));
+            painter.setPen(QPen(QColor(90, 90, 90), u));
+            painter.drawRect(button);
+            painter.setPen(QColor(0, 0, 0));
+            painter.drawText(button, Qt::AlignCenter,
+                             platform::ToQString(LoadString(text::kDialogCancelText)));
+        }
     }
     if (const Rect graph = GraphBox(scene, state); graph.Width() > 0) {
         // Black's win rate move by move: above the middle line Black leads.
         const QRect area(graph.left, graph.top, graph.Width(), graph.Height());
         painter.fillRect(area, QColor(245, 245, 245));
-        painter.setPen(QColor(180, 180, 180));
+        const int u = layout_.unit;
+        painter.setPen(QPen(QColor(180, 180, 180), u));
         painter.drawLine(area.left(), area.center().y(), area.right(), area.center().y());
         const int moves = static_cast<int>(analysis.blackWinrates.size());
         auto xAt = [&](int move) {
@@ -839,7 +887,7 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
         };
         auto yAt = [&](float w) { return graph.top + (1.0 - w) * (graph.Height() - 1); };
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(20, 20, 20), 1.5));
+        painter.setPen(QPen(QColor(20, 20, 20), 1.5 * u));
         QPointF last;
         bool have = false;
         for (int m = 0; m < moves; ++m) {
@@ -854,14 +902,15 @@ void BoardRenderer::DrawLowerArea(const BoardScene& scene, const ViewState& stat
             have = true;
         }
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QColor(200, 40, 40));
+        painter.setPen(QPen(QColor(200, 40, 40), u));
         const int x = static_cast<int>(xAt(std::clamp(analysis.graphMove, 0, moves - 1)));
         painter.drawLine(x, area.top(), x, area.bottom());
-        box.top = graph.bottom + 1;
     }
-    // Whole lines of 11 layout pixels.
-    const int lineHeight = 11 * layout_.unit;
-    box.bottom = box.top + (std::max(box.Height(), 0) / lineHeight) * lineHeight;
+    const int lineHeight = kCommentLineHeight * layout_.unit;
+    if (!line.empty())
+        box = CommentBox(scene, state);
+    else
+        box.bottom = box.top + (std::max(box.Height(), 0) / lineHeight) * lineHeight;
     if (scene.comment.empty() || box.Height() <= 0) return;
     const int lineCount = box.Height() / lineHeight;
     // The lines from the scrolled-to one down, and one more to tell whether

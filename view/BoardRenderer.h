@@ -69,6 +69,9 @@ std::vector<std::u16string> VisibleCommentLines(
     const std::vector<std::u16string>& lines, int scroll, int visible, int width,
     const std::function<int(const std::u16string&)>& measure);
 
+// A comment line's height in layout pixels.
+inline constexpr int kCommentLineHeight = 11;
+
 class BoardRenderer {
   public:
     // dpiY gives the label font its pixel height (7 points).
@@ -101,10 +104,18 @@ class BoardRenderer {
     void DrawCloseButton(bool pressed);
     void DrawMinimizeButton(bool pressed);
 
-    // The box DrawLowerArea draws the comment into (for the comment area).
+    // The lower area without the tree strip (for the comment area).
     Rect LowerTextBox(const ViewState& state) const;
+    // The comment's lines: under the information line and the graph, in
+    // whole lines of kCommentLineHeight layout pixels.
+    Rect CommentBox(const BoardScene& scene, const ViewState& state) const;
+    // While a review runs: its row under the information line (the
+    // progress bar, then its Cancel), and the Cancel alone (empty once it
+    // was pressed or when there is no room).
+    Rect ReviewRow(const BoardScene& scene, const ViewState& state) const;
+    Rect ReviewCancelBox(const BoardScene& scene, const ViewState& state) const;
     // The win-rate graph of a reviewed record, under the information line
-    // (empty when there is no graph).
+    // and the review's row (empty when there is no graph).
     Rect GraphBox(const BoardScene& scene, const ViewState& state) const;
     // The move of the graph at x.
     static int GraphMoveAt(const Rect& graph, int moves, int x);

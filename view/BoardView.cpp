@@ -27,6 +27,7 @@ BoardView::BoardView(platform::Platform& platform, BoardViewHost& host)
 
 BoardView::~BoardView() {
     platform_.StopTimer(this, kTimerAnimation);
+    platform_.StopTimer(this, kTimerHold);
 }
 
 void BoardView::Create() {
@@ -58,8 +59,8 @@ BoardScene BoardView::MakeScene() const {
     // Only the part of the comment the lower area can show, from the
     // scrolled-to line down, and a line more to tell whether text is left.
     const Rect box = renderer_.LowerTextBox(controller_.State());
-    BoardScene scene = controller_.Scene(
-        CommentShownLength(box.Width(), commentScroll_ + std::max(box.Height(), 0) / 11 + 2));
+    BoardScene scene = controller_.Scene(CommentShownLength(
+        box.Width(), commentScroll_ + std::max(box.Height(), 0) / kCommentLineHeight + 2));
     scene.commentScroll = commentScroll_;
     const GameDocument& document = controller_.document;
     if (controller_.treeShown && document.collection.Root())
@@ -127,6 +128,14 @@ void BoardView::RefreshStatus(bool clocks) {
 }
 
 void BoardView::OnTimer(int timerId) {
+    if (timerId == kTimerHold) {
+        platform_.StopTimer(this, kTimerHold);
+        if (holdPoint_ && !holdShown_) {
+            holdShown_ = true;
+            controller_.HoverPoint(holdPoint_);
+        }
+        return;
+    }
     if (timerId != kTimerAnimation) return;
     if (animationFrame == 0) {
         platform_.StartTimer(this, kTimerAnimation, 50);
@@ -142,8 +151,14 @@ void BoardView::OnTimer(int timerId) {
 void BoardView::OnPointerDown(int x, int y) {
     if (controller_.StopEngineAgainstEngine()) return;
     {
-        // A tap on the win-rate graph goes to that move.
+        // The review's Cancel; a tap on the win-rate graph goes to that move.
         const BoardScene scene = controller_.Scene();
+        const Rect cancel = renderer_.ReviewCancelBox(scene, controller_.State());
+        if (cancel.Width() > 0 && x >= cancel.left && x < cancel.right && y >= cancel.top &&
+            y < cancel.bottom) {
+            controller_.CancelReview();
+            return;
+        }
         const Rect graph = renderer_.GraphBox(scene, controller_.State());
         if (graph.Width() > 0 && x >= graph.left && x < graph.right && y >= graph.top &&
             y < graph.bottom) {
@@ -161,8 +176,15 @@ void BoardView::OnPointerDown(int x, int y) {
         treePressColumn_ = treeFirstColumn_;
         return;
     }
-    if (const std::optional<Point> point = PointAt(x, y))
-        controller_.TapPoint(point->row, point->col);
+    EndHold();
+    if (const std::optional<Point> point = PointAt(x, y)) {
+        if (controller_.CandidateAt(*point)) {
+            holdPoint_ = point;
+            platform_.StartTimer(this, kTimerHold, kHoldMs);
+        } else {
+            controller_.TapPoint(point->row, point->col);
+        }
+    }
     const BoardLayout& layout = Layout();
     if (InCommentArea(layout, x, y, controller_.treeShown)) controller_.EditComment();
     if (InCloseButton(layout, x, y)) {
@@ -181,7 +203,20 @@ void BoardView::OnPointerDown(int x, int y) {
         controller_.SwitchSideToMove();
 }
 
+void BoardView::EndHold() {
+    platform_.StopTimer(this, kTimerHold);
+    if (holdShown_) controller_.HoverPoint(std::nullopt);
+    holdPoint_.reset();
+    holdShown_ = false;
+}
+
 void BoardView::OnPointerUp() {
+    if (holdPoint_) {
+        const Point point = *holdPoint_;
+        const bool shown = holdShown_;
+        EndHold();
+        if (!shown) controller_.TapPoint(point.row, point.col);
+    }
     if (treePressed_) {
         treePressed_ = false;
         if (!treeDragging_) TapInTree(treePressX_, treePressY_);
@@ -200,7 +235,9 @@ void BoardView::OnPointerUp() {
 }
 
 void BoardView::OnPointerMove(int x, int y) {
-    if (controller_.AnalysisOn()) controller_.HoverPoint(PointAt(x, y));
+    // A press that slides off its candidate is no tap and no hold.
+    if (holdPoint_ && PointAt(x, y) != holdPoint_) EndHold();
+    if (controller_.AnalysisOn() && !holdShown_) controller_.HoverPoint(PointAt(x, y));
     if (treePressed_) {
         if (!treeDragging_ && std::abs(x - treePressX_) < 4) return;
         treeDragging_ = true;
@@ -224,6 +261,7 @@ void BoardView::OnPointerMove(int x, int y) {
 }
 
 void BoardView::OnPointerLeave() {
+    EndHold();
     if (controller_.AnalysisOn()) controller_.HoverPoint(std::nullopt);
 }
 

@@ -16,6 +16,9 @@
 namespace kalvano {
 
 inline constexpr int kTimerAnimation = 1003;  // the thinking animation
+inline constexpr int kTimerHold = 1004;       // a press held on an analysis candidate
+// How long a press on a candidate is held before its line shows.
+inline constexpr int kHoldMs = 500;
 
 // What the view needs of the window it lives in.
 class BoardViewHost {
@@ -66,6 +69,9 @@ class BoardView final : public ControllerHost, public platform::TimerTarget {
     void CopyStatusStrip();
     void CopyLowerArea();
 
+    // A press on a candidate of the analysis waits: released within kHoldMs
+    // it is the tap (the move is played); held longer, the candidate's line
+    // shows until the press ends or leaves the point, and nothing is played.
     void OnPointerDown(int x, int y);
     void OnPointerUp();
     void OnPointerMove(int x, int y);
@@ -119,6 +125,11 @@ class BoardView final : public ControllerHost, public platform::TimerTarget {
     int treePressY_ = 0;
     int treePressColumn_ = 0;
     int commentScroll_ = 0;
+    // The candidate pressed and not yet released, and whether its line
+    // shows (the hold time passed).
+    std::optional<Point> holdPoint_;
+    bool holdShown_ = false;
+    void EndHold();
     const GameNode* shownNode_ = nullptr;  // the node the last paint showed
 };
 

@@ -45,10 +45,10 @@ enum CommandId : int {
     CmdExit = 57665,
     CmdShowScore = 32801,
     CmdShowTree = 32814,
-    // Live analysis by the analysis engine.
-    CmdAnalysis = 33010,
-    CmdReviewGame = 33011,
-    CmdEngineConsole = 33012,
+    // Live analysis by the analysis engine (after the encodings' range).
+    CmdAnalysis = 33020,
+    CmdReviewGame = 33021,
+    CmdEngineConsole = 33022,
     // The zoom submenu of the desktop program.
     CmdZoom100 = 33001,
     CmdZoom200 = 33002,

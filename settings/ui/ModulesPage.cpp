@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <csignal>
+#include <mutex>
 #include <thread>
 
 #include "engine/GtpEngine.h"
@@ -23,6 +25,14 @@ QString Q(const std::u16string& text) {
     return QString::fromStdU16String(text);
 }
 }  // namespace
+
+// A check's engine as the page may end it from the window's thread: the
+// process id while it runs (0 before the start and after the stop).
+struct ModulesPage::Check {
+    std::mutex mutex;
+    bool cancelled = false;
+    pid_t pid = 0;
+};
 
 ModulesPage::ModulesPage(const OptionsDialog& values, QWidget* parent)
     : TemplatePage(dialog_id::OptionsModules, parent),
@@ -87,6 +97,19 @@ ModulesPage::ModulesPage(const OptionsDialog& values, QWidget* parent)
 
 ModulesPage::~ModulesPage() {
     *alive_ = false;  // a check still running reports to nobody
+    EndCheck();
+}
+
+void ModulesPage::EndCheck() {
+    if (check_) {
+        std::lock_guard lock(check_->mutex);
+        check_->cancelled = true;
+        // The engine's death ends its conversation at once; the thread then
+        // stops and reaps it.
+        if (check_->pid > 0) kill(check_->pid, SIGKILL);
+    }
+    if (checkThread_.joinable()) checkThread_.join();
+    check_.reset();
 }
 
 void ModulesPage::Fill() {
@@ -159,7 +182,7 @@ void ModulesPage::UseChosenForPlay() {
     const int row = List()->currentRow();
     Fill();
     List()->setCurrentRow(row);
-    result_->setText(platform::ToQString(LoadString(text::kEnginePlaysFromNextStart)));
+    result_->setText(platform::ToQString(LoadString(text::kEnginePlaysFromNextGame)));
 }
 
 void ModulesPage::CheckChosen() {
@@ -172,24 +195,42 @@ void ModulesPage::CheckChosen() {
     result_->setText(platform::ToQString(LoadString(text::kEngineChecking)));
     // The engine starts on a thread of its own (a network may take seconds
     // to load); the answer comes back to this page if it is still open.
+    EndCheck();
     QPointer<QLabel> label = result_;
     std::shared_ptr<bool> alive = alive_;
-    std::thread([profile = *profile, label, alive] {
+    auto check = std::make_shared<Check>();
+    check_ = check;
+    checkThread_ = std::thread([profile = *profile, label, alive, check] {
         GtpEngine engine(profile);
         std::u16string message;
         QString text;
-        if (engine.Start(message) && engine.Identify(std::chrono::seconds(60), message)) {
+        bool started = false;
+        {
+            std::lock_guard lock(check->mutex);
+            if (!check->cancelled) {
+                started = engine.Start(message);
+                if (started) check->pid = engine.ProcessId();
+            }
+        }
+        if (started && engine.Identify(std::chrono::seconds(60), message)) {
             text = QString::fromStdString(engine.EngineName() + " " + engine.EngineVersion());
             if (!engine.Dialect())
                 text += platform::ToQString(LoadString(text::kEngineCannotAnalyse));
         } else {
             text = Q(message);
         }
-        engine.Stop();
+        {
+            // Stopped under the lock: the page never signals a process id
+            // that has been reaped (and may have been reused).
+            std::lock_guard lock(check->mutex);
+            engine.Stop();
+            check->pid = 0;
+            if (check->cancelled) return;
+        }
         QMetaObject::invokeMethod(qApp, [label, alive, text] {
             if (*alive && label) label->setText(text);
         });
-    }).detach();
+    });
 }
 
 QListWidget* ModulesPage::List() const {

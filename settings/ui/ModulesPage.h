@@ -3,6 +3,7 @@
 // The options page "Модули" (template 270).
 
 #include <memory>
+#include <thread>
 
 #include "dialogs/DialogBuilder.h"
 #include "settings/EngineProfiles.h"
@@ -18,7 +19,9 @@ namespace kalvano {
 // then a row per engine the user added (name and command line). Under the
 // list: add an engine, remove the chosen one, check it (the engine is
 // started in the background and its name and version shown), and make it
-// the engine that analyses. The engines are stored at once.
+// the engine that analyses. The engines are stored at once. A check still
+// running when the page closes (or a new check starts) is ended: its engine
+// is killed and its thread joined, so no engine outlives the page.
 class ModulesPage final : public TemplatePage {
   public:
     ModulesPage(const OptionsDialog& values, QWidget* parent);
@@ -38,7 +41,7 @@ class ModulesPage final : public TemplatePage {
     void CheckChosen();
     void UseChosenForAnalysis();
     // The chosen engine (GNU Go's row included) plays against the user from
-    // the next start of the program.
+    // the next game on.
     void UseChosenForPlay();
 
   private:
@@ -50,7 +53,12 @@ class ModulesPage final : public TemplatePage {
     EngineProfileSettings engines_;
     QLabel* result_ = nullptr;
     QPushButton* buttons_[6] = {};
+    struct Check;
+    // Kills the engine of a running check and waits for its thread.
+    void EndCheck();
     std::shared_ptr<bool> alive_;
+    std::shared_ptr<Check> check_;
+    std::thread checkThread_;
 };
 
 }  // namespace kalvano

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/EngineConsole.h"
 #include "app/MainFrame.h"
+#include "engine/EngineClient.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
+#include "settings/EngineProfiles.h"
 #include "settings/Settings.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -263,6 +270,112 @@ TEST_F(FrameFixture, ExitCommandEndsTheEventLoopWithCodeOne) {
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // never hang
     EXPECT_EQ(QCoreApplication::exec(), 1);
     EXPECT_FALSE(frame->isVisible());
+}
+
+// The analysis items of the menu run their own commands (not a reopening
+// of the file in some character set): with no engine for analysis set up,
+// "Анализ" and "Анализ партии" say so.
+TEST_F(FrameFixture, AnalysisMenuItemsRunTheAnalysisCommands) {
+    auto* bar = frame->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* file = bar->actions()[0]->menu();
+    for (const char* name : {"Анализ", "Анализ партии"}) {
+        SCOPED_TRACE(name);
+        QAction* item = nullptr;
+        for (QAction* action : file->actions())
+            if (action->text().section(u'\t', 0, 0) == QString::fromUtf8(name)) item = action;
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isChecked());
+        platform.messages.clear();
+        item->trigger();
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_NE(platform.messages[0].text.find(u"Нет движка для анализа"), std::u16string::npos);
+    }
+}
+
+// The engine chosen for play on the "Модули" page takes over at the next
+// game against the computer; a game going on keeps its engine.
+TEST_F(FrameFixture, ThePlayEngineChosenPlaysFromTheNextGame) {
+    auto* client = dynamic_cast<EngineClient*>(&frame->Controller().document.GetEngine());
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->Options().name, "GNU Go");
+    const EngineOptions gnuGo = client->Options();
+    EngineProfileSettings engines;
+    engines.engines.push_back({u"Fault", u"/usr/bin/python3 fault_engine.py"});
+    engines.playEngine = u"Fault";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    GameController& game = frame->Controller();
+    game.SetPlayMode(true);
+    EXPECT_EQ(client->Options().name, "Fault");
+    EXPECT_EQ(client->Options().program, "/usr/bin/python3");
+    EXPECT_FALSE(client->Options().sendLevel);
+    engines.playEngine = u"GNU Go";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    game.OnEngineMoveRequest();  // the game goes on with its engine
+    EXPECT_EQ(client->Options().name, "Fault");
+    game.SetPlayMode(false);
+    game.SetPlayMode(true);
+    EXPECT_EQ(client->Options(), gnuGo);  // GNU Go exactly as it was set up at the start
+    game.SetPlayMode(false);
+    platform.DeliverPosted();
+    WriteEngineProfiles({});
+}
+
+// The console with both engines running, analysis (the fault engine) and
+// play (GNU Go): each one's lines tagged with it, the analysis engine
+// chosen for typing first, and a command typed to the playing engine
+// answered there.
+TEST(EngineConsoleFrame, ShowsBothEnginesAndTypesToTheOneChosen) {
+    test::App();
+    EngineProfileSettings engines;
+    engines.engines.push_back(
+        {u"Fault", u"/usr/bin/python3 " KALVANO_SOURCE_DIR u"/tests/engine/fault_engine.py"});
+    engines.analysisEngine = u"Fault";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    platform::ScriptedPlatform platform;
+    auto frame = std::make_unique<MainFrame>(platform);
+    frame->Create();
+    GameController& game = frame->Controller();
+    if (!game.document.GetEngine().Available()) {
+        WriteEngineProfiles({});
+        GTEST_SKIP() << "GNU Go is not installed";
+    }
+    game.document.GetEngine().SetLevel(1);
+    game.ToggleAnalysis();
+    ASSERT_TRUE(game.AnalysisOn());
+    game.SetPlayMode(true);  // the engine takes Black
+    platform.DeliverPosted();
+    frame->OnCommand(CmdEngineConsole);
+    auto* console = frame->findChild<EngineConsole*>();
+    ASSERT_NE(console, nullptr);
+    auto logHas = [&](const QString& text) {
+        for (int i = 0; i < 1000 && !console->Log()->toPlainText().contains(text); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        return console->Log()->toPlainText().contains(text);
+    };
+    EXPECT_TRUE(logHas(QStringLiteral("Fault (анализ): > list_commands")));
+    EXPECT_TRUE(logHas(QStringLiteral("GNU Go (игра): > 3 genmove black")));
+    ASSERT_EQ(console->Target()->count(), 2);
+    EXPECT_EQ(console->Target()->currentIndex(), 0);
+    EXPECT_EQ(console->Target()->itemText(0), QStringLiteral("Fault (анализ)"));
+    console->Target()->setCurrentIndex(1);
+    console->Input()->setText(QStringLiteral("known_command showboard"));
+    emit console->Input()->returnPressed();
+    EXPECT_TRUE(logHas(QStringLiteral("GNU Go (игра): > known_command showboard")));
+    EXPECT_TRUE(logHas(QStringLiteral("GNU Go (игра): = true")));
+    EXPECT_FALSE(
+        console->Log()->toPlainText().contains(QStringLiteral("(анализ): > known_command")));
+    // The analysis off: only the playing engine is left, and chosen.
+    game.ToggleAnalysis();
+    console->Refresh();
+    ASSERT_EQ(console->Target()->count(), 1);
+    EXPECT_EQ(console->Target()->itemText(0), QStringLiteral("GNU Go (игра)"));
+    EXPECT_TRUE(platform.messages.empty());
+    game.SetPlayMode(false);
+    frame.reset();
+    WriteEngineProfiles({});
 }
 
 }  // namespace

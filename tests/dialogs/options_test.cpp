@@ -3,6 +3,7 @@
 // own.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <QCheckBox>
@@ -17,7 +18,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/QtText.h"
 #include "resources/dialogs/ControlIds.h"
@@ -331,6 +334,51 @@ TEST_F(OptionsTest, ModulesPageKeepsTheUsersEngines) {
     EXPECT_EQ(stored.engines[0].commandLine, u"/nonexistent/katago gtp");
     EXPECT_EQ(stored.analysisEngine, u"Missing");
     EXPECT_EQ(stored.playEngine, u"GNU Go");
+}
+
+// A check of an engine that never answers, still waiting when the page
+// closes (as when the options or the program are closed): the page kills the
+// engine and joins the check's thread at once, leaving no process behind;
+// a second check started over a running one ends the first the same way.
+TEST_F(OptionsTest, ModulesPageEndsARunningCheckWhenClosed) {
+    const std::string script = KALVANO_SOURCE_DIR "/tests/engine/fault_engine.py";
+    auto waitForPid = [](const std::filesystem::path& file) -> pid_t {
+        for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i) QThread::msleep(10);
+        std::ifstream in(file);
+        pid_t pid = 0;
+        in >> pid;
+        return pid;
+    };
+    const std::filesystem::path first = home / "first.pid";
+    const std::filesystem::path second = home / "second.pid";
+    pid_t firstPid = 0;
+    pid_t secondPid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        OptionsWindow w(values, nullptr);
+        ModulesPage& page = w.Modules();
+        for (const auto& file : {first, second}) {
+            ASSERT_TRUE(
+                page.AddEngine(QString::fromStdString(file.stem().string()),
+                               QString::fromStdString("/usr/bin/python3 " + script +
+                                                      " --fault mute --pidfile " + file.string())));
+        }
+        page.List()->setCurrentRow(1);
+        page.CheckChosen();
+        firstPid = waitForPid(first);
+        ASSERT_GT(firstPid, 0);
+        EXPECT_EQ(kill(firstPid, 0), 0);
+        page.List()->setCurrentRow(2);
+        page.CheckChosen();
+        EXPECT_NE(kill(firstPid, 0), 0);  // killed and reaped
+        secondPid = waitForPid(second);
+        ASSERT_GT(secondPid, 0);
+        EXPECT_EQ(kill(secondPid, 0), 0);
+    }
+    EXPECT_NE(kill(secondPid, 0), 0);
+    // Far below the check's minute of waiting for an answer.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    QCoreApplication::processEvents();  // a late report finds no page
 }
 
 }  // namespace

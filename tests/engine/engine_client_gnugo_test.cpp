@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "EngineHarness.h"
 #include "engine/GtpText.h"
@@ -80,6 +82,35 @@ TEST_F(EngineClientGnuGo, VersionStopDuringGenmoveAndRestart) {
     h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
     EXPECT_TRUE(PlayEngineMove(h));  // the next request starts a new engine
     EXPECT_NE(h.client.ProcessId(), pid);
+}
+
+// The console's view of the game's engine: every command sent and every
+// reply line. A command typed there is only shown: GNU Go's error reply to
+// an unknown one ends nothing, its "=" answer to a genmove typed during the
+// game is no move of the game, and the game's requests go on as before.
+TEST_F(EngineClientGnuGo, TypedCommandsAreShownAndNeverTakenForTheGames) {
+    EngineHarness h(GnuGoOptions());
+    h.client.SetLevel(1);
+    h.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    ASSERT_TRUE(PlayEngineMove(h));
+    std::uint64_t seen = 0;
+    const std::vector<std::string> first = h.client.Console().Since(seen);
+    EXPECT_NE(std::find(first.begin(), first.end(), "> 3 genmove black"), first.end());
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                            [](const std::string& l) { return l.rfind("=3 ", 0) == 0; }));
+
+    h.client.SendUserCommand("frobnicate");
+    h.client.SendUserCommand("genmove white");
+    h.client.SendUserCommand("3 genmove white");
+    h.DeliverFor(1500ms);
+    EXPECT_TRUE(h.notices.size() == 1u) << h.notices.size();  // the game's move only
+    ASSERT_TRUE(PlayEngineMove(h));
+    EXPECT_EQ(h.notices.back().kind, EngineEvent::Kind::Move);
+    const std::vector<std::string> later = h.client.Console().Since(seen);
+    EXPECT_NE(std::find(later.begin(), later.end(), "> frobnicate"), later.end());
+    EXPECT_NE(std::find(later.begin(), later.end(), "? unknown command"), later.end());
+    EXPECT_TRUE(h.client.Connected());
+    EXPECT_TRUE(h.client.Console().Since(seen).empty());
 }
 
 TEST_F(EngineClientGnuGo, HandicapFourOnNineteen) {

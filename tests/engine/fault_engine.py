@@ -13,6 +13,7 @@ commands since clear_board picks it; the last value repeats).
   --best MOVE    the best candidate (default C3); the second is D4
   --lead L       scoreLead of the best candidate (kata dialect)
   --candidates N this many candidates in every line (kata dialect; default 2)
+  --pidfile PATH writes the process id there once running
 """
 
 import argparse
@@ -31,7 +32,12 @@ def main():
     parser.add_argument("--best", default="C3")
     parser.add_argument("--lead", default="1.5")
     parser.add_argument("--candidates", type=int, default=2)
+    parser.add_argument("--pidfile", default="")
     args, _ = parser.parse_known_args()
+    if args.pidfile:
+        with open(args.pidfile + ".part", "w") as f:
+            f.write(str(os.getpid()))
+        os.replace(args.pidfile + ".part", args.pidfile)
     winrates = [float(w) for w in args.winrates.split(",")]
     kata = args.dialect == "kata"
     out = sys.stdout
@@ -123,7 +129,7 @@ def main():
         if raw is None:
             return
         line = raw.strip()
-        if not line:
+        if not line or args.fault == "mute":
             continue
         words = line.split()
         if words[0].isdigit():

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/AnalysisSession.h"
+#include "engine/ConsoleLog.h"
 #include "engine/EngineClient.h"
 #include "engine/GtpEngine.h"
 #include "engine/Review.h"
@@ -81,6 +82,28 @@ const std::string& TinyNetwork() {
         return RunShell(command).status == 0 ? file : std::string();
     }();
     return path;
+}
+
+// The console's log: a reader gets only what came since its last look, also
+// once the oldest lines are gone (a full log still shows each new line), and
+// what it missed while away is skipped, never repeated.
+TEST(ConsoleLog, NewLinesReachTheReaderAlsoWhenTheLogIsFull) {
+    ConsoleLog log;
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < ConsoleLog::kLines + 10; ++i) log.Add("> ", std::to_string(i));
+    std::vector<std::string> lines = log.Since(seen);
+    ASSERT_EQ(lines.size(), ConsoleLog::kLines);
+    EXPECT_EQ(lines.front(), "> 10");
+    EXPECT_EQ(seen, ConsoleLog::kLines + 10);
+    EXPECT_TRUE(log.Since(seen).empty());
+    log.Add({}, "= next");
+    EXPECT_EQ(log.Since(seen), std::vector<std::string>{"= next"});
+    for (std::size_t i = 0; i < 3 * ConsoleLog::kLines; ++i) log.Add({}, "x");
+    EXPECT_EQ(log.Since(seen).size(), ConsoleLog::kLines);
+    log.Add({}, std::string(2 * ConsoleLog::kLineLength, 'y'));
+    EXPECT_EQ(log.Since(seen).front().size(), ConsoleLog::kLineLength);
+    ConsoleLog other;
+    EXPECT_NE(other.Id(), log.Id());
 }
 
 TEST(GtpEngine, LearnsItsCommandsAndTheAnalysisDialect) {

@@ -18,11 +18,13 @@
 #include <iterator>
 #include <thread>
 
+#include "engine/AnalysisSession.h"
 #include "engine/EngineClient.h"
 #include "game/GameController.h"
 #include "model/NullEngine.h"
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
+#include "settings/EngineProfiles.h"
 #include "sgf/SgfFile.h"
 #include "tests/TempFolder.h"
 #include "text/Text.h"
@@ -85,6 +87,14 @@ struct ScriptedDialogs : GameDialogs {
     bool ChooseGame(GameDocument& document) override { return ++shown, choose && choose(document); }
     std::function<bool(OptionsValues&)> options;
     bool Options(OptionsValues& values) override { return ++shown, options && options(values); }
+    // The review's choice the user makes, or Cancel; what the dialog was given.
+    std::deque<std::optional<ReviewChoice>> reviews;
+    std::optional<ReviewChoice> reviewShown;
+    bool Review(ReviewChoice& choice) override {
+        ++shown;
+        reviewShown = choice;
+        return Take(reviews, choice);
+    }
 };
 
 struct Frame : platform::MessageTarget {
@@ -1052,6 +1062,223 @@ TEST_F(EngineFixture, TheEnginesColourIsNamedAfterItWithItsLevel) {
     EXPECT_EQ(game.document.collection.Root()->GetValue(PropertyId::PW), version + u", уровень 1");
     EXPECT_EQ(game.document.whiteName, version + u", уровень 1");
     EXPECT_EQ(game.document.collection.Root()->GetValue(PropertyId::PB), u"Ann");
+}
+
+// ---- Analysis and review with real engines ----------------------------------
+
+constexpr const char* kLeela = "/usr/games/leelaz";
+const std::string kFaultEngine = KALVANO_SOURCE_DIR "/tests/engine/fault_engine.py";
+
+// A Leela Zero network written by the repository's script, once per test
+// process into a folder of its own; empty when the script failed.
+const std::string& TinyNetwork() {
+    static const test::TempFolder folder("kalvano-leela-net");
+    static const std::string path = [] {
+        const std::string file = folder / "tiny-leela-net.txt";
+        const std::string command = "python3 " KALVANO_SOURCE_DIR
+                                    "/scripts/tiny-leela-net.py --seed 1 " +
+                                    file + " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0 ? file : std::string();
+    }();
+    return path;
+}
+
+std::string LeelaCommand() {
+    return std::string(kLeela) + " --gtp --cpu-only --noponder -t 1 -w " + TinyNetwork();
+}
+
+// The settings' analysis engine for one test; none again afterwards.
+struct AnalysisEngineSetting {
+    explicit AnalysisEngineSetting(const std::string& commandLine) {
+        EngineProfileSettings settings;
+        settings.engines.push_back({u"Engine", Utf8ToUtf16(commandLine)});
+        settings.analysisEngine = u"Engine";
+        WriteEngineProfiles(settings);
+    }
+    ~AnalysisEngineSetting() { WriteEngineProfiles({}); }
+};
+
+// On 19×19: Leela Zero plays no other size.
+struct EngineControllerFixture : ControllerFixture {
+    EngineControllerFixture() { game.document.NewGame(19, 7.5f, 0, 0, 0, 0, 1); }
+    // Moves the test clock (the analysis timer polls the engines) until
+    // done() holds; false after a minute of real time.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            platform.Advance(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    void PlaySixMoves() {
+        for (const auto& [row, col] : {std::pair{2, 2}, {6, 6}, {2, 6}, {6, 2}, {4, 4}, {3, 5}})
+            ASSERT_TRUE(game.PlayMove(row, col, true, false));
+    }
+    // The main line's moves that carry the review's comment line.
+    int ReviewedMoves() const {
+        int reviewed = 0;
+        for (const GameNode* node = game.document.collection.Root()->FirstChild(); node;
+             node = node->FirstChild())
+            if (Utf16ToUtf8(node->GetValue(PropertyId::C)).find("Анализ: ") != std::string::npos)
+                ++reviewed;
+        return reviewed;
+    }
+};
+
+#define SKIP_WITHOUT_LEELA()                                                       \
+    do {                                                                           \
+        if (access(kLeela, X_OK) != 0)                                             \
+            GTEST_SKIP() << "leela-zero is not installed (" << kLeela              \
+                         << "): apt-get install "                                  \
+                            "leela-zero";                                          \
+        ASSERT_FALSE(TinyNetwork().empty()) << "scripts/tiny-leela-net.py failed"; \
+    } while (false)
+
+// Live analysis with the real Leela Zero: candidates for the position on
+// the board; after a move the old position's are gone at once and the new
+// ones never name the point just taken; a step back costs the engine one
+// undo; off again, the engine process is gone and the timer stopped.
+TEST_F(EngineControllerFixture, LiveAnalysisFollowsTheBoardAndEndsItsEngine) {
+    SKIP_WITHOUT_LEELA();
+    AnalysisEngineSetting engine(LeelaCommand());
+    game.ToggleAnalysis();
+    ASSERT_TRUE(game.AnalysisOn());
+    EXPECT_TRUE(platform.TimerRunning(&game, kTimerAnalysis));
+    ASSERT_TRUE(RunUntil([&] { return !game.analysisScene_.candidates.empty(); }));
+    EXPECT_GT(game.analysisScene_.visits, 0);
+    const Point best = game.analysisScene_.candidates.front().point;
+    ASSERT_TRUE(game.PlayMove(best.row, best.col, true, false));
+    EXPECT_TRUE(game.analysisScene_.candidates.empty());
+    ASSERT_TRUE(RunUntil([&] { return game.analysisScene_.candidates.size() >= 2; }));
+    for (const SceneCandidate& c : game.analysisScene_.candidates) EXPECT_NE(c.point, best);
+
+    game.OnCommand(CmdBack);
+    EXPECT_EQ(game.document.MoveNumber(), 0);
+    ASSERT_TRUE(RunUntil([&] { return !game.analysisScene_.candidates.empty(); }));
+    const std::vector<std::string> console = game.Analysis()->ConsoleLines();
+    EXPECT_NE(std::find(console.begin(), console.end(), "> undo"), console.end());
+
+    const pid_t pid = game.Analysis()->Engine().ProcessId();
+    ASSERT_GT(pid, 0);
+    game.ToggleAnalysis();
+    EXPECT_FALSE(game.AnalysisOn());
+    EXPECT_FALSE(platform.TimerRunning(&game, kTimerAnalysis));
+    EXPECT_TRUE(game.analysisScene_.candidates.empty());
+    EXPECT_NE(kill(pid, 0), 0);  // killed and reaped
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// The review with the real Leela Zero: its dialog offers 200 visits and the
+// cores (capped) the first time, then the last choice, which is stored; a
+// Cancel there starts nothing. The finished review writes every move, marks
+// the record changed and draws the graph, and a tap on the graph goes to
+// that move.
+TEST_F(EngineControllerFixture, ReviewAsksItsValuesReviewsEveryMoveAndTheGraphNavigates) {
+    SKIP_WITHOUT_LEELA();
+    PlaySixMoves();
+    game.document.collection.CurrentGame()->modified = false;
+    AnalysisEngineSetting engine(LeelaCommand());
+    game.ToggleReview();  // the dialog cancelled
+    EXPECT_FALSE(game.ReviewRunning());
+    ASSERT_TRUE(dialogs.reviewShown);
+    EXPECT_EQ(*dialogs.reviewShown,
+              (ReviewChoice{200, std::min(ReviewJobsLimit(), kDefaultReviewJobs)}));
+
+    dialogs.reviews = {ReviewChoice{20, 2}};
+    game.ToggleReview();
+    ASSERT_TRUE(game.ReviewRunning());
+    EXPECT_EQ(game.Scene().analysis.reviewTotal, 7);  // the root and six moves
+    ASSERT_TRUE(RunUntil([&] { return !game.ReviewRunning(); }));
+    for (const platform::ShownMessage& m : platform.messages) ADD_FAILURE() << Utf16ToUtf8(m.text);
+    EXPECT_EQ(game.document.MoveNumber(), 6);  // the board stayed where it was
+    EXPECT_EQ(ReviewedMoves(), 6);
+    EXPECT_TRUE(game.document.collection.CurrentGame()->modified);
+    EXPECT_EQ(ReadReviewChoice(), (ReviewChoice{20, 2}));
+    const BoardScene scene = game.Scene();
+    EXPECT_EQ(scene.analysis.reviewTotal, 0);
+    ASSERT_EQ(scene.analysis.blackWinrates.size(), 7u);
+    // Every move's (the root has none: no move led to it).
+    for (std::size_t m = 1; m < 7; ++m) {
+        const float w = scene.analysis.blackWinrates[m];
+        EXPECT_TRUE(w >= 0.0f && w <= 1.0f) << m << ": " << w;
+    }
+
+    game.GoToGraphMove(2);
+    EXPECT_EQ(game.document.MoveNumber(), 2);
+    EXPECT_EQ(game.Scene().analysis.graphMove, 2);
+
+    // Saved and read again, the record shows its graph at once.
+    const TempFolder folder;
+    const std::string path = folder.File("reviewed.sgf");
+    platform.saveAnswers = {Utf8ToUtf16(path)};
+    ASSERT_TRUE(game.SaveAs());
+    game.OpenFile(Utf8ToUtf16(path), false, false);
+    EXPECT_TRUE(game.document.IsAtRoot());
+    EXPECT_EQ(game.Scene().analysis.blackWinrates, scene.analysis.blackWinrates);
+
+    dialogs.reviews = {std::nullopt};
+    game.ToggleReview();
+    EXPECT_EQ(*dialogs.reviewShown, (ReviewChoice{20, 2}));
+    EXPECT_FALSE(game.ReviewRunning());
+}
+
+// Another engine chosen for analysis while the analysis runs: it goes on
+// with that one (a new process); the same choice again changes nothing; no
+// engine left, it stops and says why.
+TEST_F(EngineControllerFixture, AnalysisFollowsTheEngineChosenForIt) {
+    EngineProfileSettings engines;
+    for (const char16_t* name : {u"First", u"Second"})
+        engines.engines.push_back({name, Utf8ToUtf16("/usr/bin/python3 " + kFaultEngine)});
+    engines.analysisEngine = u"First";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    game.ToggleAnalysis();
+    ASSERT_TRUE(game.AnalysisOn());
+    EXPECT_EQ(game.Analysis()->Engine().Profile().name, "First");
+    const AnalysisSession* first = game.Analysis();
+    game.AnalysisEngineChanged();
+    EXPECT_EQ(game.Analysis(), first);
+
+    engines.analysisEngine = u"Second";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    game.AnalysisEngineChanged();
+    ASSERT_TRUE(game.AnalysisOn());
+    EXPECT_EQ(game.Analysis()->Engine().Profile().name, "Second");
+    ASSERT_TRUE(RunUntil([&] { return !game.analysisScene_.candidates.empty(); }));
+    EXPECT_EQ(game.analysisScene_.engine, u"Second");
+
+    ASSERT_TRUE(WriteEngineProfiles({}));
+    game.AnalysisEngineChanged();
+    EXPECT_FALSE(game.AnalysisOn());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].text.find(u"Нет движка для анализа"), std::u16string::npos);
+}
+
+// A review cancelled part way (the fault engine takes about a second a
+// position) keeps the positions done, writes them, and says nothing; the
+// command again starts a new review that does only the rest.
+TEST_F(EngineControllerFixture, ACancelledReviewKeepsWhatWasDone) {
+    PlaySixMoves();
+    AnalysisEngineSetting engine("/usr/bin/python3 " + kFaultEngine + " --winrates 0.5,0.4,0.6");
+    dialogs.reviews = {ReviewChoice{1500, 1}};
+    game.ToggleReview();
+    ASSERT_TRUE(game.ReviewRunning());
+    ASSERT_TRUE(RunUntil([&] { return game.Scene().analysis.reviewDone >= 2; }));
+    game.CancelReview();
+    EXPECT_TRUE(game.Scene().analysis.reviewCancelled);
+    ASSERT_TRUE(RunUntil([&] { return !game.ReviewRunning(); }));
+    EXPECT_TRUE(platform.messages.empty());
+    const int done = ReviewedMoves();
+    EXPECT_GE(done, 1);
+    EXPECT_LT(done, 6);
+
+    dialogs.reviews = {ReviewChoice{30, 2}};
+    game.ToggleReview();
+    ASSERT_TRUE(game.ReviewRunning());
+    EXPECT_LT(game.Scene().analysis.reviewTotal, 7);
+    ASSERT_TRUE(RunUntil([&] { return !game.ReviewRunning(); }));
+    EXPECT_EQ(ReviewedMoves(), 6);
 }
 
 }  // namespace

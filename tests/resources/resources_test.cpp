@@ -16,6 +16,7 @@
 #include "resources/StringIds.h"
 #include "resources/Strings.h"
 #include "resources/ui/CommandIds.h"
+#include "resources/ui/MainMenu.h"
 #include "tests/TempFolder.h"
 #include "text/Text.h"
 
@@ -70,6 +71,19 @@ TEST(StringTable, TextsByIdExactly) {
         {57600, u"Создать..."},
     };
     for (const Case& c : kCases) EXPECT_EQ(LoadString(c.id), c.text) << c.id;
+}
+
+// Each menu item runs a command of its own: two items on one id would both
+// run whichever the frame looks at first.
+TEST(MainMenu, EveryCommandHasAnIdOfItsOwn) {
+    std::set<int> seen;
+    for (const MenuItem& item : MainMenu()) {
+        if (item.kind != MenuItem::Kind::Command) continue;
+        EXPECT_TRUE(seen.insert(item.command).second)
+            << "id " << item.command << " twice (" << Utf16ToUtf8(item.text) << ")";
+    }
+    for (int command : {CmdAnalysis, CmdReviewGame, CmdEngineConsole})
+        EXPECT_FALSE(command >= CmdEncodingFirst && command <= CmdEncodingLast) << command;
 }
 
 TEST(StringTable, MissingIdsGiveEmptyText) {

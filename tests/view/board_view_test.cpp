@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "platform/ScriptedPlatform.h"
 #include "resources/ui/CommandIds.h"
+#include "settings/EngineProfiles.h"
 #include "tests/view/ViewTestSupport.h"
+#include "text/Text.h"
 #include "view/BoardView.h"
 #include "view/BoardWidget.h"
 
@@ -178,6 +181,90 @@ TEST_F(ViewFixture, TapsMapToBoardPointsAndTheStatusStrip) {
     view.OnPointerDown(100, strip);  // the status text: back to the names, side untouched
     EXPECT_FALSE(game.statusShowsGame);
     EXPECT_EQ(game.document.board.sideToMove, StoneColor::Black);
+}
+
+// A press on an analysis candidate: held, it shows the candidate's line
+// until released or slid off, and plays nothing; a short tap still plays
+// the move. Elsewhere the press plays at once, as it always did.
+TEST_F(ViewFixture, HoldOnACandidateShowsItsLineAndAShortTapPlays) {
+    game.document.NewGame(9, 6.5f, 0, 0, 0, 0, 1);
+    view.ComputeLayout();
+    const BoardLayout& l = view.Layout();
+    const auto pixelOf = [&l](int row, int col) {
+        return std::pair{l.boardRect.left + col * l.cellSize + l.cellSize / 2,
+                         l.boardRect.top + row * l.cellSize + l.cellSize / 2};
+    };
+    game.analysisScene_.on = true;
+    game.analysisScene_.candidates = {{Point{2, 2}, 0.55f, 0.0f, 100, {Point{2, 2}, Point{3, 3}}},
+                                      {Point{3, 3}, 0.45f, 0.0f, 50, {Point{3, 3}}}};
+    const auto [x, y] = pixelOf(3, 3);
+
+    view.OnPointerDown(x, y);
+    platform.Advance(kHoldMs - 50);
+    EXPECT_EQ(game.analysisScene_.hovered, -1);
+    platform.Advance(100);
+    EXPECT_EQ(game.analysisScene_.hovered, 1);
+    view.OnPointerMove(x + 1, y);  // a finger trembles: still the same point
+    EXPECT_EQ(game.analysisScene_.hovered, 1);
+    view.OnPointerUp();
+    EXPECT_EQ(game.analysisScene_.hovered, -1);
+    EXPECT_EQ(game.document.board.ColorAt(3, 3), StoneColor::Empty);
+
+    view.OnPointerDown(x, y);
+    platform.Advance(kHoldMs + 10);
+    EXPECT_EQ(game.analysisScene_.hovered, 1);
+    const auto [ox, oy] = pixelOf(6, 6);
+    view.OnPointerMove(ox, oy);  // slid off the candidate
+    EXPECT_EQ(game.analysisScene_.hovered, -1);
+    view.OnPointerUp();
+    EXPECT_EQ(game.document.board.ColorAt(3, 3), StoneColor::Empty);
+    EXPECT_EQ(game.document.board.ColorAt(6, 6), StoneColor::Empty);
+
+    view.OnPointerDown(x, y);
+    platform.Advance(100);
+    view.OnPointerUp();
+    EXPECT_EQ(game.document.board.ColorAt(3, 3), StoneColor::Black);
+    EXPECT_FALSE(platform.TimerRunning(&view, kTimerHold));
+    EXPECT_EQ(game.analysisScene_.hovered, -1);
+
+    view.OnPointerDown(ox, oy);  // no candidate: played on the press
+    EXPECT_EQ(game.document.board.ColorAt(6, 6), StoneColor::White);
+    view.OnPointerUp();
+    EXPECT_EQ(platform.beeps, 0);
+}
+
+// The running review's Cancel in the window: a tap on it cancels (the
+// button goes, the bar stays until the positions in hand are done) and the
+// review ends keeping what was done.
+TEST_F(ViewFixture, TheReviewsCancelButtonInTheWindowCancelsIt) {
+    game.document.NewGame(19, 7.5f, 0, 0, 0, 0, 1);
+    view.ComputeLayout();
+    for (const auto& [row, col] : {std::pair{3, 3}, {15, 15}, {3, 15}, {15, 3}})
+        ASSERT_TRUE(game.PlayMove(row, col, true, false));
+    EngineProfileSettings engines;
+    engines.engines.push_back({u"Fault", Utf8ToUtf16("/usr/bin/python3 " KALVANO_SOURCE_DIR
+                                                     "/tests/engine/fault_engine.py")});
+    engines.analysisEngine = u"Fault";
+    ASSERT_TRUE(WriteEngineProfiles(engines));
+    ASSERT_TRUE(WriteReviewChoice({1500, 1}));
+    game.ToggleReview();  // no dialogs here: the stored choice
+    ASSERT_TRUE(game.ReviewRunning());
+    const Rect cancel = view.Renderer().ReviewCancelBox(view.MakeScene(), view.MakeViewState());
+    ASSERT_GT(cancel.Width(), 0);
+    EXPECT_GT(view.Renderer().ReviewRow(view.MakeScene(), view.MakeViewState()).Width(),
+              cancel.Width());
+    view.OnPointerDown((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
+    view.OnPointerUp();
+    EXPECT_TRUE(game.Scene().analysis.reviewCancelled);
+    EXPECT_EQ(view.Renderer().ReviewCancelBox(view.MakeScene(), view.MakeViewState()).Width(), 0);
+    for (int i = 0; i < 3000 && game.ReviewRunning(); ++i) {
+        platform.Advance(100);
+        QThread::msleep(10);
+    }
+    EXPECT_FALSE(game.ReviewRunning());
+    EXPECT_EQ(game.document.MoveNumber(), 4);  // the tap played nothing
+    EXPECT_TRUE(platform.messages.empty());
+    WriteEngineProfiles({});
 }
 
 TEST_F(ViewFixture, AGameOfAnotherSizeIsLaidOutAgain) {

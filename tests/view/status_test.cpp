@@ -302,5 +302,41 @@ TEST(DrawLowerArea, CommentScrollFollowsTheHiddenLines) {
     EXPECT_EQ(r.CommentLinesHidden(scene, state), 0);
 }
 
+// The win-rate graph takes its room from the comment: the comment's lines
+// start under it and the scrolling reaches the last line. At twice the
+// pixel unit the graph is twice as large, in the same place of the layout.
+TEST(DrawLowerArea, GraphScalesAndTakesItsLinesFromTheComment) {
+    for (const int unit : {1, 2}) {
+        SCOPED_TRACE(unit);
+        test::EnsureGuiApp();
+        BoardRenderer r(96);
+        r.ComputeLayout({0, 0, 240 * unit, 400 * unit}, 19, unit);
+        BoardScene scene = BoardScene::Empty(19);
+        scene.atFirstNode = false;
+        std::u16string comment;
+        constexpr int kLines = 40;
+        for (int i = 0; i < kLines; ++i) comment += u"line\n";
+        scene.comment = comment;
+        const ViewState state;
+        const int lineHeight = kCommentLineHeight * unit;
+        // Scrolled as far as it goes: the count is of every line below.
+        scene.commentScroll = kLines;
+        const int withoutGraph = r.CommentLinesHidden(scene, state);
+        EXPECT_EQ(r.GraphBox(scene, state).Width(), 0);
+
+        scene.analysis.blackWinrates = {0.5f, 0.6f, 0.4f, 0.7f};
+        const Rect graph = r.GraphBox(scene, state);
+        EXPECT_EQ(graph.Height(), 44 * unit);
+        EXPECT_EQ(graph.top, r.Layout().infoLineRect.bottom + unit);
+        const Rect box = r.CommentBox(scene, state);
+        EXPECT_GT(box.top, graph.bottom);
+        EXPECT_EQ(box.Height() % lineHeight, 0);
+        const int visible = box.Height() / lineHeight;
+        ASSERT_GT(visible, 0);
+        EXPECT_EQ(r.CommentLinesHidden(scene, state), kLines - visible);
+        EXPECT_GT(r.CommentLinesHidden(scene, state), withoutGraph);
+    }
+}
+
 }  // namespace
 }  // namespace kalvano
