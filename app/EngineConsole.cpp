@@ -1,6 +1,7 @@
 #include "app/EngineConsole.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,8 +26,11 @@ EngineConsole::EngineConsole(std::function<std::vector<ConsoleEngine>()> engines
       timer_(new QTimer(this)) {
     setWindowTitle(platform::ToQString(LoadString(text::kEngineConsoleTitle)));
     setModal(false);
-    resize(560, 360);
+    resize(640, 400);
     log_->setReadOnly(true);
+    // Engines print boards and tables in columns (showboard, list_commands).
+    log_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    log_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Both engines' lines at most.
     log_->setMaximumBlockCount(static_cast<int>(2 * ConsoleLog::kLines));
     input_->setPlaceholderText(platform::ToQString(LoadString(text::kConsoleCommandHint)));
