@@ -34,7 +34,8 @@ endfunction()
 # kalvano_add_test(NAME SOURCES t.cpp ... DEPS lib ...)
 # Qt tests run on the offscreen platform. Every test knows the small test
 # material carried in tests/data (KALVANO_TEST_DATA_DIR) and the large shared
-# corpora (KALVANO_SHARED_DIR, possibly missing: the tests over it skip).
+# corpora (KALVANO_SHARED_DIR, possibly missing: the tests over it skip),
+# and the folder of the npm SGF reader (KALVANO_SABAKI_SGF_DIR).
 function(kalvano_add_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_TIMEOUT)
@@ -52,7 +53,7 @@ function(kalvano_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       TIMEOUT ${A_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALVANO_SHARED_DIR=${KALVANO_SHARED_DIR}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALVANO_SHARED_DIR=${KALVANO_SHARED_DIR};KALVANO_SABAKI_SGF_DIR=${KALVANO_SABAKI_SGF_DIR}")
 endfunction()
 
 # Fuzz builds instrument every library for coverage and run them under

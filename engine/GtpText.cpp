@@ -103,25 +103,40 @@ void AppendNodeCommands(const GameNode& node, int boardSize, std::vector<std::st
     }
 }
 
+namespace {
+
+// GTP's vertices, "pass" and "resign" are case-insensitive: GNU Go answers
+// "PASS", Leela Zero "pass".
+std::u16string AsciiLower(std::u16string_view text) {
+    std::u16string lower(text);
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return lower;
+}
+
+}  // namespace
+
 bool IsResignReply(std::u16string_view line) {
-    return line.find(u"=3 resign") != std::u16string_view::npos;
+    return AsciiLower(line).find(u"=3 resign") != std::u16string::npos;
 }
 
 std::optional<Point> ParseMoveReply(std::u16string_view line, int boardSize) {
     if (line.size() < 2 || line.substr(0, 2) != u"=3") {
         return std::nullopt;
     }
-    if (IsResignReply(line) || line.find(u"=3 PASS") != std::u16string_view::npos) {
+    const std::u16string lower = AsciiLower(line);
+    if (lower.find(u"=3 resign") != std::u16string::npos ||
+        lower.find(u"=3 pass") != std::u16string::npos) {
         return kPass;
     }
     if (line.size() < 5 || line[2] != u' ') {
         return std::nullopt;
     }
-    char16_t letter = line[3];
-    if (letter < u'A' || letter > u'Z' || letter == u'I') {
+    const char16_t letter = lower[3];
+    if (letter < u'a' || letter > u'z' || letter == u'i') {
         return std::nullopt;
     }
-    int col = letter - u'A' - (letter > u'H' ? 1 : 0);
+    int col = letter - u'a' - (letter > u'h' ? 1 : 0);
     auto digit = [&](std::size_t i) -> int {
         return i < line.size() && line[i] >= u'0' && line[i] <= u'9' ? line[i] - u'0' : -1;
     };

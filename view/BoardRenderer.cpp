@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -322,12 +323,60 @@ QImage BoardRenderer::SurfaceImage() const {
 
 namespace {
 
-// From green (the best candidate) through yellow to red (the worst shown).
-QColor CandidateColour(double t) {
+// From green (the best candidate) through yellow to red (the worst shown),
+// as 0xRRGGBB, drawn at kCandidateAlpha.
+std::uint32_t CandidateColour(double t) {
     t = std::clamp(t, 0.0, 1.0);
     const int red = t < 0.5 ? static_cast<int>(60 + 390 * t) : 255;
     const int green = t < 0.5 ? 200 : static_cast<int>(200 - 300 * (t - 0.5));
-    return QColor(red, std::max(green, 40), 40, 200);
+    return static_cast<std::uint32_t>(red << 16 | std::max(green, 40) << 8 | 40);
+}
+constexpr int kCandidateAlpha = 200;
+
+// A number with a fixed count of decimals (at most 3), whatever the C
+// locale's decimal sign, rounded as the program has always shown these
+// numbers: a value exactly halfway goes away from zero ("62.5" is "63"),
+// a small negative number keeps its sign ("-0.0"), zero has none; with
+// plus, a number that is not negative gets a "+". Empty for a value of
+// 10^15 or more, or one that is not a number.
+std::string_view DecimalText(char (&buffer)[32], double value, int decimals, bool plus = false) {
+    if (!(std::fabs(value) < 1e15)) return {};
+    if (value == 0) value = 0;  // no "-0"
+    // The exact decimal digits well past the last one shown: only the
+    // first digit past it decides, and no double is close enough to a tie
+    // for the 40 digits to round differently from the whole expansion.
+    char exact[96];
+    const auto result =
+        std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, decimals + 40);
+    if (result.ec != std::errc{}) return {};
+    const std::string_view digits(exact, static_cast<std::size_t>(result.ptr - exact));
+    const std::size_t point = digits.find('.');
+    const std::size_t keep = point + 1 + static_cast<std::size_t>(decimals);
+    std::size_t length = decimals > 0 ? keep : point;
+    // One place is kept in front for the "+".
+    char* out = buffer + 1;
+    std::copy(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(length), out);
+    char* first = out + (out[0] == '-' ? 1 : 0);
+    if (digits[keep] >= '5') {
+        std::ptrdiff_t at = static_cast<std::ptrdiff_t>(length) - 1;
+        for (; at >= first - out; --at) {
+            if (out[at] == '.') continue;
+            if (out[at] != '9') break;
+            out[at] = '0';
+        }
+        if (at >= first - out) {
+            ++out[at];
+        } else {  // 9.9 became 10.0: one more digit in front
+            std::copy_backward(first, out + length, out + length + 1);
+            *first = '1';
+            ++length;
+        }
+    }
+    if (plus && out[0] != '-') {
+        *--out = '+';
+        ++length;
+    }
+    return std::string_view(out, length);
 }
 
 }  // namespace
@@ -355,36 +404,37 @@ void BoardRenderer::DrawAnalysis(const BoardScene& scene) {
             }
         }
     }
-    QImage target = DrawingTarget();
-    if (target.isNull()) return;
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::Antialiasing);
+    if (!surface.pixels16) return;
     QFont small = labelFont_;
     small.setPixelSize(std::max(7, cs * 3 / 10));
     QFont tiny = labelFont_;
     tiny.setPixelSize(std::max(6, cs / 4));
-    auto centre = [&](Point p) {
-        return QPointF(board.left + p.col * cs + cs / 2.0, board.top + p.row * cs + cs / 2.0);
+    // The discs, stones and characters come from pictures made once for the
+    // cell size and blended here: no painter, no text layout per paint.
+    OverlaySprites& sprites = overlay_;
+    sprites.Prepare(cs, small, tiny);
+    auto onBoard = [n](Point p) {
+        return !p.IsPass() && p.row >= 0 && p.col >= 0 && p.row < n && p.col < n;
     };
+    char text[32];
+    char lower[32];
 
     if (analysis.hovered >= 0 && analysis.hovered < static_cast<int>(analysis.candidates.size())) {
         // The line as numbered translucent stones, the side to move first.
         const std::vector<Point>& pv = analysis.candidates[analysis.hovered].pv;
         bool black = scene.sideToMove == StoneColor::Black;
-        std::vector<bool> drawn(static_cast<std::size_t>(n * n), false);
+        sprites.drawn.assign(static_cast<std::size_t>(n * n), 0);
         for (std::size_t i = 0; i < pv.size(); ++i, black = !black) {
             const Point p = pv[i];
-            if (p.IsPass() || p.row < 0 || p.col < 0 || p.row >= n || p.col >= n) continue;
-            if (drawn[static_cast<std::size_t>(p.col + p.row * n)]) continue;  // a capture's retake
-            drawn[static_cast<std::size_t>(p.col + p.row * n)] = true;
-            const QPointF c = centre(p);
-            painter.setPen(QPen(QColor(0, 0, 0, 160), 1));
-            painter.setBrush(black ? QColor(20, 20, 20, 170) : QColor(250, 250, 250, 190));
-            painter.drawEllipse(c, cs * 0.46, cs * 0.46);
-            painter.setPen(black ? QColor(255, 255, 255) : QColor(0, 0, 0));
-            painter.setFont(small);
-            painter.drawText(QRectF(c.x() - cs / 2.0, c.y() - cs / 2.0, cs, cs), Qt::AlignCenter,
-                             QString::number(static_cast<int>(i) + 1));
+            if (!onBoard(p)) continue;
+            std::uint8_t& drawn = sprites.drawn[static_cast<std::size_t>(p.col + p.row * n)];
+            if (drawn) continue;  // a capture's retake
+            drawn = 1;
+            const int x0 = board.left + p.col * cs, y0 = board.top + p.row * cs;
+            raster::BlendPremultiplied(surface, x0, y0, sprites.stone[black ? 1 : 0]);
+            const auto end = std::to_chars(text, text + sizeof text, i + 1).ptr;
+            sprites.whole.DrawCentred(surface, x0, y0, cs, std::string_view(text, end - text),
+                                      black ? 0xFFFFFF : 0x000000);
         }
         return;
     }
@@ -395,26 +445,29 @@ void BoardRenderer::DrawAnalysis(const BoardScene& scene) {
     for (const SceneCandidate& c : candidates) worst = std::min(worst, c.winrate);
     for (std::size_t i = candidates.size(); i-- > 0;) {
         const SceneCandidate& c = candidates[i];
-        const Point p = c.point;
-        if (p.IsPass() || p.row < 0 || p.col < 0 || p.row >= n || p.col >= n) continue;
-        const QPointF centrePoint = centre(p);
+        if (!onBoard(c.point)) continue;
+        const int x0 = board.left + c.point.col * cs, y0 = board.top + c.point.row * cs;
         const double t = best > worst ? (best - c.winrate) / (best - worst) : 0.0;
-        painter.setPen(i == 0 ? QPen(QColor(20, 60, 200), std::max(2, cs / 10)) : Qt::NoPen);
-        painter.setBrush(CandidateColour(i == 0 ? 0.0 : std::max(t, 0.05)));
-        painter.drawEllipse(centrePoint, cs * 0.45, cs * 0.45);
-        painter.setPen(QColor(0, 0, 0));
-        const QRectF cell(centrePoint.x() - cs / 2.0, centrePoint.y() - cs / 2.0, cs, cs);
-        painter.setFont(small);
-        const QString percent = QString::number(c.winrate * 100.0, 'f', cs >= 30 ? 1 : 0);
+        if (i == 0)
+            raster::BlendPremultiplied(surface, x0, y0, sprites.best);
+        else
+            raster::BlendCoverage(surface, x0, y0, sprites.disc, CandidateColour(std::max(t, 0.05)),
+                                  kCandidateAlpha);
+        const std::string_view percent = DecimalText(text, c.winrate * 100.0, cs >= 30 ? 1 : 0);
         if (cs >= 22) {
-            painter.drawText(cell.adjusted(0, 0, 0, -cs * 0.3), Qt::AlignCenter, percent);
-            painter.setFont(tiny);
-            QString below = c.lead ? QString::asprintf("%+.1f", *c.lead)
-                                   : (c.visits >= 1000 ? QString::number(c.visits / 1000) + "k"
-                                                       : QString::number(c.visits));
-            painter.drawText(cell.adjusted(0, cs * 0.35, 0, 0), Qt::AlignCenter, below);
+            sprites.percent.DrawCentred(surface, x0, y0, cs, percent, 0x000000);
+            std::string_view below;
+            if (c.lead) {
+                below = DecimalText(lower, *c.lead, 1, true);
+            } else {
+                const int shown = c.visits >= 1000 ? c.visits / 1000 : c.visits;
+                char* end = std::to_chars(lower, lower + sizeof lower - 1, shown).ptr;
+                if (c.visits >= 1000) *end++ = 'k';
+                below = std::string_view(lower, end - lower);
+            }
+            sprites.below.DrawCentred(surface, x0, y0, cs, below, 0x000000);
         } else {
-            painter.drawText(cell, Qt::AlignCenter, percent);
+            sprites.whole.DrawCentred(surface, x0, y0, cs, percent, 0x000000);
         }
     }
 }

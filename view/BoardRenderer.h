@@ -19,6 +19,7 @@
 #include "view/BoardLayout.h"
 #include "view/BoardPicture.h"
 #include "view/Colors.h"
+#include "view/OverlaySprites.h"
 
 class QPainter;
 
@@ -159,6 +160,7 @@ class BoardRenderer {
     ColorValues colors_ = kDefaultColors;
     BoardLayout layout_;
     SkinImages images_;
+    OverlaySprites overlay_;  // the analysis overlay's pictures for the cell size
 };
 
 }  // namespace kalvano

@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -56,30 +58,34 @@ BoardScene BusyScene() {
     return scene;
 }
 
-void BM_FullPaint19(benchmark::State& state) {
-    App();
-    BoardRenderer renderer(96);
-    renderer.LoadPictures(kDefaultColors);
-    renderer.ComputeLayout({0, 0, 478, 618}, 19);
-    const BoardScene scene = BusyScene();
+// What every paint benchmark starts from: the renderer with the real
+// pictures, laid out for the client area (none: the caller lays it out),
+// the busy position, and the status strip showing the game (the move
+// number) or, with names set, the players' names.
+struct Painting {
+    QGuiApplication& app = App();
+    BoardRenderer renderer{96};
+    BoardScene scene = BusyScene();
     ViewState view;
-    view.statusShowsGame = true;
+    explicit Painting(std::optional<Rect> client = Rect{0, 0, 478, 618}, bool names = false) {
+        renderer.LoadPictures(kDefaultColors);
+        if (client) renderer.ComputeLayout(*client, 19);
+        view.statusShowsGame = !names;
+    }
+};
+
+void BM_FullPaint19(benchmark::State& state) {
+    Painting p;
     for (auto _ : state) {
-        renderer.Paint(scene, view);
-        benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
+        p.renderer.Paint(p.scene, p.view);
+        benchmark::DoNotOptimize(p.renderer.PixelAt(240, 240));
     }
 }
 BENCHMARK(BM_FullPaint19)->Unit(benchmark::kMillisecond);
 
-// The analysis overlay alone: 50 candidates with win rate, lead and visits
-// on the empty points of the busy position, and (arg 1) the line of one
-// of them under the pointer, 30 moves long; arg 2: the territory as well.
-void BM_AnalysisOverlay19(benchmark::State& state) {
-    App();
-    BoardRenderer renderer(96);
-    renderer.LoadPictures(kDefaultColors);
-    renderer.ComputeLayout({0, 0, 478, 618}, 19);
-    BoardScene scene = BusyScene();
+// 50 candidates with win rate, lead and visits on the empty points of the
+// busy position, each with a line of 30 moves.
+void AddCandidates(BoardScene& scene) {
     scene.analysis.on = true;
     for (int point = 0; point < 361 && scene.analysis.candidates.size() < 50; ++point) {
         if (scene.display[point] != 0) continue;
@@ -91,37 +97,73 @@ void BM_AnalysisOverlay19(benchmark::State& state) {
         for (int m = 0; m < 30; ++m) c.pv.push_back({(point + 7 * m) % 19, (point / 19 + m) % 19});
         scene.analysis.candidates.push_back(c);
     }
+}
+
+// The analysis overlay alone: the candidates, and (mode 1) the line of one
+// of them under the pointer as numbered stones; mode 2: the territory as
+// well. In the main window's view and (large:1) in the maximised 4K one
+// of BM_FullPaint19Large, with cells three times as wide. Target: under
+// 1 ms each.
+void BM_AnalysisOverlay19(benchmark::State& state) {
+    Painting p(state.range(1) ? Rect{0, 0, 1400, 1800} : Rect{0, 0, 478, 618});
+    BoardScene& scene = p.scene;
+    AddCandidates(scene);
     scene.analysis.hovered = state.range(0) == 1 ? 0 : -1;
     if (state.range(0) == 2) {
         scene.analysis.showOwnership = true;
         scene.analysis.blackOwnership.assign(361, 0.8f);
         for (int i = 0; i < 361; i += 2) scene.analysis.blackOwnership[i] = -0.5f;
     }
+    // Every overlay is drawn over the board as painted without it, as in
+    // the window (drawn over its own last drawing, the washes and discs
+    // would pile up into other colours, and other costs).
+    scene.analysis.on = false;
+    p.renderer.Paint(scene, p.view);
+    scene.analysis.on = true;
+    Image& surface = p.renderer.Images().backBuffer;
+    const std::vector<std::uint16_t> board(surface.pixels16.get(),
+                                           surface.pixels16.get() + surface.width * surface.height);
     for (auto _ : state) {
-        renderer.DrawAnalysis(scene);
-        benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
+        state.PauseTiming();
+        std::copy(board.begin(), board.end(), surface.pixels16.get());
+        state.ResumeTiming();
+        p.renderer.DrawAnalysis(scene);
+        benchmark::DoNotOptimize(p.renderer.PixelAt(240, 240));
     }
 }
 BENCHMARK(BM_AnalysisOverlay19)
-    ->ArgName("mode")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"mode", "large"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The first overlay after the window took a cell size not drawn before
+// (the pictures of its discs, stones and characters made anew), the
+// candidates and then a line; the layout itself is not timed.
+void BM_AnalysisOverlayNewCellSize(benchmark::State& state) {
+    Painting p(std::nullopt);
+    AddCandidates(p.scene);
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int k = step++ % 40;
+        p.renderer.ComputeLayout({0, 0, 1000 + 10 * k, 1300 + 12 * k}, 19);
+        state.ResumeTiming();
+        p.scene.analysis.hovered = -1;
+        p.renderer.DrawAnalysis(p.scene);
+        p.scene.analysis.hovered = 0;
+        p.renderer.DrawAnalysis(p.scene);
+        benchmark::DoNotOptimize(p.renderer.PixelAt(700, 700));
+    }
+}
+BENCHMARK(BM_AnalysisOverlayNewCellSize)->Unit(benchmark::kMillisecond);
 
 // A maximised window on a 4K screen at twice the pixels has about this
 // board area. Target: under 8 ms.
 void BM_FullPaint19Large(benchmark::State& state) {
-    App();
-    BoardRenderer renderer(96);
-    renderer.LoadPictures(kDefaultColors);
-    renderer.ComputeLayout({0, 0, 1400, 1800}, 19);
-    const BoardScene scene = BusyScene();
-    ViewState view;
-    view.statusShowsGame = true;
+    Painting p(Rect{0, 0, 1400, 1800});
     for (auto _ : state) {
-        renderer.Paint(scene, view);
-        benchmark::DoNotOptimize(renderer.PixelAt(700, 700));
+        p.renderer.Paint(p.scene, p.view);
+        benchmark::DoNotOptimize(p.renderer.PixelAt(700, 700));
     }
 }
 BENCHMARK(BM_FullPaint19Large)->Unit(benchmark::kMillisecond);
@@ -131,78 +173,58 @@ BENCHMARK(BM_FullPaint19Large)->Unit(benchmark::kMillisecond);
 // every step a new cell size), and the full paint that follows. Target:
 // under 20 ms.
 void BM_ResizeRelayoutNewCellSize(benchmark::State& state) {
-    App();
-    BoardRenderer renderer(96);
-    renderer.LoadPictures(kDefaultColors);
-    const BoardScene scene = BusyScene();
-    ViewState view;
-    view.statusShowsGame = true;
+    Painting p(std::nullopt);
     int step = 0;
     for (auto _ : state) {
         // 40 sizes from 1,000 × 1,300 to 1,400 × 1,800 pixels, cells 52 to
         // 73: more cell sizes than the cache keeps, so each is made again.
         const int k = step++ % 40;
-        renderer.ComputeLayout({0, 0, 1000 + 10 * k, 1300 + 12 * k}, 19);
-        renderer.Paint(scene, view);
-        benchmark::DoNotOptimize(renderer.PixelAt(700, 700));
+        p.renderer.ComputeLayout({0, 0, 1000 + 10 * k, 1300 + 12 * k}, 19);
+        p.renderer.Paint(p.scene, p.view);
+        benchmark::DoNotOptimize(p.renderer.PixelAt(700, 700));
     }
 }
 BENCHMARK(BM_ResizeRelayoutNewCellSize)->Unit(benchmark::kMillisecond);
 
 // The same back and forth between two sizes whose pictures are cached.
 void BM_ResizeRelayoutCached(benchmark::State& state) {
-    App();
-    BoardRenderer renderer(96);
-    renderer.LoadPictures(kDefaultColors);
-    const BoardScene scene = BusyScene();
-    ViewState view;
-    view.statusShowsGame = true;
+    Painting p(std::nullopt);
     int step = 0;
     for (auto _ : state) {
         const int k = step++ % 2;
-        renderer.ComputeLayout({0, 0, 1300 + 100 * k, 1700 + 100 * k}, 19);
-        renderer.Paint(scene, view);
-        benchmark::DoNotOptimize(renderer.PixelAt(700, 700));
+        p.renderer.ComputeLayout({0, 0, 1300 + 100 * k, 1700 + 100 * k}, 19);
+        p.renderer.Paint(p.scene, p.view);
+        benchmark::DoNotOptimize(p.renderer.PixelAt(700, 700));
     }
 }
 BENCHMARK(BM_ResizeRelayoutCached)->Unit(benchmark::kMillisecond);
 
 void BM_StatusRefresh(benchmark::State& state) {
-    App();
-    BoardRenderer renderer(96);
-    renderer.LoadPictures(kDefaultColors);
-    renderer.ComputeLayout({0, 0, 478, 618}, 19);
-    BoardScene scene = BusyScene();
-    ViewState view;  // names and the time of day, as between moves
-    renderer.Paint(scene, view);
+    Painting p(Rect{0, 0, 478, 618}, true);  // names and the time of day, as between moves
+    p.renderer.Paint(p.scene, p.view);
     int second = 0;
     for (auto _ : state) {
-        scene.second = second++;
-        renderer.DrawStatusStrip(scene, view);
-        renderer.DrawTimeOfDay(scene, view);
-        benchmark::DoNotOptimize(renderer.PixelAt(10, 5));
+        p.scene.second = second++;
+        p.renderer.DrawStatusStrip(p.scene, p.view);
+        p.renderer.DrawTimeOfDay(p.scene, p.view);
+        benchmark::DoNotOptimize(p.renderer.PixelAt(10, 5));
     }
 }
 BENCHMARK(BM_StatusRefresh)->Unit(benchmark::kMicrosecond);
 
 void BM_ClockRefresh(benchmark::State& state) {
-    App();
-    BoardRenderer renderer(96);
-    renderer.LoadPictures(kDefaultColors);
-    renderer.ComputeLayout({0, 0, 478, 618}, 19);
-    BoardScene scene = BusyScene();
+    Painting p;
+    BoardScene& scene = p.scene;
     scene.timeSystem = TimeSystem::ByoYomi;
     scene.whiteTime = 1234.5;
     scene.blackTime = 25.2;
     scene.blackInOvertime = true;
     scene.blackPeriodsLeft = 3;
-    ViewState view;
-    view.statusShowsGame = true;
     for (auto _ : state) {
         scene.blackTime -= 0.001;
-        renderer.DrawStatusStrip(scene, view);
-        renderer.DrawClocks(scene, view);
-        benchmark::DoNotOptimize(renderer.PixelAt(10, 5));
+        p.renderer.DrawStatusStrip(scene, p.view);
+        p.renderer.DrawClocks(scene, p.view);
+        benchmark::DoNotOptimize(p.renderer.PixelAt(10, 5));
     }
 }
 BENCHMARK(BM_ClockRefresh)->Unit(benchmark::kMicrosecond);
@@ -249,15 +271,9 @@ BigTree& Tree() {
 
 // The strip of the main window with the tree shown, its window following
 // the current node as the view's does.
-struct StripBench {
-    BoardRenderer renderer{96};
-    BoardScene scene = BusyScene();
-    ViewState view;
+struct StripBench : Painting {
     TreeWindow window;
-    StripBench() {
-        App();
-        renderer.LoadPictures(kDefaultColors);
-        renderer.ComputeLayout({0, 0, 478, 618}, 19);
+    StripBench() : Painting(Rect{0, 0, 478, 618}, true) {
         view.treeShown = true;
         const Rect& strip = renderer.Layout().treeRect;
         window.columns = TreeGeometry::Columns(strip);
@@ -317,34 +333,23 @@ std::u16string LongText(std::size_t length, std::u16string_view words) {
 }
 
 void BM_FullPaintMegabyteNames(benchmark::State& state) {
-    App();
-    BoardRenderer renderer(96);
-    renderer.LoadPictures(kDefaultColors);
-    renderer.ComputeLayout({0, 0, 478, 618}, 19);
-    BoardScene scene = BusyScene();
-    scene.whiteName = LongText(std::size_t{1} << 20, u"Александр Иванович ");
-    scene.blackName = LongText(std::size_t{1} << 20, u"Wolfgang Amadeus ");
-    ViewState view;  // the names, not the move number, in the status strip
+    Painting p(Rect{0, 0, 478, 618}, true);  // the names, not the move number, in the status strip
+    p.scene.whiteName = LongText(std::size_t{1} << 20, u"Александр Иванович ");
+    p.scene.blackName = LongText(std::size_t{1} << 20, u"Wolfgang Amadeus ");
     for (auto _ : state) {
-        renderer.Paint(scene, view);
-        benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
+        p.renderer.Paint(p.scene, p.view);
+        benchmark::DoNotOptimize(p.renderer.PixelAt(240, 240));
     }
 }
 BENCHMARK(BM_FullPaintMegabyteNames)->Unit(benchmark::kMillisecond);
 
 // Repaints of the same node reuse its broken lines.
 void BM_FullPaintHundredMegabyteComment(benchmark::State& state) {
-    App();
-    BoardRenderer renderer(96);
-    renderer.LoadPictures(kDefaultColors);
-    renderer.ComputeLayout({0, 0, 478, 618}, 19);
-    BoardScene scene = BusyScene();
-    scene.comment = LongText(std::size_t{100} << 20, u"Чёрные могли бы сыграть здесь. ");
-    ViewState view;
-    view.statusShowsGame = true;
+    Painting p;
+    p.scene.comment = LongText(std::size_t{100} << 20, u"Чёрные могли бы сыграть здесь. ");
     for (auto _ : state) {
-        renderer.Paint(scene, view);
-        benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
+        p.renderer.Paint(p.scene, p.view);
+        benchmark::DoNotOptimize(p.renderer.PixelAt(240, 240));
     }
 }
 BENCHMARK(BM_FullPaintHundredMegabyteComment)->Unit(benchmark::kMillisecond);
@@ -352,21 +357,16 @@ BENCHMARK(BM_FullPaintHundredMegabyteComment)->Unit(benchmark::kMillisecond);
 // The first paint of a node: its comment broken afresh every time (two
 // comments in turn).
 void BM_FirstPaintHundredMegabyteComment(benchmark::State& state) {
-    App();
-    BoardRenderer renderer(96);
-    renderer.LoadPictures(kDefaultColors);
-    renderer.ComputeLayout({0, 0, 478, 618}, 19);
-    BoardScene one = BusyScene();
+    Painting p;
+    BoardScene& one = p.scene;
     one.comment = LongText(std::size_t{100} << 20, u"Чёрные могли бы сыграть здесь. ");
     BoardScene two = one;
     two.comment[0] = u'Б';
-    ViewState view;
-    view.statusShowsGame = true;
     bool first = true;
     for (auto _ : state) {
-        renderer.Paint(first ? one : two, view);
+        p.renderer.Paint(first ? one : two, p.view);
         first = !first;
-        benchmark::DoNotOptimize(renderer.PixelAt(240, 240));
+        benchmark::DoNotOptimize(p.renderer.PixelAt(240, 240));
     }
 }
 BENCHMARK(BM_FirstPaintHundredMegabyteComment)->Unit(benchmark::kMillisecond);

@@ -426,18 +426,35 @@ TEST(LeelaZero, AnalysesAPositionAndReviewsAGameThatOthersRead) {
             RunShell("echo 'loadsgf " + out + "' | /usr/games/gnugo --mode gtp --quiet");
         EXPECT_NE(gnugo.output.find("= black"), std::string::npos) << gnugo.output;
     }
-    // @sabaki/sgf where the shared benchmark installed it.
-    const char* peer = std::getenv("SABAKI_SGF_DIR");
-    std::string modules =
-        std::string(peer ? peer : "/tmp/kalvano-bench-sabaki-sgf") + "/node_modules";
-    if (std::filesystem::exists(modules + "/@sabaki/sgf") && access("/usr/bin/node", X_OK) == 0) {
-        ShellRun node =
-            RunShell("NODE_PATH=" + modules +
-                     " node -e \"const sgf=require('@sabaki/sgf');const t=sgf.parseFile('" + out +
-                     "');let n=t[0],c=0;while(n.children.length){n=n.children[0];c++}"
-                     "console.log('moves',c)\"");
-        EXPECT_NE(node.output.find("moves 6"), std::string::npos) << node.output;
+    // @sabaki/sgf, which scripts/install-deps.sh installs (SABAKI_SGF_DIR
+    // names another copy), reads the main line and the review's comments.
+    const char* named = std::getenv("SABAKI_SGF_DIR");
+    if (!named || !*named) named = std::getenv("KALVANO_SABAKI_SGF_DIR");
+    const std::string modules =
+        std::string(named && *named ? named : "/tmp/kalvano-bench-sabaki-sgf") + "/node_modules";
+    const bool haveNode = RunShell("node --version").status == 0;
+    if (!haveNode || !std::filesystem::exists(modules + "/@sabaki/sgf")) {
+        const std::string why = !haveNode ? "node is not on the PATH"
+                                          : "@sabaki/sgf is not installed in " + modules +
+                                                " (scripts/install-deps.sh installs it)";
+        const char* ci = std::getenv("CI");
+        if (ci && std::string(ci) == "true") FAIL() << "CI must check the record with " << why;
+        GTEST_SKIP() << "the record was not checked with @sabaki/sgf: " << why;
     }
+    const std::string script = scratch / "read.js";
+    std::ofstream(script, std::ios::binary)
+        << "const sgf = require('@sabaki/sgf');\n"
+           "const trees = sgf.parseFile(process.argv[2]);\n"
+           "let node = trees[0], moves = 0, reviewed = 0;\n"
+           "while (node.children.length) {\n"
+           "  node = node.children[0]; moves++;\n"
+           "  if ((node.data.C || [''])[0].includes('Анализ')) "
+           "reviewed++;\n"
+           "}\n"
+           "console.log('moves', moves, 'reviewed', reviewed);\n";
+    ShellRun node = RunShell("NODE_PATH=" + modules + " node " + script + " " + out);
+    EXPECT_EQ(node.status, 0) << node.output;
+    EXPECT_EQ(node.output, "moves 6 reviewed 6\n");
 }
 
 }  // namespace

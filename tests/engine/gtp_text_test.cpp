@@ -96,7 +96,9 @@ TEST(GtpText, MoveReplies) {
         {u"=3 Z9", 9, std::nullopt},  // off the board
         {u"=3 A10", 9, std::nullopt},
         {u"=3 A0", 9, std::nullopt},
-        {u"=3 d4", 9, std::nullopt},
+        {u"=3 d4", 9, Point{5, 3}},  // vertices are case-insensitive
+        {u"=3 pass", 9, kPass},      // as Leela Zero passes
+        {u"=3 i5", 9, std::nullopt},
         {u"=3 A", 9, std::nullopt},
         {u"=0 3.8", 9, std::nullopt},
         {u"=3", 9, std::nullopt},
@@ -118,6 +120,8 @@ TEST(GtpText, MoveRepliesAsEvents) {
         {u"=3 C7", {Kind::Move, Point{2, 2}, {}}},
         {u"=3 PASS", {Kind::Pass, kPass, {}}},
         {u"=3 resign", {Kind::Resign, kPass, {}}},
+        {u"=3 RESIGN", {Kind::Resign, kPass, {}}},
+        {u"=3 pass", {Kind::Pass, kPass, {}}},
         {u"=3 Z9", {Kind::Unreadable, kPass, {}}},  // off the board
         {u"=3", {Kind::Unreadable, kPass, {}}},
     };
