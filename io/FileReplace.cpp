@@ -73,7 +73,9 @@ void RemoveStaleTemporaries(const std::string& folder, int staleSeconds) {
         if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
             info.st_uid != ::geteuid())
             continue;
-        if (now - info.st_mtim.tv_sec >= staleSeconds) stale.push_back(path);
+        // A file's time may run up to a tick ahead of time(): with no age
+        // asked for (the caller holds the folder's lock), every one goes.
+        if (staleSeconds <= 0 || now - info.st_mtim.tv_sec >= staleSeconds) stale.push_back(path);
     }
     ::closedir(dir);
     for (const std::string& path : stale) ::unlink(path.c_str());
