@@ -3,11 +3,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -153,6 +157,7 @@ class SgfParser {
             GameTree& game = games.emplace_back(std::move(root));
             Decode(pendingStart, open, game.leadingText);
             pendingStart = cursor_;
+            lastGameEnd_ = cursor_;
             // A game that broke before the first one read may send the
             // caller back to the start (see ReadBytes): nothing goes then.
             if (games.size() == 1 && firstError_ != nullptr) release_ = nullptr;
@@ -198,6 +203,9 @@ class SgfParser {
     // Where the first game read whose first node had no ";" starts that
     // node (read as if the ";" were there); null for none.
     const Char* UnopenedAt() const { return unopenedAt_; }
+
+    // Where the last game read ends (just after its ")"); null for none.
+    const Char* LastGameEnd() const { return lastGameEnd_; }
 
     // Did the input hold the start of a game at all ("(" then ";", or a
     // first node read without it)?
@@ -633,6 +641,7 @@ class SgfParser {
     const Char* cutAt_ = nullptr;
     const Char* gameUnopenedAt_ = nullptr;  // the game being read's first node had no ";"
     const Char* unopenedAt_ = nullptr;
+    const Char* lastGameEnd_ = nullptr;
     // firstError_ and unopenedAt_ located at once, when the input goes as
     // it is read (0: not yet).
     int firstErrorLine_ = 0;
@@ -762,6 +771,134 @@ bool ReadText(GameCollection& collection, std::u16string_view text, ReadReport* 
 
 namespace {
 
+// The places just after the ")" of the first top-level games that end at or
+// past each of the targets (ascending), as far as a scan of the structure
+// alone sees them: brackets and their escapes are followed, so that a
+// parenthesis inside a value never counts. Fewer places when the input runs
+// out first.
+// games[i] counts the games up to the i-th place (or the end, for the last).
+std::vector<const char*> FindGameEnds(const char* begin, const char* end,
+                                      const std::vector<const char*>& targets,
+                                      std::vector<std::size_t>& games) {
+    std::vector<const char*> found;
+    games.assign(targets.size() + 1, 0);
+    const char* p = begin;
+    std::size_t depth = 0;
+    while (p != end) {
+        const char c = *p++;
+        if (depth == 0) {
+            if (c == '(') depth = 1;
+            continue;
+        }
+        switch (c) {
+            case '[':
+                while (p != end && *p != ']') {
+                    if (*p == '\\' && ++p == end) break;
+                    ++p;
+                }
+                if (p != end) ++p;
+                break;
+            case '(':
+                ++depth;
+                break;
+            case ')':
+                if (--depth == 0) {
+                    ++games[found.size()];
+                    if (found.size() < targets.size() && p >= targets[found.size()])
+                        found.push_back(p);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return found;
+}
+
+// One part of the input parsed on its own.
+struct PartRead {
+    std::vector<GameTree> games;
+    std::u16string trailing;
+    bool clean = false;  // no error, cut or first node without ";", and ends as it should
+};
+
+void ReadPart(const char* begin, const char* end, Decoding decoding, bool last,
+              std::size_t expectedGames, PartRead& out) {
+    // Out of memory on a thread of its own: the whole parse, on the
+    // caller's thread, then meets it as usual.
+    try {
+        // As many as the scan saw, so that the list is not grown and
+        // copied over and over.
+        out.games.reserve(expectedGames);
+        SgfParser<char> parser(begin, end, decoding);
+        if (!parser.ParseCollection(out.games, out.trailing)) return;
+        if (parser.FirstError() != nullptr || parser.CutAt() != nullptr ||
+            parser.UnopenedAt() != nullptr)
+            return;
+        // A part before the last must end exactly with its last game, which
+        // the whole input's parse then also ends there.
+        out.clean = last || parser.LastGameEnd() == end;
+    } catch (...) {
+        out.games.clear();
+        out.clean = false;
+    }
+}
+
+// A large input split at game ends and its parts parsed side by side, each
+// into storage of its own. Each part's parse starts where the parse of the
+// whole input would be between games (the part before ended cleanly with a
+// game there), so the parts' games in order are the games the whole parse
+// gives, the last part's trailing text its trailing text. False, with the
+// collection untouched, for a small input or any part that meets an error,
+// a cut game or a first node without its ";": the caller then parses the
+// whole input, which also places what it reports.
+bool ParseInParts(const char* begin, const char* end, Decoding decoding, GameCollection& collection,
+                  ReadReport* report) {
+    constexpr std::size_t kSmallest = 4 << 20;   // inputs below are read in one go
+    constexpr std::size_t kPartBytes = 2 << 20;  // at least, per part
+    const auto size = static_cast<std::size_t>(end - begin);
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts = std::min<std::size_t>({cores, size / kPartBytes, 16});
+    if (size < kSmallest || parts < 2) return false;
+    std::vector<const char*> targets;
+    for (std::size_t i = 1; i < parts; ++i) targets.push_back(begin + size / parts * i);
+    std::vector<const char*> bounds{begin};
+    std::vector<std::size_t> expected;
+    for (const char* at : FindGameEnds(begin, end, targets, expected))
+        if (at != end) bounds.push_back(at);
+    bounds.push_back(end);
+    const std::size_t count = bounds.size() - 1;
+    if (count < 2) return false;
+    std::vector<PartRead> reads(count);
+    std::vector<std::thread> threads;
+    threads.reserve(count - 1);
+    bool started = true;
+    for (std::size_t i = 1; i < count && started; ++i) {
+        try {
+            threads.emplace_back(ReadPart, bounds[i], bounds[i + 1], decoding, i + 1 == count,
+                                 i < expected.size() ? expected[i] + 1 : 1, std::ref(reads[i]));
+        } catch (const std::system_error&) {
+            started = false;  // no thread to be had: read in one go
+        }
+    }
+    if (started) ReadPart(bounds[0], bounds[1], decoding, false, expected[0] + 1, reads[0]);
+    for (std::thread& thread : threads) thread.join();
+    if (!started) return false;
+    for (const PartRead& read : reads)
+        if (!read.clean) return false;
+    std::size_t total = 0;
+    for (const PartRead& read : reads) total += read.games.size();
+    std::vector<GameTree> games;
+    games.reserve(total);
+    for (PartRead& read : reads) {
+        std::move(read.games.begin(), read.games.end(), std::back_inserter(games));
+        std::vector<GameTree>().swap(read.games);
+    }
+    if (report != nullptr) *report = ReadReport{};
+    collection.ReplaceGames(std::move(games), std::move(reads.back().trailing));
+    return true;
+}
+
 // ReadBytesAs and ReadBytes, giving the bytes back to `release` (when
 // given) as the parse goes past them.
 bool ReadBytesAsFrom(GameCollection& collection, std::string_view bytes, const Charset& charset,
@@ -770,10 +907,13 @@ bool ReadBytesAsFrom(GameCollection& collection, std::string_view bytes, const C
     const char* end = begin + bytes.size();
     bool read;
     if (IsAnsiCharset(charset.name) || IsUtf8Charset(charset.name)) {
-        SgfParser<char> parser(begin, end,
-                               IsUtf8Charset(charset.name) ? Decoding::Utf8 : Decoding::Ansi);
-        if (release != nullptr) parser.ReleaseAsItGoes(*release);
-        read = Parse(parser, collection, report);
+        const Decoding decoding = IsUtf8Charset(charset.name) ? Decoding::Utf8 : Decoding::Ansi;
+        read = ParseInParts(begin, end, decoding, collection, report);
+        if (!read) {
+            SgfParser<char> parser(begin, end, decoding);
+            if (release != nullptr) parser.ReleaseAsItGoes(*release);
+            read = Parse(parser, collection, report);
+        }
     } else {
         // Other sets may use ASCII bytes inside their characters: the
         // structure is found on the decoded text.

@@ -11,6 +11,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,9 @@ namespace {
 // Counting costs time, so it is on only while a peak is measured; the
 // measured reads allocate and free everything they use inside that window.
 bool gCounting = false;
-long long gHeapNow = 0;
-long long gHeapPeak = 0;
+// Atomic, as a large input is read on several threads.
+std::atomic<long long> gHeapNow{0};
+std::atomic<long long> gHeapPeak{0};
 
 // What-if for the tree's storage: while gArena is set, allocations are cut
 // from one region and never freed one by one (as a pooled or arena layout of
@@ -54,8 +56,11 @@ void* CountedAlloc(std::size_t size, std::size_t alignment = 0) {
                   : std::malloc(size == 0 ? 1 : size);
     if (p == nullptr) throw std::bad_alloc();
     if (gCounting) {
-        gHeapNow += static_cast<long long>(malloc_usable_size(p));
-        gHeapPeak = std::max(gHeapPeak, gHeapNow);
+        const long long now = gHeapNow.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
+                              static_cast<long long>(malloc_usable_size(p));
+        long long peak = gHeapPeak.load();
+        while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now)) {
+        }
     }
     return p;
 }
@@ -194,7 +199,8 @@ void BM_ReadBulk(benchmark::State& state) {
     }
     // Every file read and kept, one pool each, as a folder opened file by
     // file: the heap at the peak over all the files' bytes.
-    gHeapNow = gHeapPeak = 0;
+    gHeapNow = 0;
+    gHeapPeak = 0;
     gCounting = true;
     {
         std::vector<GameCollection> kept;
@@ -246,7 +252,8 @@ void BM_ReadCollection(benchmark::State& state, const char* name) {
     // The heap the read needs at its peak (decoded text and tree) and what
     // the tree keeps, over the file's size; the file's own bytes are the
     // caller's and not counted.
-    gHeapNow = gHeapPeak = 0;
+    gHeapNow = 0;
+    gHeapPeak = 0;
     gCounting = true;
     long long kept = 0;
     {
@@ -334,7 +341,8 @@ void BM_PeakOnDenseInput(benchmark::State& state, const char* unit, const char* 
         ReadBytes(collection, bytes);
         benchmark::DoNotOptimize(collection);
     }
-    gHeapNow = gHeapPeak = 0;
+    gHeapNow = 0;
+    gHeapPeak = 0;
     gCounting = true;
     {
         GameCollection collection;
