@@ -156,6 +156,14 @@ void FileBuffer::ReleaseBefore(const char* upTo) {
     released_ = end;
 }
 
+void FileBuffer::ReleaseRange(const char* from, const char* to) const {
+    if (data_ == nullptr || to <= from) return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t first = (static_cast<std::size_t>(from - data_) + page - 1) / page * page;
+    const std::size_t last = static_cast<std::size_t>(to - data_) / page * page;
+    if (last > first) ::madvise(data_ + first, last - first, MADV_DONTNEED);
+}
+
 namespace {
 
 // Anonymous memory for at least n bytes (one page for none), its pages

@@ -108,6 +108,10 @@ class FileBuffer {
     // Gives back the whole pages before `upTo` (a place in View()); the
     // bytes there must not be read again.
     void ReleaseBefore(const char* upTo);
+    // Gives back the whole pages inside [from, to) (places in View()),
+    // whatever was given back before; the bytes there must not be read
+    // again. Threads may give back ranges apart from each other at once.
+    void ReleaseRange(const char* from, const char* to) const;
 
   private:
     friend ReadStatus ReadRegularFile(const std::string& path, FileBuffer& bytes,

@@ -161,7 +161,7 @@ class SgfParser {
             // A game that broke before the first one read may send the
             // caller back to the start (see ReadBytes): nothing goes then.
             if (games.size() == 1 && firstError_ != nullptr) release_ = nullptr;
-            if (release_ != nullptr) ReleaseBefore(pendingStart);
+            if (release_ != nullptr || releasePart_ != nullptr) ReleaseBefore(pendingStart);
         }
         if (games.empty()) return false;
         // What follows the last game, failed games included, is kept: the
@@ -199,6 +199,13 @@ class SgfParser {
     // in as it goes past them: only the text between games still to be
     // kept, and what follows, are looked at again.
     void ReleaseAsItGoes(FileBuffer& buffer) { release_ = &buffer; }
+    // The same for a part of the buffer read beside other parts: only the
+    // part's own pages go, in smaller steps.
+    void ReleasePartAsItGoes(const FileBuffer& buffer) {
+        releasePart_ = &buffer;
+        releaseStep_ = 256 << 10;
+    }
+    bool Released() const { return released_; }
 
     // Where the first game read whose first node had no ";" starts that
     // node (read as if the ";" were there); null for none.
@@ -272,13 +279,19 @@ class SgfParser {
     // Hands back the input before upTo, in steps of some megabytes so that
     // the counting of its lines and the calls stay few.
     void ReleaseBefore(const Char* upTo) {
-        constexpr std::ptrdiff_t kStep = 4 << 20;
-        if (upTo - lineMark_.at < kStep) return;
+        if (upTo - lineMark_.at < releaseStep_) return;
+        const Char* from = lineMark_.at;
         int line;
         int column;
         Locate(upTo, line, column);
         lineMark_ = {upTo, line, upTo - (column - 1)};
-        release_->ReleaseBefore(reinterpret_cast<const char*>(upTo));
+        released_ = true;
+        if (releasePart_ != nullptr) {
+            releasePart_->ReleaseRange(reinterpret_cast<const char*>(from),
+                                       reinterpret_cast<const char*>(upTo));
+        } else {
+            release_->ReleaseBefore(reinterpret_cast<const char*>(upTo));
+        }
     }
 
     void Decode(const Char* begin, const Char* end, std::u16string& out) {
@@ -649,6 +662,9 @@ class SgfParser {
     int unopenedLine_ = 0;
     int unopenedColumn_ = 0;
     FileBuffer* release_ = nullptr;
+    const FileBuffer* releasePart_ = nullptr;
+    std::ptrdiff_t releaseStep_ = 4 << 20;
+    bool released_ = false;  // some of the input was given back
     // A place in the input, its line, and where that line starts.
     struct LineMark {
         const Char* at;
@@ -819,11 +835,12 @@ std::vector<const char*> FindGameEnds(const char* begin, const char* end,
 struct PartRead {
     std::vector<GameTree> games;
     std::u16string trailing;
-    bool clean = false;  // no error, cut or first node without ";", and ends as it should
+    bool clean = false;     // no error, cut or first node without ";", and ends as it should
+    bool released = false;  // some of the part's bytes were given back
 };
 
 void ReadPart(const char* begin, const char* end, Decoding decoding, bool last,
-              std::size_t expectedGames, PartRead& out) {
+              std::size_t expectedGames, const FileBuffer* release, PartRead& out) {
     // Out of memory on a thread of its own: the whole parse, on the
     // caller's thread, then meets it as usual.
     try {
@@ -831,16 +848,25 @@ void ReadPart(const char* begin, const char* end, Decoding decoding, bool last,
         // copied over and over.
         out.games.reserve(expectedGames);
         SgfParser<char> parser(begin, end, decoding);
-        if (!parser.ParseCollection(out.games, out.trailing)) return;
+        if (release != nullptr) parser.ReleasePartAsItGoes(*release);
+        const bool read = parser.ParseCollection(out.games, out.trailing);
+        out.released = parser.Released();
+        if (!read) return;
         if (parser.FirstError() != nullptr || parser.CutAt() != nullptr ||
             parser.UnopenedAt() != nullptr)
             return;
         // A part before the last must end exactly with its last game, which
         // the whole input's parse then also ends there.
         out.clean = last || parser.LastGameEnd() == end;
+        // The rest of the part is not looked at again either.
+        if (out.clean && release != nullptr) {
+            release->ReleaseRange(begin, end);
+            out.released = true;
+        }
     } catch (...) {
         out.games.clear();
         out.clean = false;
+        out.released = true;  // perhaps
     }
 }
 
@@ -853,12 +879,15 @@ void ReadPart(const char* begin, const char* end, Decoding decoding, bool last,
 // a cut game or a first node without its ";": the caller then parses the
 // whole input, which also places what it reports.
 bool ParseInParts(const char* begin, const char* end, Decoding decoding, GameCollection& collection,
-                  ReadReport* report) {
+                  ReadReport* report, const FileBuffer* release, bool& damaged) {
     constexpr std::size_t kSmallest = 4 << 20;   // inputs below are read in one go
     constexpr std::size_t kPartBytes = 2 << 20;  // at least, per part
     const auto size = static_cast<std::size_t>(end - begin);
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t parts = std::min<std::size_t>({cores, size / kPartBytes, 16});
+    // Past a dozen threads the parse gains little, and each keeps some
+    // memory of its own (its stack, its allocator's heap) while the window runs.
+    constexpr std::size_t kMostParts = 12;
+    const std::size_t parts = std::min<std::size_t>({cores, size / kPartBytes, kMostParts});
     if (size < kSmallest || parts < 2) return false;
     std::vector<const char*> targets;
     for (std::size_t i = 1; i < parts; ++i) targets.push_back(begin + size / parts * i);
@@ -876,16 +905,22 @@ bool ParseInParts(const char* begin, const char* end, Decoding decoding, GameCol
     for (std::size_t i = 1; i < count && started; ++i) {
         try {
             threads.emplace_back(ReadPart, bounds[i], bounds[i + 1], decoding, i + 1 == count,
-                                 i < expected.size() ? expected[i] + 1 : 1, std::ref(reads[i]));
+                                 i < expected.size() ? expected[i] + 1 : 1, release,
+                                 std::ref(reads[i]));
         } catch (const std::system_error&) {
             started = false;  // no thread to be had: read in one go
         }
     }
-    if (started) ReadPart(bounds[0], bounds[1], decoding, false, expected[0] + 1, reads[0]);
+    if (started)
+        ReadPart(bounds[0], bounds[1], decoding, false, expected[0] + 1, release, reads[0]);
     for (std::thread& thread : threads) thread.join();
     if (!started) return false;
-    for (const PartRead& read : reads)
-        if (!read.clean) return false;
+    bool clean = true;
+    for (const PartRead& read : reads) {
+        clean = clean && read.clean;
+        damaged = damaged || read.released;
+    }
+    if (!clean) return false;
     std::size_t total = 0;
     for (const PartRead& read : reads) total += read.games.size();
     std::vector<GameTree> games;
@@ -900,15 +935,25 @@ bool ParseInParts(const char* begin, const char* end, Decoding decoding, GameCol
 }
 
 // ReadBytesAs and ReadBytes, giving the bytes back to `release` (when
-// given) as the parse goes past them.
+// given) as the parse goes past them. With `damaged`, a large input may also
+// be read in parts that give their bytes back; when that read then has to
+// be done again in one pass, the bytes are gone: false, with *damaged set,
+// and the caller reads the file anew and calls again without `damaged`.
 bool ReadBytesAsFrom(GameCollection& collection, std::string_view bytes, const Charset& charset,
-                     ReadReport* report, FileBuffer* release) {
+                     ReadReport* report, FileBuffer* release, bool* damaged) {
     const char* begin = bytes.data();
     const char* end = begin + bytes.size();
     bool read;
     if (IsAnsiCharset(charset.name) || IsUtf8Charset(charset.name)) {
         const Decoding decoding = IsUtf8Charset(charset.name) ? Decoding::Utf8 : Decoding::Ansi;
-        read = ParseInParts(begin, end, decoding, collection, report);
+        bool partsDamaged = false;
+        read = (release == nullptr || damaged != nullptr) &&
+               ParseInParts(begin, end, decoding, collection, report,
+                            damaged != nullptr ? release : nullptr, partsDamaged);
+        if (partsDamaged && !read) {
+            *damaged = true;
+            return false;
+        }
         if (!read) {
             SgfParser<char> parser(begin, end, decoding);
             if (release != nullptr) parser.ReleaseAsItGoes(*release);
@@ -933,9 +978,9 @@ bool ReadBytesAsFrom(GameCollection& collection, std::string_view bytes, const C
 }
 
 bool ReadBytesFrom(GameCollection& collection, std::string_view bytes, ReadReport* report,
-                   FileBuffer* release) {
+                   FileBuffer* release, bool* damaged) {
     const Charset detected = DetectCharset(bytes);
-    if (!ReadBytesAsFrom(collection, bytes, detected, report, release)) return false;
+    if (!ReadBytesAsFrom(collection, bytes, detected, report, release, damaged)) return false;
     // The probe reads the first node after a "(": when a game that did not
     // parse comes first (kept as text before the first game read), the
     // first game read names the set instead, as a save writes it there.
@@ -945,7 +990,8 @@ bool ReadBytesFrom(GameCollection& collection, std::string_view bytes, ReadRepor
     const auto named = FindCharset(Utf16ToAscii(first.root->GetValueView(PropertyId::CA)));
     if (!named || !KeepsAscii(*named) || SameCharset(named->name, detected.name)) return true;
     GameCollection again;
-    if (ReadBytesAsFrom(again, bytes, *named, report, nullptr)) collection = std::move(again);
+    if (ReadBytesAsFrom(again, bytes, *named, report, nullptr, nullptr))
+        collection = std::move(again);
     return true;
 }
 
@@ -953,11 +999,11 @@ bool ReadBytesFrom(GameCollection& collection, std::string_view bytes, ReadRepor
 
 bool ReadBytesAs(GameCollection& collection, std::string_view bytes, const Charset& charset,
                  ReadReport* report) {
-    return ReadBytesAsFrom(collection, bytes, charset, report, nullptr);
+    return ReadBytesAsFrom(collection, bytes, charset, report, nullptr, nullptr);
 }
 
 bool ReadBytes(GameCollection& collection, std::string_view bytes, ReadReport* report) {
-    return ReadBytesFrom(collection, bytes, report, nullptr);
+    return ReadBytesFrom(collection, bytes, report, nullptr, nullptr);
 }
 
 bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity* identity,
@@ -966,9 +1012,11 @@ bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity*
     // file and its tree are not held whole side by side.
     FileBuffer buffer;
     FileIdentity found;
-    errno = 0;
-    const ReadStatus status = ReadRegularFile(path, buffer, &found);
-    if (status != ReadStatus::Ok) {
+    const auto readBuffer = [&] {
+        buffer = FileBuffer{};
+        errno = 0;
+        const ReadStatus status = ReadRegularFile(path, buffer, &found);
+        if (status == ReadStatus::Ok) return true;
         const int error = status == ReadStatus::Missing ? ENOENT : errno;
         if (report != nullptr) {
             *report = ReadReport{};
@@ -977,11 +1025,23 @@ bool ReadFile(GameCollection& collection, const std::string& path, FileIdentity*
             if (error != 0) report->systemError = std::strerror(error);
         }
         return false;
+    };
+    if (!readBuffer()) return false;
+    bool damaged = false;
+    const auto parse = [&](bool* damagedFlag) {
+        const std::string_view bytes = buffer.View();
+        return charset != nullptr
+                   ? ReadBytesAsFrom(collection, bytes, *charset, report, &buffer, damagedFlag)
+                   : ReadBytesFrom(collection, bytes, report, &buffer, damagedFlag);
+    };
+    bool read = parse(&damaged);
+    // A large file read in parts met something the one-pass parse must
+    // place, after the parts gave their bytes back: the file is read again
+    // (what it holds now, and its identity now) and parsed in one pass.
+    if (!read && damaged) {
+        if (!readBuffer()) return false;
+        read = parse(nullptr);
     }
-    const std::string_view bytes = buffer.View();
-    const bool read = charset != nullptr
-                          ? ReadBytesAsFrom(collection, bytes, *charset, report, &buffer)
-                          : ReadBytesFrom(collection, bytes, report, &buffer);
     if (!read) return false;
     collection.fileName = Utf8ToUtf16(path);
     if (identity) *identity = found;
