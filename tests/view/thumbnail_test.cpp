@@ -405,41 +405,46 @@ TEST(ToolThumbnail, IsTheDrawingProgramsThumbnailOnTheSharedCorpus) {
             pending.erase(pending.begin());
         }
     };
+    // 128 and 256: Qt averages for the one and filters for the other.
     for (std::size_t i = 0; i < files.size(); i += stride) {
-        const std::string path = files[i].string();
-        tool::RenderOptions options;
-        options.file = path.c_str();
-        options.thumbnail = 128;
-        options.move = 1 << 30;
-        tool::Thumbnail thumbnail = tool::DrawThumbnail(options);
-        if (thumbnail.outcome == tool::Thumbnail::Failed) {
-            // Unreadable for the drawing program too.
-            ++failed;
-            EXPECT_EQ(RunProgram(kDrawingProgram,
-                                 {QString::fromStdString(path), QStringLiteral("--thumbnail"),
-                                  QStringLiteral("128"), QStringLiteral("-o"),
-                                  dir.filePath(QStringLiteral("failed.png"))})
-                          .exitCode,
-                      1)
-                << path;
-            continue;
+        for (const int side : {128, 256}) {
+            const std::string path = files[i].string();
+            tool::RenderOptions options;
+            options.file = path.c_str();
+            options.thumbnail = side;
+            options.move = 1 << 30;
+            tool::Thumbnail thumbnail = tool::DrawThumbnail(options);
+            if (thumbnail.outcome == tool::Thumbnail::Failed) {
+                // Unreadable for the drawing program too.
+                ++failed;
+                EXPECT_EQ(RunProgram(kDrawingProgram,
+                                     {QString::fromStdString(path), QStringLiteral("--thumbnail"),
+                                      QString::number(side), QStringLiteral("-o"),
+                                      dir.filePath(QStringLiteral("failed.png"))})
+                              .exitCode,
+                          1)
+                    << path;
+                continue;
+            }
+            if (thumbnail.outcome == tool::Thumbnail::NeedsDrawingProgram) {
+                ++handedOver;
+                continue;
+            }
+            ++drawn;
+            const QString output = dir.filePath(QString::number(i) + QLatin1Char('-') +
+                                                QString::number(side) + QStringLiteral(".png"));
+            pending.push_back({files[i], std::move(thumbnail.picture), output,
+                               Start(kDrawingProgram,
+                                     {QString::fromStdString(path), QStringLiteral("--thumbnail"),
+                                      QString::number(side), QStringLiteral("-o"), output},
+                                     QProcessEnvironment::systemEnvironment())});
+            settle(4);
         }
-        if (thumbnail.outcome == tool::Thumbnail::NeedsDrawingProgram) {
-            ++handedOver;
-            continue;
-        }
-        ++drawn;
-        const QString output = dir.filePath(QString::number(i) + QStringLiteral(".png"));
-        pending.push_back({files[i], std::move(thumbnail.picture), output,
-                           Start(kDrawingProgram,
-                                 {QString::fromStdString(path), QStringLiteral("--thumbnail"),
-                                  QStringLiteral("128"), QStringLiteral("-o"), output},
-                                 QProcessEnvironment::systemEnvironment())});
-        settle(4);
     }
     settle(0);
     std::printf(
-        "thumbnails of %d records: %d drawn by the tool (%d compared), %d handed to the "
+        "%d thumbnails (128 and 256) of the records: %d drawn by the tool (%d compared), %d handed "
+        "to the "
         "drawing program, %d unreadable\n",
         drawn + handedOver + failed, drawn, checked, handedOver, failed);
     EXPECT_GT(drawn, handedOver);
