@@ -157,7 +157,91 @@ struct Rgb565Source {
     }
 };
 
+// Bilinear sampling as Qt's raster painter does it for a scaled image: the
+// position of each output pixel's centre in the source is kept in 16.16
+// fixed point (the painter nudges its transform by 1/65536 first, so a
+// position that falls exactly on a boundary lands just before it), the
+// top 8 bits of its fraction weigh the neighbours, columns are blended
+// before rows are, each step dropping to 8 bits, and the edge pixels
+// stretch outwards.
+template <typename Source>
+RgbPicture Bilinear(const Source& source, int width, int height) {
+    RgbPicture out;
+    const int sw = source.width, sh = source.height;
+    if (width < 1 || height < 1 || sw < 1 || sh < 1) return out;
+    out.width = width;
+    out.height = height;
+    out.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    // The painter's matrix is the nudge, then the scale; these are its inverse.
+    constexpr double kNudge = 1.0 / 65536;
+    const double scaleX = static_cast<double>(width) / sw,
+                 scaleY = static_cast<double>(height) / sh;
+    const double stepX = 1.0 / scaleX, stepY = 1.0 / scaleY;
+    const double shiftX = -(kNudge * scaleX) / scaleX, shiftY = -(kNudge * scaleY) / scaleY;
+    const int dx = static_cast<int>(stepX * 65536);
+    const int firstX = static_cast<int>((0.5 * stepX + 0.0 + shiftX) * 65536) - 32768;
+    const auto bounds = [](int position, int size, int& first, int& second) {
+        first = position >> 16;
+        if (first < 0) {
+            first = second = 0;
+        } else if (first >= size - 1) {
+            first = second = size - 1;
+        } else {
+            second = first + 1;
+        }
+    };
+    struct Column {
+        int left, right, weight;
+    };
+    std::vector<Column> columns(static_cast<std::size_t>(width));
+    int fx = firstX;
+    for (Column& column : columns) {
+        bounds(fx, sw, column.left, column.right);
+        column.weight = (fx & 0xffff) >> 8;
+        fx += dx;
+    }
+    std::uint8_t* target = out.rgb.data();
+    for (int y = 0; y < height; ++y) {
+        const int fy = static_cast<int>(((y + 0.5) * stepY + 0.0 + shiftY) * 65536) - 32768;
+        int top = 0, bottom = 0;
+        bounds(fy, sh, top, bottom);
+        const int down = (fy & 0xffff) >> 8;
+        for (const Column& column : columns) {
+            const std::uint32_t tl = source.At(column.left, top), tr = source.At(column.right, top),
+                                bl = source.At(column.left, bottom),
+                                br = source.At(column.right, bottom);
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                const int left = (static_cast<int>((tl >> shift) & 0xff) * (256 - down) +
+                                  static_cast<int>((bl >> shift) & 0xff) * down) >>
+                                 8;
+                const int right = (static_cast<int>((tr >> shift) & 0xff) * (256 - down) +
+                                   static_cast<int>((br >> shift) & 0xff) * down) >>
+                                  8;
+                *target++ = static_cast<std::uint8_t>(
+                    (left * (256 - column.weight) + right * column.weight) >> 8);
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+RgbPicture ScaleBilinear565(const std::uint16_t* pixels, int imageWidth, const Rect& part,
+                            int width, int height) {
+    const Rgb565Source source{
+        pixels + part.left + static_cast<std::ptrdiff_t>(part.top) * imageWidth, imageWidth,
+        part.Width(), part.Height()};
+    return Bilinear(source, width, height);
+}
+
+RgbPicture ScaleBilinear(const RgbPicture& source, int width, int height) {
+    if (source.width < 1 || source.height < 1 ||
+        source.rgb.size() !=
+            static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height) * 3)
+        return {};
+    return Bilinear(RgbSource{source, source.width, source.height}, width, height);
+}
 
 RgbPicture ShrinkSmooth(const RgbPicture& source, int width, int height) {
     if (source.width < 1 || source.height < 1 ||

@@ -35,6 +35,14 @@ RgbPicture ShrinkSmooth(const RgbPicture& source, int width, int height);
 RgbPicture ShrinkSmooth565(const std::uint16_t* pixels, int imageWidth, const Rect& part, int width,
                            int height);
 
+// The source scaled to width × height (either way) by bilinear sampling,
+// as Qt's raster painter draws a scaled opaque image with smooth pixmap
+// transformation: what QImage::scaled with Qt::SmoothTransformation gives
+// when it does not shrink by area averaging. Empty if a size is below 1.
+RgbPicture ScaleBilinear(const RgbPicture& source, int width, int height);
+RgbPicture ScaleBilinear565(const std::uint16_t* pixels, int imageWidth, const Rect& part,
+                            int width, int height);
+
 // An RGB565 pixel widened that way, as 0x00RRGGBB.
 inline std::uint32_t Widen565(std::uint16_t pixel) {
     const std::uint32_t red = (pixel >> 11) & 0x1F, green = (pixel >> 5) & 0x3F,

@@ -95,6 +95,14 @@ bool ShrinksByAveraging(int side, int thumbnail) {
            (2 * thumbnail < side || static_cast<long long>(side) * side >= (1LL << 20));
 }
 
+bool FiltersOntoWholePixels(int side, int thumbnail) {
+    // Qt's painter fills the scaled picture's outline; where the scale times
+    // the side is not exactly the thumbnail's side in floating point, the
+    // last row and column are only partly covered and come out darker.
+    const double scale = static_cast<double>(thumbnail) / side;
+    return scale * side == thumbnail;
+}
+
 Thumbnail DrawThumbnail(const RenderOptions& options) {
     Thumbnail result;
     platform::ScriptedPlatform platform;
@@ -128,11 +136,11 @@ Thumbnail DrawThumbnail(const RenderOptions& options) {
     if (view != options.size) layout = ComputeBoardLayout({0, 0, view.width, view.height}, n);
     const Rect square = ThumbnailSquare(layout, view.width, view.height);
     const int side = square.Width();
-    if (side != options.thumbnail && !ShrinksByAveraging(side, options.thumbnail)) {
+    if (side != options.thumbnail && !ShrinksByAveraging(side, options.thumbnail) &&
+        !FiltersOntoWholePixels(side, options.thumbnail)) {
         result.outcome = Thumbnail::NeedsDrawingProgram;
         return result;
     }
-
     const BoardScene scene = controller.Scene(0);
     const ViewState state = controller.State();
     if (scene.analysis.on) {
@@ -159,15 +167,20 @@ Thumbnail DrawThumbnail(const RenderOptions& options) {
     DrawBoardTop(canvas, scene, state);
     const Size corner = ThumbnailCorner(layout, square);
     if (corner.width > 0) {
-        std::uint16_t* pixels = surface.pixels16.get();
-        const std::uint16_t fill = pixels[square.right - 1 + square.top * surface.width];
+        std::uint16_t* corner16 = surface.pixels16.get();
+        const std::uint16_t fill = corner16[square.right - 1 + square.top * surface.width];
         for (int y = square.top; y < square.top + corner.height; ++y)
-            std::fill_n(pixels + square.left + y * surface.width, corner.width, fill);
+            std::fill_n(corner16 + square.left + y * surface.width, corner.width, fill);
     }
-    result.picture = side == options.thumbnail
-                         ? Widen565(surface.pixels16.get(), surface.width, square)
-                         : ShrinkSmooth565(surface.pixels16.get(), surface.width, square,
-                                           options.thumbnail, options.thumbnail);
+    const std::uint16_t* pixels = surface.pixels16.get();
+    if (side == options.thumbnail)
+        result.picture = Widen565(pixels, surface.width, square);
+    else if (ShrinksByAveraging(side, options.thumbnail))
+        result.picture =
+            ShrinkSmooth565(pixels, surface.width, square, options.thumbnail, options.thumbnail);
+    else
+        result.picture =
+            ScaleBilinear565(pixels, surface.width, square, options.thumbnail, options.thumbnail);
     result.outcome = result.picture.width > 0 ? Thumbnail::Drawn : Thumbnail::NeedsDrawingProgram;
     return result;
 }

@@ -35,4 +35,9 @@ Thumbnail DrawThumbnail(const RenderOptions& options);
 // its area-averaging smooth scaling (rather than with its painter).
 bool ShrinksByAveraging(int side, int thumbnail);
 
+// Whether Qt's painter covers every pixel of a side × side picture scaled
+// to thumbnail × thumbnail fully (else the edges are blended with the
+// empty picture under them, which the tool leaves to the drawing program).
+bool FiltersOntoWholePixels(int side, int thumbnail);
+
 }  // namespace kalvano::tool

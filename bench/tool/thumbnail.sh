@@ -8,12 +8,15 @@
 # rounds' medians and the ratios (target: the tool under 10 ms).
 # With a FOLDER, also counts how many of its records the tool hands to the
 # drawing program (text on the board; the loader's log shows Qt loading).
+# THUMBNAIL_SIZE gives another side than 128 (256: the size file managers
+# ask for most, which Qt scales with its painter).
 # Usage: bench/tool/thumbnail.sh BUILD_DIR [SGF_FILE] [ROUNDS] [FOLDER]
 set -euo pipefail
 build=${1:?build directory}
 file=${2:-}
 rounds=${3:-15}
 folder=${4:-}
+size=${THUMBNAIL_SIZE:-128}
 tool=$build/tool/kalvano-tool
 drawing=$build/tool/kalvano-render
 spawn=$build/bench/tool/spawntime
@@ -36,8 +39,8 @@ export XDG_RUNTIME_DIR=$tmp XDG_CONFIG_HOME=$tmp/config
 
 declare -A cmd=(
     [readfile]="$build/bench/tool/readfile $file"
-    [tool]="$tool render $file --thumbnail 128 -o $tmp/tool.png"
-    [qt-path]="$drawing $file --thumbnail 128 -o $tmp/qt.png"
+    [tool]="$tool render $file --thumbnail $size -o $tmp/tool.png"
+    [qt-path]="$drawing $file --thumbnail $size -o $tmp/qt.png"
 )
 order=(readfile tool qt-path)
 for _ in $(seq "$rounds"); do
@@ -63,7 +66,7 @@ if [ -n "$folder" ]; then
     total=0 handed=0
     while IFS= read -r -d '' record; do
         total=$((total + 1))
-        if LD_DEBUG=libs "$tool" render "$record" --thumbnail 128 -o "$tmp/f.png" 2>&1 >/dev/null |
+        if LD_DEBUG=libs "$tool" render "$record" --thumbnail $size -o "$tmp/f.png" 2>&1 >/dev/null |
             grep -q 'calling init: .*libQt6Gui'; then
             handed=$((handed + 1))
         fi

@@ -96,6 +96,35 @@ TEST(SmoothShrink, IsQtsSmoothScalingPixelForPixel) {
     EXPECT_EQ(ShrinkSmooth(small, 0, 3).width, 0);
 }
 
+// Where Qt's smooth scaling does not average (shrinking by half or less,
+// enlarging), it paints the picture through a bilinear-filtering painter;
+// sizes on the fixed-point steps' edges (300 to 256 lands positions exactly
+// on pixel boundaries), shrinking to exactly half, enlarging past 8×, and
+// pictures that are not square.
+TEST(BilinearScale, IsQtsSmoothScalingPixelForPixel) {
+    test::EnsureGuiApp();
+    struct Case {
+        int width, height, toWidth, toHeight;
+    };
+    const Case cases[] = {{300, 300, 256, 256}, {511, 511, 256, 256}, {512, 512, 256, 256},
+                          {257, 257, 256, 256}, {600, 600, 512, 512}, {777, 777, 512, 512},
+                          {462, 462, 300, 300}, {350, 350, 300, 300}, {200, 200, 256, 256},
+                          {30, 30, 256, 256},   {1, 1, 3, 3},         {300, 200, 256, 171},
+                          {5, 9, 7, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight);
+        const QImage source = TestPicture(c.width, c.height, static_cast<quint32>(c.width));
+        const QImage qt =
+            source.scaled(c.toWidth, c.toHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB888);
+        const RgbPicture ours = ScaleBilinear(ToRgb(source), c.toWidth, c.toHeight);
+        ASSERT_EQ(ours.width, c.toWidth);
+        EXPECT_TRUE(FromRgb(ours) == qt);
+    }
+    EXPECT_EQ(ScaleBilinear(ToRgb(TestPicture(4, 4, 1)), 0, 3).width, 0);
+}
+
 // Every RGB565 value widens as Qt converts 16-bit images.
 TEST(SmoothShrink, WidensRgb565AsQt) {
     test::EnsureGuiApp();
@@ -188,10 +217,10 @@ QString TestRecord(const char* name) {
     return QStringLiteral(KALVANO_TEST_DATA_DIR "/sgf/") + QLatin1String(name);
 }
 
-// Every test record, at the file manager's sizes (128 and 256; at 256 Qt
-// shrinks with its painter, so the drawing program does it), small and
-// large ones (1024: a view enlarged past its usual size), and positions
-// other than the last.
+// Every test record, at the file manager's sizes (128 and 256: Qt averages
+// for the one and filters bilinearly for the other), small and large ones
+// (1024: a view enlarged past its usual size), and positions other than
+// the last.
 TEST(ToolThumbnail, IsTheDrawingProgramsThumbnail) {
     QTemporaryDir dir;
     for (const auto& entry : fs::directory_iterator(KALVANO_TEST_DATA_DIR "/sgf")) {
@@ -203,7 +232,7 @@ TEST(ToolThumbnail, IsTheDrawingProgramsThumbnail) {
     const QString nine = TestRecord("9x9-1.sgf"), nineteen = TestRecord("Hon-60-1.sgf");
     // 230 and 231 are either side of half the 19-line board's square (462),
     // 238 and 239 of the 9-line board's (477): where Qt changes how it
-    // shrinks.
+    // shrinks; 461 to 463 and 476 to 478 either side of no scaling at all.
     std::vector<QStringList> more = {
         {QStringLiteral("--thumbnail"), QStringLiteral("16")},
         {QStringLiteral("--thumbnail"), QStringLiteral("1024")},
@@ -214,7 +243,8 @@ TEST(ToolThumbnail, IsTheDrawingProgramsThumbnail) {
         {QStringLiteral("--thumbnail"), QStringLiteral("128"), QStringLiteral("--game"),
          QStringLiteral("2")},
     };
-    for (const char* side : {"200", "230", "231", "238", "239"})
+    for (const char* side : {"200", "230", "231", "238", "239", "300", "461", "462", "463", "476",
+                             "477", "478", "512"})
         more.push_back({QStringLiteral("--thumbnail"), QLatin1String(side)});
     for (const QString& file : {nine, nineteen}) {
         for (const QStringList& extra : more) {
@@ -375,41 +405,46 @@ TEST(ToolThumbnail, IsTheDrawingProgramsThumbnailOnTheSharedCorpus) {
             pending.erase(pending.begin());
         }
     };
+    // 128 and 256: Qt averages for the one and filters for the other.
     for (std::size_t i = 0; i < files.size(); i += stride) {
-        const std::string path = files[i].string();
-        tool::RenderOptions options;
-        options.file = path.c_str();
-        options.thumbnail = 128;
-        options.move = 1 << 30;
-        tool::Thumbnail thumbnail = tool::DrawThumbnail(options);
-        if (thumbnail.outcome == tool::Thumbnail::Failed) {
-            // Unreadable for the drawing program too.
-            ++failed;
-            EXPECT_EQ(RunProgram(kDrawingProgram,
-                                 {QString::fromStdString(path), QStringLiteral("--thumbnail"),
-                                  QStringLiteral("128"), QStringLiteral("-o"),
-                                  dir.filePath(QStringLiteral("failed.png"))})
-                          .exitCode,
-                      1)
-                << path;
-            continue;
+        for (const int side : {128, 256}) {
+            const std::string path = files[i].string();
+            tool::RenderOptions options;
+            options.file = path.c_str();
+            options.thumbnail = side;
+            options.move = 1 << 30;
+            tool::Thumbnail thumbnail = tool::DrawThumbnail(options);
+            if (thumbnail.outcome == tool::Thumbnail::Failed) {
+                // Unreadable for the drawing program too.
+                ++failed;
+                EXPECT_EQ(RunProgram(kDrawingProgram,
+                                     {QString::fromStdString(path), QStringLiteral("--thumbnail"),
+                                      QString::number(side), QStringLiteral("-o"),
+                                      dir.filePath(QStringLiteral("failed.png"))})
+                              .exitCode,
+                          1)
+                    << path;
+                continue;
+            }
+            if (thumbnail.outcome == tool::Thumbnail::NeedsDrawingProgram) {
+                ++handedOver;
+                continue;
+            }
+            ++drawn;
+            const QString output = dir.filePath(QString::number(i) + QLatin1Char('-') +
+                                                QString::number(side) + QStringLiteral(".png"));
+            pending.push_back({files[i], std::move(thumbnail.picture), output,
+                               Start(kDrawingProgram,
+                                     {QString::fromStdString(path), QStringLiteral("--thumbnail"),
+                                      QString::number(side), QStringLiteral("-o"), output},
+                                     QProcessEnvironment::systemEnvironment())});
+            settle(4);
         }
-        if (thumbnail.outcome == tool::Thumbnail::NeedsDrawingProgram) {
-            ++handedOver;
-            continue;
-        }
-        ++drawn;
-        const QString output = dir.filePath(QString::number(i) + QStringLiteral(".png"));
-        pending.push_back({files[i], std::move(thumbnail.picture), output,
-                           Start(kDrawingProgram,
-                                 {QString::fromStdString(path), QStringLiteral("--thumbnail"),
-                                  QStringLiteral("128"), QStringLiteral("-o"), output},
-                                 QProcessEnvironment::systemEnvironment())});
-        settle(4);
     }
     settle(0);
     std::printf(
-        "thumbnails of %d records: %d drawn by the tool (%d compared), %d handed to the "
+        "%d thumbnails (128 and 256) of the records: %d drawn by the tool (%d compared), %d handed "
+        "to the "
         "drawing program, %d unreadable\n",
         drawn + handedOver + failed, drawn, checked, handedOver, failed);
     EXPECT_GT(drawn, handedOver);
