@@ -14,16 +14,8 @@ spawn=$build/bench/tool/spawntime
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 if [ -z "$file" ]; then
-    # One game of 150 moves on distinct points, with the usual root.
     file=$tmp/one-game.sgf
-    awk 'BEGIN {
-        printf "(;GM[1]FF[4]CA[UTF-8]SZ[19]KM[6.5]PB[Black]PW[White]RE[B+R]\n";
-        for (i = 0; i < 150; i++) {
-            p = (i * 7) % 361;
-            printf ";%s[%c%c]", (i % 2 ? "W" : "B"), 97 + p % 19, 97 + int(p / 19);
-            if (i % 10 == 9) printf "\n";
-        }
-        printf ")\n" }' > "$file"
+    "$(dirname "$0")/one-game.sh" "$file"
 fi
 [ -f "$file" ] || { echo "no SGF file $file"; exit 2; }
 export XDG_RUNTIME_DIR=$tmp XDG_CONFIG_HOME=$tmp/config
