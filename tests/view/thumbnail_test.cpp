@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "image/SkinImages.h"
@@ -65,30 +66,38 @@ QImage TestPicture(int width, int height, quint32 seed) {
     return image;
 }
 
-TEST(SmoothShrink, IsQtsSmoothScalingPixelForPixel) {
-    test::EnsureGuiApp();
-    struct Case {
-        int width, height, toWidth, toHeight;
-    };
-    // Shrinking by more than half in at least one direction (where Qt
-    // averages), from a little more than half to 1/40, and thumbnails of
-    // the sizes the tool cuts.
-    const Case cases[] = {{5, 5, 2, 2},           {7, 3, 3, 1},
-                          {257, 257, 128, 128},   {480, 480, 128, 128},
-                          {482, 482, 200, 200},   {468, 468, 64, 64},
-                          {300, 200, 97, 61},     {640, 100, 16, 40},
-                          {1000, 1000, 999, 499}, {1201, 1201, 1024, 1024}};
-    for (const Case& c : cases) {
+struct ScaleCase {
+    int width, height, toWidth, toHeight;
+};
+
+// Each case's test picture scaled by scale and by QImage::scaled with
+// Qt::SmoothTransformation: the same pixels.
+template <typename Scale>
+void ExpectScalesAsQt(std::span<const ScaleCase> cases, Scale scale) {
+    for (const ScaleCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight);
         const QImage source = TestPicture(c.width, c.height, static_cast<quint32>(c.width));
         const QImage qt =
             source.scaled(c.toWidth, c.toHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_RGB888);
-        const RgbPicture ours = ShrinkSmooth(ToRgb(source), c.toWidth, c.toHeight);
+        const RgbPicture ours = scale(ToRgb(source), c.toWidth, c.toHeight);
         ASSERT_EQ(ours.width, c.toWidth);
         EXPECT_TRUE(FromRgb(ours) == qt);
     }
+}
+
+TEST(SmoothShrink, IsQtsSmoothScalingPixelForPixel) {
+    test::EnsureGuiApp();
+    // Shrinking by more than half in at least one direction (where Qt
+    // averages), from a little more than half to 1/40, and thumbnails of
+    // the sizes the tool cuts.
+    const ScaleCase cases[] = {{5, 5, 2, 2},           {7, 3, 3, 1},
+                               {257, 257, 128, 128},   {480, 480, 128, 128},
+                               {482, 482, 200, 200},   {468, 468, 64, 64},
+                               {300, 200, 97, 61},     {640, 100, 16, 40},
+                               {1000, 1000, 999, 499}, {1201, 1201, 1024, 1024}};
+    ExpectScalesAsQt(cases, ShrinkSmooth);
     // Not a shrink in both directions: refused rather than done wrong.
     const RgbPicture small = ToRgb(TestPicture(10, 10, 1));
     EXPECT_EQ(ShrinkSmooth(small, 10, 5).width, 0);
@@ -103,25 +112,12 @@ TEST(SmoothShrink, IsQtsSmoothScalingPixelForPixel) {
 // pictures that are not square.
 TEST(BilinearScale, IsQtsSmoothScalingPixelForPixel) {
     test::EnsureGuiApp();
-    struct Case {
-        int width, height, toWidth, toHeight;
-    };
-    const Case cases[] = {{300, 300, 256, 256}, {511, 511, 256, 256}, {512, 512, 256, 256},
-                          {257, 257, 256, 256}, {600, 600, 512, 512}, {777, 777, 512, 512},
-                          {462, 462, 300, 300}, {350, 350, 300, 300}, {200, 200, 256, 256},
-                          {30, 30, 256, 256},   {1, 1, 3, 3},         {300, 200, 256, 171},
-                          {5, 9, 7, 6}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight);
-        const QImage source = TestPicture(c.width, c.height, static_cast<quint32>(c.width));
-        const QImage qt =
-            source.scaled(c.toWidth, c.toHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_RGB888);
-        const RgbPicture ours = ScaleBilinear(ToRgb(source), c.toWidth, c.toHeight);
-        ASSERT_EQ(ours.width, c.toWidth);
-        EXPECT_TRUE(FromRgb(ours) == qt);
-    }
+    const ScaleCase cases[] = {{300, 300, 256, 256}, {511, 511, 256, 256}, {512, 512, 256, 256},
+                               {257, 257, 256, 256}, {600, 600, 512, 512}, {777, 777, 512, 512},
+                               {462, 462, 300, 300}, {350, 350, 300, 300}, {200, 200, 256, 256},
+                               {30, 30, 256, 256},   {1, 1, 3, 3},         {300, 200, 256, 171},
+                               {5, 9, 7, 6}};
+    ExpectScalesAsQt(cases, ScaleBilinear);
     EXPECT_EQ(ScaleBilinear(ToRgb(TestPicture(4, 4, 1)), 0, 3).width, 0);
 }
 
