@@ -47,14 +47,22 @@ QRect InkBox(const QImage& image) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-CoverageSprite CoverageOf(const QImage& image, int originX, int originY) {
-    CoverageSprite sprite;
-    const QRect box = InkBox(image);
-    if (box.isEmpty()) return sprite;
+// The sprite's box: the image's ink, placed from the origin; false when
+// the image has none.
+template <typename Sprite>
+bool PlaceAtInk(Sprite& sprite, const QRect& box, int originX, int originY) {
+    if (box.isEmpty()) return false;
     sprite.left = box.left() - originX;
     sprite.top = box.top() - originY;
     sprite.width = box.width();
     sprite.height = box.height();
+    return true;
+}
+
+CoverageSprite CoverageOf(const QImage& image, int originX, int originY) {
+    CoverageSprite sprite;
+    const QRect box = InkBox(image);
+    if (!PlaceAtInk(sprite, box, originX, originY)) return sprite;
     sprite.alpha.resize(static_cast<std::size_t>(sprite.width * sprite.height));
     for (int y = 0; y < sprite.height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(box.top() + y));
@@ -68,11 +76,7 @@ CoverageSprite CoverageOf(const QImage& image, int originX, int originY) {
 PremultipliedSprite PremultipliedOf(const QImage& image, int originX, int originY) {
     PremultipliedSprite sprite;
     const QRect box = InkBox(image);
-    if (box.isEmpty()) return sprite;
-    sprite.left = box.left() - originX;
-    sprite.top = box.top() - originY;
-    sprite.width = box.width();
-    sprite.height = box.height();
+    if (!PlaceAtInk(sprite, box, originX, originY)) return sprite;
     sprite.pixels.resize(static_cast<std::size_t>(sprite.width * sprite.height));
     for (int y = 0; y < sprite.height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(box.top() + y));
