@@ -186,8 +186,7 @@ ReadStatus ReadRegularFile(const std::string& path, FileBuffer& bytes, FileIdent
     if (opened != ReadStatus::Ok) return opened;
     FileBuffer data;
     // The size is where to start; a file that grows or shrinks meanwhile is
-    // read to its end all the same. Fresh pages are zero already, and only
-    // the ones the file fills are touched.
+    // read to its end all the same. The pages come zeroed, made in one call.
     data.data_ = MapBytes(static_cast<std::size_t>(found.size), data.capacity_);
     if (data.data_ == nullptr) {
         errno = ENOMEM;
